@@ -1,0 +1,311 @@
+// TQDXPrintPlug: the item dispatcher (WriteItem), command tags, page breaks, page-number
+// placeholders and the property setters that record tags.
+#include "engine/TQDXPrintPlug.h"
+
+#include "matrix/DotMatrixOutput.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "render/Geometry.h"
+#include "render/Shapes.h"
+#include "render/Text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qdx {
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Integer parameter of a setting tag: the text after the tag.
+int TagInteger(const std::string& text, std::size_t tagLength) { return StrToInt(std::string_view(text).substr(tagLength)); }
+
+// Leading blanks and control characters of the rest of a split text.
+std::string TrimLeft(const std::string& s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    return s.substr(i);
+}
+
+}  // namespace
+
+bool TQDXPrintPlug::IsPageSettingOrNumberItem(const std::string& text)
+{
+    for (const char* tag : {"@CABECALHO@", "@SUPERIOR@", "@INFERIOR@", "@ORIENTACAO@", "@ESQUERDA@",
+                            "@NAOIMPRIMIVEL@", "@RODAPE@"})
+        if (StartsWith(text, tag)) return true;
+    for (const char* placeholder : {"@TOTALPAGINAS@", "@C@", "@PAGINA@", "@TOTALGRUPO@", "@CONTAGEMGRUPO@"})
+        if (text.find(placeholder) != std::string::npos) return true;
+    return false;
+}
+
+std::string TQDXPrintPlug::SubstitutePageNumbers(const std::string& text) const
+{
+    if (R.FOutputMode == omCapture) return text;
+    std::string result = text;
+    if (auto p = result.find("@TOTALPAGINAS@"); p != std::string::npos)
+        result.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(FPageIndex.size()));
+    if (auto p = result.find("@PAGINA@"); p != std::string::npos)
+        result.replace(p, std::strlen("@PAGINA@"), std::to_string(FCurrentPage));
+    return result;
+}
+
+void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long double x, long double y)
+{
+    // 1. A page break left pending by the previous item.
+    if (R.geometry.FPageBreakPending) NewPage();
+
+    // 2. Written items start from the default style; replayed ones keep the restored style.
+    if (R.FOutputMode == omCapture || R.FOutputMode == omPrint)
+        R.FCurrentStyle = R.props.Compactado ? FCompressedStyle : FNormalStyle;
+
+    // 3. Line breaks.
+    std::string text = textIn;
+    std::string rest;
+    bool hasRest = false;
+    if (R.FOutputMode == omCapture) {
+        std::size_t p = text.find('\r');
+        if (p != std::string::npos) {
+            if (R.props.IgnorarEnter) {
+                std::replace(text.begin(), text.end(), '\r', ' ');
+                std::replace(text.begin(), text.end(), '\n', ' ');
+            } else {
+                rest = text.substr(p + 1);
+                hasRest = true;
+                text.erase(p);
+            }
+        }
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    }
+
+    // 4. Trace.
+    if (R.FOutputMode == omCapture && FTrace.IsOpen()) {
+        FTrace.TraceItem(text, alignment, x, y);
+        if (text.find("@BMP@") != std::string::npos) FTrace.TraceBitmap(text, FBitmapFiles);
+    }
+
+    // 5. Page numbers, or the page header.
+    if (IsPageSettingOrNumberItem(text)) {
+        text = SubstitutePageNumbers(text);
+    } else if (FHeaderPending) {
+        RaiseHeader();
+    }
+
+    // 6. Record.
+    if (R.props.PreVisualizar && R.FOutputMode == omCapture) CaptureItem(text, alignment, x, y, R.FCurrentStyle);
+
+    // 7. "@NOVAPAGINA@" is recorded but not dispatched.
+    if (text != "@NOVAPAGINA@") {
+        // 8. Band bookkeeping.
+        R.text.FZebraWidth = 0;
+        GeometryState& g = R.geometry;
+        if (g.FBand == 1 && g.FLastBand == 0) {
+            g.FSavedBodyY = g.FCurrentY;
+        } else if (g.FBand == 0 && g.FLastBand == 1) {
+            g.FCurrentY = g.FSavedBodyY;
+            g.FLastBand = 0;
+        }
+        // 9. Execute or draw.
+        DispatchTag(text, alignment, x, y);
+    }
+
+    // 10. The rest of a split text, on the same position.
+    if (hasRest && R.FOutputMode == omCapture) WriteItem(TrimLeft(rest), alignment, x, y);
+}
+
+void TQDXPrintPlug::RaiseHeader()
+{
+    FHeaderPending = false;
+    if (OnHeader) {
+        SaveDefaultStyles();
+        FHeaderStyleSave = R.FCurrentStyle;
+        if (R.FOutputMode == omCapture && FCurrentPage > 1) EmitPageSettings();
+        R.geometry.FBand = 1;
+        FTrace.TraceMarker("ICA");
+        OnHeader(*this);
+        FTrace.TraceMarker("FCA");
+        R.FCurrentStyle = FHeaderStyleSave;
+        RestoreDefaultStyles();
+    }
+    R.geometry.FBand = 0;
+}
+
+void TQDXPrintPlug::DispatchTag(const std::string& text, int alignment, long double x, long double y)
+{
+    TQDXPrintProperties& p = R.props;
+    auto top = [this] { return BandTop(R); };
+    if (StartsWith(text, "@DESLOCAY@")) {
+        R.geometry.FCurrentY += y;
+    } else if (StartsWith(text, "@LINE@")) {
+        DrawLineItem(R, text, x, y, top(), 0);
+    } else if (StartsWith(text, "@BMP@")) {
+        DrawBitmapItem(R, text, x, y, top(), 0);
+    } else if (StartsWith(text, "@GOTOY@")) {
+        R.geometry.FCurrentY = y;
+    } else if (StartsWith(text, "@RECT@")) {
+        DrawRectItem(R, text, x, y, top(), 0);
+    } else if (StartsWith(text, "@ZEBR@")) {
+        DrawZebraItem(R, text, alignment, x, y, top(), 0);
+    } else if (StartsWith(text, "@CABECALHO@")) {
+        p.MargemCabecalho = TagInteger(text, 11);
+    } else if (StartsWith(text, "@SUPERIOR@")) {
+        p.MargemSuperior = TagInteger(text, 10);
+    } else if (StartsWith(text, "@INFERIOR@")) {
+        p.MargemInferior = TagInteger(text, 10);
+    } else if (StartsWith(text, "@ESQUERDA@")) {
+        p.MargemEsquerda = TagInteger(text, 10);
+    } else if (StartsWith(text, "@NAOIMPRIMIVEL@")) {
+        p.MargemNaoImprimivel = TagInteger(text, 15);
+    } else if (StartsWith(text, "@RODAPE@")) {
+        p.MargemRodape = TagInteger(text, 8);
+    } else if (StartsWith(text, "@FORMULARIO@")) {
+        p.Formulario = text.substr(12);
+    } else if (StartsWith(text, "@ORIENTACAO@")) {
+        p.Orientacao = TagInteger(text, 12);
+    } else {
+        DrawTextItem(R, text, alignment, x, y, top(), 0);
+    }
+}
+
+void TQDXPrintPlug::NewPage()
+{
+    if (R.props.ModoMatricial) {
+        matrix_->EmitMatrixPage();
+        matrix_->ClearMatrixPage();
+        matrix_->FinishMatrixPage();
+    }
+    matrix_->ResetHead();
+    R.geometry.FPageBreakPending = false;
+
+    if (R.FOutputMode == omCapture || R.FOutputMode == omPrint) {
+        SaveDefaultStyles();
+        try {
+            if (OnBeforeFooter) OnBeforeFooter(*this);
+            if (OnFooter) {
+                R.geometry.FBand = 2;
+                FTrace.TraceMarker("IRO");
+                OnFooter(*this);
+                FTrace.TraceMarker("FRO");
+            }
+        } catch (...) {
+            RestoreDefaultStyles();
+            throw;
+        }
+        RestoreDefaultStyles();
+        FHeaderPending = true;
+        R.geometry.FBand = 0;
+        ClosePage();
+    }
+
+    if (!R.props.PreVisualizar) {
+        if (DeviceContext* dc = R.printer.FPrinterDC.get()) {
+            dc->EndPage();
+            dc->StartPage();
+        }
+    }
+    if (R.FOutputMode == omReprint) return;
+    ++FCurrentPage;
+    R.geometry.FCurrentY = 0;
+}
+
+void TQDXPrintPlug::CaptureItem(const std::string& text, int alignment, long double x, long double y,
+                                const TQDXPrintFont& style)
+{
+    int row = FStyleTable.FindStyle(style);
+    if (row < 0) {
+        FTrace.TraceStyle(style, R.props.Compactado);
+        row = static_cast<int>(FStyleTable.size());
+        FStyleTable.AddStyle(style);
+        FLastTracedStyle = row;
+    } else if (row != FLastTracedStyle) {
+        FTrace.TraceStyle(style, R.props.Compactado);
+        FLastTracedStyle = row;
+    }
+    ++FItemCount;
+    FItem.X = x;
+    FItem.Y = y;
+    FItem.Text = text.substr(0, std::min(text.size(), kMaxItemText));
+    FItem.Alignment = static_cast<std::uint16_t>(alignment);
+    FItem.StyleIndex = row;
+    FItem.Band = static_cast<std::int16_t>(R.geometry.FBand);
+    // A lost item would make the report silently incomplete: a write error is reported.
+    FItemStore.Append(FItem);
+}
+
+void TQDXPrintPlug::ClosePage()
+{
+    if (FItemStore.IsOpen()) FItemStore.Flush();
+    FPageIndex.push_back(FItemCount - 1);
+    ++FPageCount;
+}
+
+// ---- Setters that record tags --------------------------------------------------------------
+
+void TQDXPrintPlug::WriteSettingTag(const std::string& tag, const std::string& value)
+{
+    if (R.printer.FPrinterHandle && R.FOutputMode == omCapture) WriteItem(tag + value, 0, 0, 0);
+}
+
+void TQDXPrintPlug::SetMargemCabecalho(int value)
+{
+    R.props.MargemCabecalho = value;
+    WriteSettingTag("@CABECALHO@", FormatInt3(value));
+}
+
+void TQDXPrintPlug::SetMargemSuperior(int value)
+{
+    R.props.MargemSuperior = value;
+    R.geometry.FMarginsChanged = true;
+    WriteSettingTag("@SUPERIOR@", FormatInt3(value));
+}
+
+void TQDXPrintPlug::SetMargemInferior(int value)
+{
+    R.props.MargemInferior = value;
+    R.geometry.FMarginsChanged = true;
+    WriteSettingTag("@INFERIOR@", FormatInt3(value));
+}
+
+void TQDXPrintPlug::SetMargemEsquerda(int value)
+{
+    R.props.MargemEsquerda = value;
+    R.geometry.FMarginsChanged = true;
+    WriteSettingTag("@ESQUERDA@", FormatInt3(value));
+}
+
+void TQDXPrintPlug::SetMargemNaoImprimivel(int value)
+{
+    R.props.MargemNaoImprimivel = value;
+    WriteSettingTag("@NAOIMPRIMIVEL@", FormatInt3(value));
+}
+
+void TQDXPrintPlug::SetMargemRodape(int value)
+{
+    R.props.MargemRodape = value;
+    WriteSettingTag("@RODAPE@", FormatInt3(value));
+}
+
+void TQDXPrintPlug::SetOrientacao(int value)
+{
+    R.props.Orientacao = value;
+    WriteSettingTag("@ORIENTACAO@", FormatInt3(value));
+}
+
+void TQDXPrintPlug::SetFormulario(const std::string& value)
+{
+    R.props.Formulario = value;
+    WriteSettingTag("@FORMULARIO@", value);
+}
+
+void TQDXPrintPlug::SetCompactado(bool value)
+{
+    R.props.Compactado = value;
+    if (R.FOutputMode == omCapture && FTrace.IsOpen()) FTrace.TraceMarker(value ? "CMP" : "NCM");
+}
+
+}  // namespace qdx

@@ -1,0 +1,39 @@
+// Reading and writing report documents (".qdx"): a "QDXPrint" header line, the page index, the
+// style table and one line per item, fields separated by character 160, lines ended by CR LF.
+#pragma once
+
+#include "engine/ItemStore.h"
+#include "engine/ReportData.h"
+
+#include <functional>
+#include <string>
+
+namespace qdx {
+
+constexpr char kFieldSeparator = static_cast<char>(160);
+
+enum class DocumentHeaderCheck { Valid, WrongFormat, UnknownVersion };
+
+// The header line's verdict: field 1 "QDXPrint", field 3 a version up to 1. Raises
+// EConvertError when the version is not a number.
+DocumentHeaderCheck CheckDocumentHeader(const std::string& headerLine);
+
+// A report document read into new structures. Items go straight into a new store file.
+struct LoadedDocument {
+    std::string title;
+    TPageIndex pageIndex;
+    TStyleTable styleTable;
+    std::int64_t itemCount = 0;
+};
+
+// Reads fileName. Header problems are reported through the verdict (nothing else is read);
+// every other failure raises (EInOutError for a missing or unreadable file, EConvertError
+// naming the line for a field that must be a number). Items are appended to store.
+DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& doc, ItemStore& store);
+
+// Writes a report document of version 1. Texts holding character 160, CR, LF or ESC are written
+// escaped, flagged in header field 4, so they read back unchanged.
+void WriteDocument(const std::string& fileName, const std::string& title, const TPageIndex& pageIndex,
+                   const TStyleTable& styleTable, ItemStore& store);
+
+}  // namespace qdx

@@ -1,0 +1,19 @@
+#include "engine/HeadlessPreview.h"
+
+#include "engine/TQDXPrintPlug.h"
+#include "platform/Convert.h"
+#include "render/Geometry.h"
+
+namespace qdx {
+
+void HeadlessPreview::ClosePreviewWindow() { component_.ClosePreview(); }
+
+void HeadlessPreview::SizePageArea()
+{
+    RenderState& s = component_.Render();
+    long double d = ZoomDivisor(s);
+    pageBoxWidth = static_cast<int>(RoundHalfEven(PageWidth(s) * s.geometry.FScaleX / 10 / d)) + 5;
+    pageBoxHeight = static_cast<int>(RoundHalfEven(PageHeight(s) * s.geometry.FScaleY / 10 / d)) + 5;
+}
+
+}  // namespace qdx

@@ -1,0 +1,69 @@
+// The item store: a private file of 288-byte item records, written in sequence and read by
+// record number.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace qdx {
+
+// One item. Text is code page 1252, at most 250 characters.
+struct TQDXPrintItem {
+    long double X = 0;  // mm from the left margin
+    long double Y = 0;  // mm below the band's top; -1 / -2 = the current line
+    std::string Text;
+    std::uint16_t Alignment = 0;  // 0 left, 2 right, 6 centre
+    std::int32_t StyleIndex = 0;
+    std::int16_t Band = 0;  // 0 body, 1 header, 2 footer
+};
+
+constexpr std::size_t kItemRecordSize = 288;
+constexpr std::size_t kMaxItemText = 250;
+
+// The 288-byte little-endian record: X (80-bit extended) at 0, Y at 16, length-prefixed text
+// at 26, alignment at 278, style row at 280, band at 284; padding zero.
+void EncodeItem(const TQDXPrintItem& item, unsigned char (&record)[kItemRecordSize]);
+TQDXPrintItem DecodeItem(const unsigned char (&record)[kItemRecordSize]);
+
+// 80-bit extended real, little-endian, in 10 bytes.
+void EncodeExtended(long double value, unsigned char* bytes);
+long double DecodeExtended(const unsigned char* bytes);
+
+class ItemStore {
+public:
+    ItemStore() = default;
+    ~ItemStore();
+    ItemStore(const ItemStore&) = delete;
+    ItemStore& operator=(const ItemStore&) = delete;
+
+    // A new, empty store file in dir with the prefix "qdx". Raises Exception "Não foi possível
+    // criar arquivo temporário de impressão" when it cannot be opened.
+    void Create(const std::string& dir);
+    bool IsOpen() const { return file_ != nullptr; }
+    const std::string& FileName() const { return FStoreFileName; }
+    // Appends a record; raises EInOutError when it cannot be written.
+    void Append(const TQDXPrintItem& item);
+    // Positions the store at record n (0-based).
+    void Seek(std::int64_t record);
+    // Reads the record at the current position into item and moves on; raises EInOutError on a
+    // short read.
+    void ReadNext(TQDXPrintItem& item);
+    std::int64_t RecordCount();
+    // Writes buffered records out; raises EInOutError when they cannot be written.
+    void Flush();
+    // Closes the file (ignoring errors).
+    void Close();
+    // Closes and deletes the file.
+    void CloseAndDelete();
+    // Exchanges the files of two stores.
+    void Swap(ItemStore& other) noexcept;
+
+    std::string FStoreFileName;
+
+private:
+    std::FILE* file_ = nullptr;
+    bool writing_ = true;  // last operation was a write
+};
+
+}  // namespace qdx

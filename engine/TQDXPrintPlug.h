@@ -1,0 +1,262 @@
+// TQDXPrintPlug, the print component: published properties and events, the job lifecycle
+// (BeginJob, WriteItem, NewPage, EndJob), loading and saving report documents, and page
+// replay. Its state is grouped into rooms: the rendering state (render/RenderState.h), the
+// recorded report (item store, page index, style table), the dispatcher's styles, the trace
+// file, the dot-matrix output, the RTF writer and the preview window.
+//
+// Texts handed in and out (item texts, names, Titulo) are code page 1252 bytes; file names are
+// UTF-8 paths of the file system.
+#pragma once
+
+#include "engine/ItemStore.h"
+#include "engine/PreviewWindow.h"
+#include "engine/ReportData.h"
+#include "engine/Trace.h"
+#include "render/RenderState.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace qdx {
+
+class TQDXPrintPlug;
+class DotMatrixOutput;
+class RtfWriter;
+
+using TNotifyEvent = std::function<void(TQDXPrintPlug& sender)>;
+// Lets a host add a control to the preview toolbar: owner is the toolbar, (x, y) the place.
+using TQXCreateObjectEvent = std::function<void(TQDXPrintPlug& sender, QWidget* owner, int x, int y)>;
+
+// Platform services the component uses. Any left null is replaced by a headless default: no
+// printer, dialogs that cancel and write their messages to standard error, a preview window
+// that is never shown.
+struct PrintPlugServices {
+    PrintSpooler* spooler = nullptr;
+    BitmapSource* bitmaps = nullptr;
+    Dialogs* dialogs = nullptr;
+    SystemServices* system = nullptr;
+    PreviewFactory* previews = nullptr;  // null: HeadlessPreview
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+};
+
+class TQDXPrintPlug : private JobLink, private ReplayLink {
+public:
+    explicit TQDXPrintPlug(PrintPlugServices services);
+    ~TQDXPrintPlug() override;
+    TQDXPrintPlug(const TQDXPrintPlug&) = delete;
+    TQDXPrintPlug& operator=(const TQDXPrintPlug&) = delete;
+
+    // ---- Published properties ----------------------------------------------------------
+    const std::string& Formulario() const { return R.props.Formulario; }
+    void SetFormulario(const std::string& value);
+    int LarguraPagina() const { return R.props.LarguraPagina; }
+    void SetLarguraPagina(int value) { R.props.LarguraPagina = value; }
+    int ComprimentoPagina() const { return R.props.ComprimentoPagina; }
+    void SetComprimentoPagina(int value) { R.props.ComprimentoPagina = value; }
+    int Orientacao() const { return R.props.Orientacao; }
+    void SetOrientacao(int value);
+    int MargemSuperior() const { return R.props.MargemSuperior; }
+    void SetMargemSuperior(int value);
+    int MargemInferior() const { return R.props.MargemInferior; }
+    void SetMargemInferior(int value);
+    int MargemEsquerda() const { return R.props.MargemEsquerda; }
+    void SetMargemEsquerda(int value);
+    int MargemNaoImprimivel() const { return R.props.MargemNaoImprimivel; }
+    void SetMargemNaoImprimivel(int value);
+    int MargemCabecalho() const { return R.props.MargemCabecalho; }
+    void SetMargemCabecalho(int value);
+    int MargemRodape() const { return R.props.MargemRodape; }
+    void SetMargemRodape(int value);
+    bool CorrecaoMargens() const { return R.props.CorrecaoMargens; }
+    void SetCorrecaoMargens(bool value) { R.props.CorrecaoMargens = value; }
+    bool PreVisualizar() const { return R.props.PreVisualizar; }
+    void SetPreVisualizar(bool value) { R.props.PreVisualizar = value; }
+    const std::string& Impressora() const { return R.props.Impressora; }
+    void SetImpressora(const std::string& value) { R.props.Impressora = value; }
+    bool AutoSelecionarImpressora() const { return R.props.AutoSelecionarImpressora; }
+    void SetAutoSelecionarImpressora(bool value) { R.props.AutoSelecionarImpressora = value; }
+    bool Interativo() const { return R.props.Interativo; }
+    void SetInterativo(bool value) { R.props.Interativo = value; }
+    TQDXPrintQuality Qualidade() const { return R.props.Qualidade; }
+    void SetQualidade(TQDXPrintQuality value) { R.props.Qualidade = value; }
+    const std::string& Titulo() const { return R.props.Titulo; }
+    void SetTitulo(const std::string& value) { R.props.Titulo = value; }
+    TQDXPrintButtonSet Botoes() const { return R.props.Botoes; }
+    void SetBotoes(TQDXPrintButtonSet value) { R.props.Botoes = value; }
+    int FatorVisualizacao() const { return R.props.FatorVisualizacao; }
+    void SetFatorVisualizacao(int value) { R.props.FatorVisualizacao = value; }
+    bool Compactado() const { return R.props.Compactado; }
+    void SetCompactado(bool value);
+    bool IgnorarEnter() const { return R.props.IgnorarEnter; }
+    void SetIgnorarEnter(bool value) { R.props.IgnorarEnter = value; }
+    bool ControlePagina() const { return R.props.ControlePagina; }
+    void SetControlePagina(bool value) { R.props.ControlePagina = value; }
+    bool AjusteHorizontal() const { return R.props.AjusteHorizontal; }
+    void SetAjusteHorizontal(bool value) { R.props.AjusteHorizontal = value; }
+    int AlturaLinha() const { return R.props.AlturaLinha; }
+    void SetAlturaLinha(int value) { R.props.AlturaLinha = value; }
+    const std::string& ArquivoQdt() const { return R.props.ArquivoQdt; }
+    void SetArquivoQdt(const std::string& value) { R.props.ArquivoQdt = value; }
+    const std::string& MascaraGrupo() const { return R.props.MascaraGrupo; }
+    void SetMascaraGrupo(const std::string& value) { R.props.MascaraGrupo = value; }
+    const Variant& Agrupamento() const { return R.props.Agrupamento; }
+    void SetAgrupamento(const Variant& value) { R.props.Agrupamento = value; }
+    TQDXPrintMatrix Matricial() const { return R.props.Matricial; }
+    void SetMatricial(TQDXPrintMatrix value) { R.props.Matricial = value; }
+    bool ModoMatricial() const { return R.props.ModoMatricial; }
+    void SetModoMatricial(bool value) { R.props.ModoMatricial = value; }
+    bool MatricialPuro() const { return R.props.MatricialPuro; }
+    void SetMatricialPuro(bool value) { R.props.MatricialPuro = value; }
+    TQDXPrintMatrixCharMode ModoCaracterMatricial() const { return R.props.ModoCaracterMatricial; }
+    void SetModoCaracterMatricial(TQDXPrintMatrixCharMode value) { R.props.ModoCaracterMatricial = value; }
+    TQDXPrintMatrixSizeMode ModoComprimentoMatricial() const { return R.props.ModoComprimentoMatricial; }
+    void SetModoComprimentoMatricial(TQDXPrintMatrixSizeMode value) { R.props.ModoComprimentoMatricial = value; }
+    int EntrelinhamentoMatricial() const { return R.props.EntrelinhamentoMatricial; }
+    void SetEntrelinhamentoMatricial(int value) { R.props.EntrelinhamentoMatricial = value; }
+
+    // ---- Published events ----------------------------------------------------------------
+    TNotifyEvent OnHeader;
+    TNotifyEvent OnBeforeFooter;
+    TNotifyEvent OnFooter;
+    TNotifyEvent OnPrint;
+    TNotifyEvent OnClose;
+    TNotifyEvent OnRelease;
+    TQXCreateObjectEvent CreateObject;
+
+    // ---- Public operations ---------------------------------------------------------------
+    void BeginJob();
+    void WriteItem(const std::string& text, int alignment, long double x, long double y);
+    void NewPage();
+    void EndJob();
+    void LoadDocument(const std::string& fileName);
+    void LoadArchive(const std::string& fileName);
+    // Writes the recorded report as a report document of version 1.
+    void SaveDocument(const std::string& fileName);
+    void ShowPage(int n) override;
+    void BringPreviewToFront();
+    // RTF export of pages fromPage..toPage (0 = first / last); empty name: QDXRTF.RTF in the
+    // temporary directory. Returns the file written.
+    std::string ExportRtf(const std::string& fileName, int fromPage, int toPage);
+    // Raw dot-matrix printout of page 1; empty name: ~QDXMATRX.~ in the temporary directory.
+    // Returns the file written.
+    std::string SpoolMatrix(const std::string& fileName);
+    void SaveMatrixEpson();
+    void SaveMatrixIBM();
+    void ShowMatrixNotice();
+
+    // ---- Used by the preview window, the viewer and the exports --------------------------
+    RenderState& Render() { return R; }
+    const RenderState& Render() const { return R; }
+    PreviewWindow* Preview() { return FPreviewForm.get(); }
+    // Builds the preview window if none exists (Qt preview or headless).
+    void BuildPreviewWindow();
+    // The preview window closes: DeleteBitmapFiles, EndJob, OnClose, window released.
+    void ClosePreview();
+    void DeleteBitmapFiles();
+    void SaveJobMargins();
+    void RestoreJobMargins();
+    void SaveDefaultStyles();
+    void RestoreDefaultStyles();
+    void EmitPageSettings();
+    void ReadPageSizeFromPrinter();
+    std::string SubstitutePageNumbers(const std::string& text) const;
+    static bool IsPageSettingOrNumberItem(const std::string& text);
+
+    TOutputMode OutputMode() const { return R.FOutputMode; }
+    int CurrentPage() const override { return FCurrentPage; }
+    void SetCurrentPage(int page) override { FCurrentPage = page; }
+    int ItemCount() const { return FItemCount; }
+    int PageCountClosed() const { return FPageCount; }
+    int PageCount() const override { return static_cast<int>(FPageIndex.size()); }
+    const TPageIndex& PageIndex() const { return FPageIndex; }
+    const TStyleTable& StyleTable() const { return FStyleTable; }
+    ItemStore& Store() { return FItemStore; }
+    const TQDXPrintItem& CurrentItem() const { return FItem; }
+    std::string TempDir() const override { return FTempDir; }
+    const TQDXPrintFont& NormalStyle() const { return FNormalStyle; }
+    const TQDXPrintFont& CompressedStyle() const { return FCompressedStyle; }
+    TQDXPrintFont& CurrentStyle() { return R.FCurrentStyle; }
+    bool FitWidthPending() const { return FFitWidthPending; }
+    void SetFitWidthPending(bool value) { FFitWidthPending = value; }
+    bool Painting() const { return FPainting; }
+    void SetPainting(bool value) { FPainting = value; }
+    const std::vector<std::string>& BitmapFiles() const { return FBitmapFiles; }
+    const std::string& DriverNote() const { return R.printer.FDriverNote; }
+    PrintPlugServices& Services() { return services_; }
+    DotMatrixOutput& Matrix() { return *matrix_; }
+    RtfWriter& Rtf() { return *rtf_; }
+
+private:
+    // JobLink
+    void EndJobData() override;
+    // ReplayLink
+    int PageIndexEntry(int page) const override;
+    int StyleCount() const override { return static_cast<int>(FStyleTable.size()); }
+    TQDXPrintFont StyleOfRow(int row) const override;
+    int CurrentItemStyleIndex() const override { return FItem.StyleIndex; }
+    int CurrentItemBand() const override { return FItem.Band; }
+
+    // Dispatcher
+    void CaptureItem(const std::string& text, int alignment, long double x, long double y,
+                     const TQDXPrintFont& style);
+    void ClosePage();
+    void CreateStoreFile();
+    void RaiseHeader();
+    void DispatchTag(const std::string& text, int alignment, long double x, long double y);
+    void WriteSettingTag(const std::string& tag, const std::string& value);
+    void BeginJobWithDialog();
+
+    PrintPlugServices services_;
+    std::unique_ptr<PrintSpooler> ownSpooler_;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    std::unique_ptr<SystemServices> ownSystem_;
+    std::unique_ptr<PreviewFactory> ownPreviews_;
+    RenderState R;
+
+    // Page counters
+    int FCurrentPage = 1;
+    int FItemCount = 0;
+    int FPageCount = 0;
+
+    // Recorded report
+    TPageIndex FPageIndex;
+    TStyleTable FStyleTable;
+    ItemStore FItemStore;
+    TQDXPrintItem FItem;
+    std::string FTempDir;
+    std::string FLoadDir;  // private folder of the last loaded archive
+
+    // Dispatcher's styles and flags
+    TQDXPrintFont FNormalStyle;
+    TQDXPrintFont FCompressedStyle;
+    TQDXPrintFont FHeaderStyleSave;
+    TQDXPrintFont FSavedNormalStyle;
+    TQDXPrintFont FSavedCompressedStyle;
+    bool FSavedCompactado = false;
+    bool FHeaderPending = false;
+    struct JobMargins {
+        int Cabecalho = 0, Esquerda = 0, Inferior = 0, NaoImprimivel = 0, Rodape = 0, Superior = 0;
+    } FJobMargins;
+    int FJobStartWidth = 2100;   // LarguraPagina when the job began
+    int FJobStartLength = 2970;  // ComprimentoPagina when the job began
+
+    // Trace
+    TraceFile FTrace;
+    int FLastTracedStyle = -1;
+    std::vector<std::string> FBitmapFiles;
+
+    // Preview
+    std::unique_ptr<PreviewWindow> FPreviewForm;
+    bool FFitWidthPending = false;
+    bool FPainting = false;
+
+    // Dot-matrix output and RTF writer
+    std::unique_ptr<DotMatrixOutput> matrix_;
+    std::unique_ptr<RtfWriter> rtf_;
+};
+
+}  // namespace qdx

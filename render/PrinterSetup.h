@@ -1,0 +1,29 @@
+// Opening the selected printer: settings, paper forms, device context, spooler document, the
+// print dialog's preparation, and releasing it all again.
+#pragma once
+
+#include "render/RenderState.h"
+
+#include <string>
+
+namespace qdx {
+
+// The printer name of a printer-list entry: the text before the first " on ", if any.
+std::string PrinterNameFromList(const std::string& entry);
+// Opens and sets up the printer named by Impressora. False only when the user cancelled the
+// driver's settings dialog; every other failure raises Exception with the system's message.
+bool InitPrinter(RenderState& s);
+// Releases the printer; without keepJob also the job's data (through JobLink).
+void ReleasePrinter(RenderState& s, bool keepJob);
+// Starts the spooler document and its first page (or the character-grid printout).
+void StartPrintJob(RenderState& s);
+// Copies the report's paper settings into the platform printer and fills the print dialog's
+// page range for a report of pageCount pages.
+void PreparePrintDialog(RenderState& s, int pageCount, PrintDialogOptions& options);
+// Size of a named form in tenths of a millimetre; LarguraPagina x ComprimentoPagina when the
+// printer does not know it.
+void GetFormSize(RenderState& s, const std::string& formName, int& width, int& length);
+int FormNumberByName(RenderState& s, const std::string& formName);
+int PaperNumberByName(const std::string& name);
+
+}  // namespace qdx

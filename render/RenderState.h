@@ -1,0 +1,173 @@
+// The part of the print component's state that device rendering works on: the published
+// property values, the output mode and device, the current style, and one room per rendering
+// concern (geometry, printer, text, shapes). The rooms' operations are free functions in
+// Geometry.h, PrinterSetup.h, Text.h and Shapes.h that take this state.
+//
+// What rendering needs from the layers above (the preview window, the RTF writer, the
+// dot-matrix output, the job data of the engine) comes through the link interfaces below,
+// which those layers implement.
+#pragma once
+
+#include "platform/DeviceContext.h"
+#include "platform/Dialogs.h"
+#include "platform/PrintSpooler.h"
+#include "platform/System.h"
+#include "render/PrintProperties.h"
+#include "render/PrintTypes.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qdx {
+
+// The preview window, as far as rendering needs it.
+class PreviewLink {
+public:
+    virtual ~PreviewLink() = default;
+    virtual bool PreviewExists() const = 0;
+    // Client width of the preview window in pixels.
+    virtual int PreviewClientWidth() const = 0;
+    // The page box's drawing surface for the paint in progress (null when none).
+    virtual DeviceContext* PageCanvas() = 0;
+    // Opaque window handle to parent the printer driver's dialogs.
+    virtual void* PreviewWindowHandle() = 0;
+    // Closes the preview window (the driver's dialog was cancelled).
+    virtual void ClosePreviewWindow() = 0;
+};
+
+// The RTF writer, fed by text, line and rectangle drawing while an export runs.
+class RtfLink {
+public:
+    virtual ~RtfLink() = default;
+    // A text item at its device position.
+    virtual void RtfText(const std::string& text, int alignment, long double x, long double y) = 0;
+    // A line or rectangle: extents in mm, the item's own X and Y, the device position.
+    virtual void RtfLine(long double w, long double h, long double itemX, long double itemY, long double x,
+                         long double y) = 0;
+    virtual void RtfRect(long double w, long double h, long double itemX, long double itemY, long double x,
+                         long double y) = 0;
+};
+
+// The dot-matrix output, fed by text drawing.
+class MatrixLink {
+public:
+    virtual ~MatrixLink() = default;
+    // Character-grid page image (records only with ModoMatricial and a pitch font).
+    virtual void PlaceInMatrix(const std::string& text, int alignment, long double x, long double y) = 0;
+    // Raw printout of a text item at printer-pixel position (x, y).
+    virtual void SelectPitch() = 0;
+    virtual void FeedTo(long double y) = 0;
+    virtual void MoveHeadTo(long double x) = 0;
+    virtual void WriteRawText(const std::string& text) = 0;
+    // Opens the character-grid printout file and writes the printer set-up.
+    virtual void StartGridPrintout() = 0;
+};
+
+// The engine's job data, emptied when the printer is released without keeping the job.
+class JobLink {
+public:
+    virtual ~JobLink() = default;
+    // Page index and style table emptied, page size restored, item store closed and deleted.
+    virtual void EndJobData() = 0;
+};
+
+// The engine's recorded report, as the exports that replay it need it.
+class ReplayLink {
+public:
+    virtual ~ReplayLink() = default;
+    // Number of pages (entries of the page index).
+    virtual int PageCount() const = 0;
+    // Page index entry of page p (1-based): store position of its last item, -1 = empty page 1.
+    virtual int PageIndexEntry(int page) const = 0;
+    virtual int StyleCount() const = 0;
+    // Style row converted back into a style; raises EConvertError when a column does not convert.
+    virtual TQDXPrintFont StyleOfRow(int row) const = 0;
+    // Style row and band of the item being replayed.
+    virtual int CurrentItemStyleIndex() const = 0;
+    virtual int CurrentItemBand() const = 0;
+    virtual int CurrentPage() const = 0;
+    virtual void SetCurrentPage(int page) = 0;
+    // Replays page n onto whatever the output mode selects.
+    virtual void ShowPage(int page) = 0;
+    // The component's temporary directory, ending with '/'.
+    virtual std::string TempDir() const = 0;
+};
+
+// Services from the platform.
+struct RenderServices {
+    PrintSpooler* spooler = nullptr;
+    BitmapSource* bitmaps = nullptr;
+    Dialogs* dialogs = nullptr;
+    SystemServices* system = nullptr;
+    int screenWidth = 1920;  // pixels, used for page width without a preview window
+    int screenHeight = 1080;
+    void* ownerWindow = nullptr;  // parent of the printer driver's dialogs
+};
+
+// Device geometry (units, scale, zoom, bands, current line).
+struct GeometryState {
+    long double FScaleX = 0;  // printer pixels per millimetre
+    long double FScaleY = 0;
+    long double FZoom = 1;    // 0 = page width; 1..4 a divisor; otherwise a percentage
+    std::array<long double, 4> FZoomLevels{-1.0L, -1.6L, -2.6L, -4.0L};
+    int FBand = 0;  // 0 body, 1 header, 2 footer
+    int FLastBand = 0;
+    long double FCurrentY = 0;  // mm below the band's top
+    long double FSavedBodyY = 0;
+    bool FPageBreakPending = false;
+    bool FMarginsChanged = true;
+};
+
+// The selected printer.
+struct PrinterState {
+    PrinterHandle FPrinterHandle = 0;
+    std::optional<DevMode> FDevMode;
+    std::unique_ptr<DeviceContext> FPrinterDC;
+    std::string FDriverNote;  // "", "HP ANTIGO" or "HP 800"
+    std::string FDocName;     // document name given to the spooler
+    // Print dialog values used while printing from the preview.
+    int dialogCopies = 1;
+    bool dialogCollate = true;
+};
+
+// Text drawing.
+struct TextState {
+    std::optional<LogFont> FItemFont;  // font of the item being drawn
+    int FZebraWidth = 0;               // output pixels; 0 = no band
+    // Where DrawTextItem selected FItemFont, and the fonts it replaced there.
+    DeviceContext* FFontOutputDC = nullptr;
+    LogFont FPrevOutputFont;
+    bool FPrinterFontSelected = false;
+    LogFont FPrevPrinterFont;
+};
+
+// Lines, rectangles, bands, bitmaps.
+struct ShapeState {
+    bool FZebraOff = false;
+};
+
+struct RenderState {
+    TQDXPrintProperties props;
+    TOutputMode FOutputMode = omCapture;
+    TQDXPrintFont FCurrentStyle;
+    DeviceContext* FOutputDC = nullptr;
+
+    GeometryState geometry;
+    PrinterState printer;
+    TextState text;
+    ShapeState shapes;
+
+    bool FRtfExporting = false;  // an RTF export replays pages
+    bool FRawMatrix = false;     // a raw dot-matrix printout replays pages
+
+    RenderServices services;
+    PreviewLink* preview = nullptr;
+    RtfLink* rtf = nullptr;
+    MatrixLink* matrix = nullptr;
+    JobLink* job = nullptr;
+    ReplayLink* replay = nullptr;
+};
+
+}  // namespace qdx

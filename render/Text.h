@@ -1,0 +1,28 @@
+// Text items: fonts, measuring on the printer, pitch ("cpi") fonts and drawing one item.
+#pragma once
+
+#include "render/RenderState.h"
+
+#include <string>
+
+namespace qdx {
+
+struct TextMeasure {
+    TextMetrics metrics;
+    Size extent;
+};
+
+void DrawTextItem(RenderState& s, const std::string& text, int alignment, long double x, long double y,
+                  long double bandTop, long double offset);
+void CreateItemFont(RenderState& s, bool forPrinter);
+void ReleaseItemFont(RenderState& s);
+void SelectOutputDC(RenderState& s);
+TextMeasure MeasureText(RenderState& s, const std::string& text);
+bool UsesTrueFont(RenderState& s);
+bool IsCpiFont(const RenderState& s);
+// Raises EConvertError when the characters before "cpi" are not a number.
+int CpiOfFont(const RenderState& s);
+long double CharWidthMm(RenderState& s);
+int PointsToPixels(RenderState& s, int points);
+
+}  // namespace qdx
