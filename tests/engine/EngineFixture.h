@@ -1,0 +1,126 @@
+// A print component over the recording doubles, and helpers to write report documents.
+#pragma once
+
+#include "engine/TQDXPrintPlug.h"
+#include "platform/Convert.h"
+#include "platform/TempDir.h"
+#include "platform/testing/FakePrintSpooler.h"
+#include "platform/testing/RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace qdx::testing {
+
+inline const std::string kSep(1, static_cast<char>(160));
+
+// Joins fields with character 160.
+inline std::string Fields(std::initializer_list<std::string> fields)
+{
+    std::string line;
+    bool first = true;
+    for (const auto& f : fields) {
+        if (!first) line += kSep;
+        line += f;
+        first = false;
+    }
+    return line;
+}
+
+// A report document from its parts; lines joined with CR LF.
+struct DocumentText {
+    std::string header = Fields({"QDXPrint", "x", "1", "y", "Relatório de teste"});
+    std::vector<std::string> pageIndex = {"0"};
+    std::vector<std::string> styles = {Fields({"3", "Arial", "0", "0", "0", "400", "0", "16777215"})};
+    std::vector<std::string> items = {Fields({"10", "20", "Hello", "0", "0", "0"})};
+    std::string lineEnd = "\r\n";
+
+    std::string Text() const
+    {
+        std::string t = header + lineEnd + "p" + lineEnd + std::to_string(int(pageIndex.size()) - 1) + lineEnd;
+        for (const auto& p : pageIndex) t += p + lineEnd;
+        t += "s" + lineEnd + std::to_string(int(styles.size()) - 1) + lineEnd;
+        for (const auto& s : styles) t += s + lineEnd;
+        t += "i" + lineEnd;
+        for (const auto& i : items) t += i + lineEnd;
+        return t;
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDecimalSeparator('.');
+        dir = std::filesystem::path(MakeTempSubdir(PrivateTempDir(), "enginetest"));
+        spooler.printers[0].name = "Laser";
+        spooler.printers[0].entry = "Laser on lpt1:";
+        system.programFile = "/opt/qdx/bin/host";
+        plug = std::make_unique<TQDXPrintPlug>(Services());
+    }
+    void TearDown() override
+    {
+        plug.reset();
+        std::filesystem::remove_all(dir);
+        SetDecimalSeparator('.');
+    }
+
+    PrintPlugServices Services()
+    {
+        PrintPlugServices s;
+        s.spooler = &spooler;
+        s.dialogs = &dialogs;
+        s.system = &system;
+        return s;
+    }
+
+    std::string Write(const std::string& name, const std::string& content)
+    {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    // The viewer's way: a preview job with the placeholder item, then the document.
+    void OpenAsViewer(const std::string& path)
+    {
+        plug->BeginJob();
+        plug->WriteItem(".", 0, 0, 0);
+        plug->EndJob();
+        plug->LoadDocument(path);
+    }
+
+    // Every record of the item store.
+    std::vector<TQDXPrintItem> StoreItems()
+    {
+        std::vector<TQDXPrintItem> items;
+        ItemStore& store = plug->Store();
+        std::int64_t n = store.RecordCount();
+        store.Seek(0);
+        for (std::int64_t i = 0; i < n; ++i) {
+            TQDXPrintItem item;
+            store.ReadNext(item);
+            items.push_back(item);
+        }
+        return items;
+    }
+
+    std::vector<std::string> StoreTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& item : StoreItems()) texts.push_back(item.Text);
+        return texts;
+    }
+
+    std::filesystem::path dir;
+    FakePrintSpooler spooler;
+    RecordingDialogs dialogs;
+    FakeSystemServices system;
+    std::unique_ptr<TQDXPrintPlug> plug;
+};
+
+}  // namespace qdx::testing

@@ -1,0 +1,110 @@
+#include "EngineFixture.h"
+
+#include "engine/HeadlessPreview.h"
+#include "platform/Errors.h"
+#include "platform/testing/RecordingDeviceContext.h"
+
+namespace qdx::testing {
+namespace {
+
+class ReplayTest : public EngineTest {
+protected:
+    // A captured three-page report whose pages differ in margins and text.
+    void CaptureThreePages()
+    {
+        plug->BeginJob();
+        plug->WriteItem("Página @PAGINA@ de @TOTALPAGINAS@", 0, 10, 20);
+        plug->NewPage();
+        plug->SetMargemEsquerda(30);
+        plug->WriteItem("segunda", 2, 100, 20);
+        plug->NewPage();
+        plug->SetMargemSuperior(40);
+        plug->WriteItem("terceira", 6, 50, -2);
+        plug->EndJob();
+        preview = dynamic_cast<HeadlessPreview*>(plug->Preview());
+        ASSERT_NE(nullptr, preview);
+        preview->canvas = &canvas;
+        preview->SizePageArea();
+    }
+
+    std::vector<std::string> Replay(int page)
+    {
+        canvas.Clear();
+        plug->SetCurrentPage(page);
+        plug->ShowPage(page);
+        return canvas.Drawing();
+    }
+
+    RecordingDeviceContext canvas;
+    HeadlessPreview* preview = nullptr;
+};
+
+TEST_F(ReplayTest, OutOfRangePagesAreRefused)
+{
+    CaptureThreePages();
+    for (int page : {0, 4, -1}) {
+        try {
+            plug->ShowPage(page);
+            FAIL() << page;
+        } catch (const Exception& e) {
+            EXPECT_STREQ("Página fora do intervalo", e.what());
+        }
+    }
+}
+
+TEST_F(ReplayTest, APageDrawsTheSameWhateverWasShownBefore)
+{
+    CaptureThreePages();
+    auto first = Replay(1);
+    EXPECT_FALSE(first.empty());
+    Replay(3);
+    EXPECT_EQ(first, Replay(1));
+    EXPECT_EQ("1", preview->PageEditText());
+}
+
+TEST_F(ReplayTest, PageNumbersShowTheReplayedPage)
+{
+    CaptureThreePages();
+    auto drawing = Replay(1);
+    bool found = false;
+    for (const auto& line : drawing) found |= line.find("Página 1 de 3") != std::string::npos;
+    EXPECT_TRUE(found) << ::testing::PrintToString(drawing);
+    EXPECT_EQ(1, plug->CurrentPage());
+}
+
+TEST_F(ReplayTest, TheBoxIsClearedWhiteAndShadowed)
+{
+    CaptureThreePages();
+    auto drawing = Replay(2);
+    const int w = preview->PageBoxWidth(), h = preview->PageBoxHeight();
+    ASSERT_GE(drawing.size(), 3u);
+    EXPECT_EQ("FillRect 0 0 " + std::to_string(w - 5) + " " + std::to_string(h - 5) + " c=16777215", drawing.front());
+    EXPECT_EQ("FillRect 4 " + std::to_string(h - 4) + " " + std::to_string(w) + " " + std::to_string(h) + " c=0",
+              drawing.back());
+}
+
+TEST_F(ReplayTest, AnEmptyFirstPageDrawsNothingNotEvenTheShadow)
+{
+    DocumentText doc;
+    doc.pageIndex = {"-1"};
+    OpenAsViewer(Write("empty.qdx", doc.Text()));
+    auto* headless = dynamic_cast<HeadlessPreview*>(plug->Preview());
+    headless->canvas = &canvas;
+    canvas.Clear();
+    plug->ShowPage(1);
+    ASSERT_EQ(1u, canvas.Drawing().size());  // only the white page
+    EXPECT_EQ(0u, canvas.Drawing()[0].find("FillRect 0 0"));
+}
+
+TEST_F(ReplayTest, AStyleRowOutOfRangeIsAClearError)
+{
+    DocumentText doc;
+    doc.items = {Fields({"1", "1", "t", "0", "7", "0"})};
+    plug->BeginJob();
+    plug->WriteItem(".", 0, 0, 0);
+    plug->EndJob();
+    EXPECT_THROW(plug->LoadDocument(Write("style.qdx", doc.Text())), EConvertError);
+}
+
+}  // namespace
+}  // namespace qdx::testing
