@@ -35,8 +35,9 @@ public:
             any = true;
             const char* start = buffer_.data() + pos_;
             const char* end = buffer_.data() + len_;
-            const char* p = start;
-            while (p < end && *p != '\r' && *p != '\n') ++p;
+            const char* p = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(end - start)));
+            if (!p) p = end;
+            if (const void* lf = std::memchr(start, '\n', static_cast<std::size_t>(p - start))) p = static_cast<const char*>(lf);
             out.append(start, static_cast<std::size_t>(p - start));
             pos_ = static_cast<std::size_t>(p - buffer_.data());
             if (p < end) {

@@ -29,6 +29,10 @@ std::uint64_t GetLE(const unsigned char* p, int bytes)
 
 void EncodeExtended(long double value, unsigned char* bytes)
 {
+#if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
+    std::memcpy(bytes, &value, 10);  // the native format is the file's
+    return;
+#endif
     std::memset(bytes, 0, 10);
     bool negative = std::signbit(value);
     std::uint16_t exponent = 0;
@@ -57,6 +61,11 @@ void EncodeExtended(long double value, unsigned char* bytes)
 
 long double DecodeExtended(const unsigned char* bytes)
 {
+#if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
+    long double native = 0;
+    std::memcpy(&native, bytes, 10);
+    return native;
+#endif
     std::uint64_t mantissa = GetLE(bytes, 8);
     std::uint16_t se = static_cast<std::uint16_t>(GetLE(bytes + 8, 2));
     bool negative = se & 0x8000;
@@ -111,7 +120,7 @@ void ItemStore::Create(const std::string& dir)
     }
     file_ = std::fopen(FStoreFileName.c_str(), "w+b");
     if (!file_) throw Exception(kCannotCreateStore);
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
     writing_ = true;
 }
 

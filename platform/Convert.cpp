@@ -77,10 +77,48 @@ std::int32_t StrToInt(std::string_view text)
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
+namespace {
+// Exact powers of ten up to 10^19, all representable in a 64-bit mantissa.
+constexpr long double kPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+
+// Plain decimals ([sign] digits [sep digits], at most 19 digits): the digits as an integer
+// divided by a power of ten, both exact, so the one division rounds correctly.
+std::optional<long double> TryPlainDecimal(std::string_view text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 19) return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            if (separator) ++fraction;
+        } else if ((c == '.' || c == ',') && !separator) {
+            separator = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    long double value = static_cast<long double>(mantissa);
+    if (fraction) value /= kPow10[fraction];
+    return negative ? -value : value;
+}
+}  // namespace
+
 std::optional<long double> TryStrToFloat(std::string_view text)
 {
     // Accept: [sign] digits [sep digits] [e [sign] digits], sep being '.' or ','.
     if (text.empty()) return std::nullopt;
+    if (auto plain = TryPlainDecimal(text)) return plain;
     std::string normalized;
     normalized.reserve(text.size());
     std::size_t i = 0;
@@ -146,7 +184,7 @@ std::string FloatToStr(long double value) { return FloatToStr(value, DecimalSepa
 std::string FormatInt3(std::int64_t value)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0.3lld", static_cast<long long>(value));
+    std::snprintf(buffer, sizeof buffer, "%.3lld", static_cast<long long>(value));
     return buffer;
 }
 
