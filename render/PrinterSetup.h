@@ -10,8 +10,10 @@ namespace qdx {
 
 // The printer name of a printer-list entry: the text before the first " on ", if any.
 std::string PrinterNameFromList(const std::string& entry);
-// Opens and sets up the printer named by Impressora. False only when the user cancelled the
-// driver's settings dialog; every other failure raises Exception with the system's message.
+// Opens and sets up the printer named by Impressora (a printer-list entry is reduced to its
+// name). False only when the user cancelled the driver's settings dialog; the printer is then
+// released again, the job's data kept. Every other failure releases the printer with the job's
+// data and raises Exception with the system's message.
 bool InitPrinter(RenderState& s);
 // Releases the printer; without keepJob also the job's data (through JobLink).
 void ReleasePrinter(RenderState& s, bool keepJob);

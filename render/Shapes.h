@@ -7,12 +7,16 @@
 
 namespace qdx {
 
+// Unreadable numbers in a tag raise EConvertError before anything is drawn or advanced.
+// A line on the advancing current line (Y = -2) moves it by its vertical extent in whole
+// millimetres, at least 1 mm; in an RTF export by the rounded extent itself.
 void DrawLineItem(RenderState& s, const std::string& text, long double x, long double y, long double bandTop,
                   long double offset);
 void DrawRectItem(RenderState& s, const std::string& text, long double x, long double y, long double bandTop,
                   long double offset);
 void DrawZebraItem(RenderState& s, const std::string& text, int alignment, long double x, long double y,
                    long double bandTop, long double offset);
+// A bitmap that the BitmapSource cannot give (or no source) is skipped: nothing drawn, no advance.
 void DrawBitmapItem(RenderState& s, const std::string& text, long double x, long double y, long double bandTop,
                     long double offset);
 // "^" followed by the bitmap's stem.

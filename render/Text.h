@@ -12,6 +12,8 @@ struct TextMeasure {
     Size extent;
 };
 
+// Positions one text item (advancing the current line) and routes it: the page image in a
+// capture, the raw dot-matrix printout, the RTF export, or FOutputDC (skipped when null).
 void DrawTextItem(RenderState& s, const std::string& text, int alignment, long double x, long double y,
                   long double bandTop, long double offset);
 void CreateItemFont(RenderState& s, bool forPrinter);

@@ -50,10 +50,11 @@ void FakePrintSpooler::ClosePrinter(PrinterHandle handle)
     if (handle > 0 && handle <= handles_.size()) --openHandles;
 }
 
-int FakePrintSpooler::DocumentProperties(void*, PrinterHandle handle, const std::string& deviceName, DevMode* out,
-                                         const DevMode* in, int mode)
+int FakePrintSpooler::DocumentProperties(void* parentWindow, PrinterHandle handle, const std::string& deviceName,
+                                         DevMode* out, const DevMode* in, int mode)
 {
     log.push_back("DocumentProperties mode=" + std::to_string(mode));
+    lastParentWindow = parentWindow;
     FakePrinter* p = (handle > 0 && handle <= handles_.size()) ? Find(handles_[handle - 1]) : nullptr;
     if (!p) return -1;
     if (mode == DM_SIZE) return p->devModeSize;

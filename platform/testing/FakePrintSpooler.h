@@ -37,6 +37,7 @@ public:
     int lastError = 0;
     std::vector<std::string> log;
     DevMode lastDevMode;        // the settings of the last in/out call
+    void* lastParentWindow = nullptr;  // parent window of the last DocumentProperties call
     DevMode platformDevMode;    // what SetPrinterDevMode received
     RecordingDeviceContext* lastDC = nullptr;  // owned by whoever received it
     int openHandles = 0;

@@ -1,0 +1,258 @@
+#include "render/Text.h"
+
+#include "platform/Convert.h"
+#include "platform/Cp1252.h"
+#include "platform/Errors.h"
+#include "render/Geometry.h"
+#include "render/TextUtil.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace qdx {
+
+namespace {
+
+constexpr long double kInchMm = 25.399982L;
+constexpr long double kPitchCellMm = 4.2L;  // cell height of pitch fonts and text-only printers
+constexpr const char* kPitchPreviewFace = "Courier New";
+
+// a × b / c rounded to the nearest, halves away from zero; -1 when c is 0 or on overflow.
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0) return -1;
+    if (c < 0) {
+        a = -a;
+        c = -c;
+    }
+    std::int64_t product = static_cast<std::int64_t>(a) * b;
+    std::int64_t half = c / 2;
+    std::int64_t q = product >= 0 ? (product + half) / c : (product - half) / c;
+    if (q > 2147483647 || q < -2147483647) return -1;
+    return static_cast<int>(q);
+}
+
+// Fraction dropped, clamped like DeviceCoord.
+int TruncCoord(long double value)
+{
+    if (std::isnan(value)) return 0;
+    constexpr long double kLimit = 1 << 30;
+    if (value > kLimit) value = kLimit;
+    if (value < -kLimit) value = -kLimit;
+    return static_cast<int>(Trunc(value));
+}
+
+// Character height in printer pixels before any zoom (step 1 of the drawing font).
+long double PrinterFontHeight(RenderState& s)
+{
+    const TQDXPrintFont& f = s.FCurrentStyle;
+    if (UsesTrueFont(s)) {
+        if (f.PointSize != 0) return PointsToPixels(s, f.PointSize);
+        return DeviceCoord(f.Height * s.geometry.FScaleY);
+    }
+    return kPitchCellMm * s.geometry.FScaleY;
+}
+
+LogFont BaseFont(RenderState& s)
+{
+    LogFont font;
+    font.Weight = s.FCurrentStyle.Weight;
+    font.CharSet = 0;
+    font.OutPrecision = 5;  // device fonts preferred
+    font.ClipPrecision = 0;
+    font.Quality = 0;
+    return font;
+}
+
+// Restores the item font's predecessors even when drawing raises.
+struct ItemFontGuard {
+    RenderState& s;
+    ~ItemFontGuard() { ReleaseItemFont(s); }
+};
+
+}  // namespace
+
+int PointsToPixels(RenderState& s, int points)
+{
+    DeviceContext* dc = s.printer.FPrinterDC.get();
+    int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 0;
+    return -MulDiv(points, dpi, 72);
+}
+
+bool UsesTrueFont(RenderState& s)
+{
+    return IsGraphicPrinter(s) && UpperCp1252(LastChars(s.FCurrentStyle.Name, 3)) != "CPI";
+}
+
+bool IsCpiFont(const RenderState& s) { return LowerCp1252(LastChars(s.FCurrentStyle.Name, 3)) == "cpi"; }
+
+int CpiOfFont(const RenderState& s)
+{
+    const std::string& name = s.FCurrentStyle.Name;
+    if (UpperCp1252(LastChars(name, 3)) != "CPI") return 12;
+    // The three characters before "cpi" (fewer in a short name).
+    const long long len = static_cast<long long>(name.size());
+    const long long first = len - 5 < 1 ? 1 : len - 5;
+    std::string digits = TrimBlanks(CopyChars(name, first, len - 2 - first));
+    // "x 5" (a letter, a blank, a digit) names pitch 5.
+    if (digits.size() >= 2 && digits[0] != ' ' && digits[1] == ' ') digits = CopyChars(digits, 3, 1);
+    return StrToInt(digits);
+}
+
+long double CharWidthMm(RenderState& s)
+{
+    if (IsCpiFont(s)) {
+        const int cpi = CpiOfFont(s);
+        if (cpi <= 0) throw EConvertError("'" + Cp1252ToUtf8(s.FCurrentStyle.Name) + "' is not a valid pitch");
+        return kInchMm / cpi;
+    }
+    if (s.geometry.FScaleX == 0) return 0;
+    return MeasureText(s, "").metrics.MaxCharWidth / s.geometry.FScaleX;
+}
+
+TextMeasure MeasureText(RenderState& s, const std::string& text)
+{
+    TextMeasure m;
+    DeviceContext* dc = s.printer.FPrinterDC.get();
+    if (!dc) return m;
+    LogFont font = BaseFont(s);
+    font.Height = DeviceCoord(PrinterFontHeight(s));
+    font.Width = IsCpiFont(s) ? DeviceCoord(CharWidthMm(s) * s.geometry.FScaleX) : 0;
+    font.PitchAndFamily = 0;
+    font.FaceName = UsesTrueFont(s) ? s.FCurrentStyle.Name : kPitchPreviewFace;
+    LogFont previous = dc->SelectFont(font);
+    m.metrics = dc->GetTextMetrics();
+    m.extent = dc->GetTextExtent(text);
+    dc->SelectFont(previous);
+    return m;
+}
+
+void CreateItemFont(RenderState& s, bool forPrinter)
+{
+    const TQDXPrintFont& style = s.FCurrentStyle;
+    const bool trueFont = UsesTrueFont(s);
+    long double h = PrinterFontHeight(s);
+    if (!forPrinter) h /= ZoomDivisor(s);
+
+    LogFont font = BaseFont(s);
+    font.Height = DeviceCoord(h);
+    // On the printer a pitch font is asked for by its face name alone.
+    font.Width = (IsCpiFont(s) && !forPrinter)
+                     ? TruncCoord(CharWidthMm(s) * s.geometry.FScaleX / ZoomDivisor(s))
+                     : 0;
+    font.PitchAndFamily = style.Pitch;
+    font.FaceName = (s.props.PreVisualizar && !trueFont) ? kPitchPreviewFace : style.Name;
+    s.text.FItemFont = font;
+}
+
+void ReleaseItemFont(RenderState& s)
+{
+    auto& t = s.text;
+    if (t.FPrinterFontSelected) {
+        if (DeviceContext* printer = s.printer.FPrinterDC.get()) printer->SelectFont(t.FPrevPrinterFont);
+        t.FPrinterFontSelected = false;
+    }
+    if (t.FFontOutputDC) {
+        t.FFontOutputDC->SelectFont(t.FPrevOutputFont);
+        t.FFontOutputDC = nullptr;
+    }
+    t.FItemFont.reset();
+}
+
+void SelectOutputDC(RenderState& s)
+{
+    if (s.FOutputMode == omScreen) s.FOutputDC = s.preview ? s.preview->PageCanvas() : nullptr;
+}
+
+void DrawTextItem(RenderState& s, const std::string& text, int alignment, long double x, long double y,
+                  long double bandTop, long double offset)
+{
+    if (s.geometry.FMarginsChanged) CorrectMargins(s);
+    SelectOutputDC(s);
+    const TOutputMode mode = s.FOutputMode;
+    CreateItemFont(s, mode == omPrint || mode == omReprint);
+
+    // A capture draws nothing; FOutputDC may then be stale or absent.
+    DeviceContext* dc = mode == omCapture ? nullptr : s.FOutputDC;
+    ItemFontGuard guard{s};
+    auto& t = s.text;
+    if (dc) {
+        dc->SetBkMode(TRANSPARENT);
+        t.FPrevOutputFont = dc->SelectFont(*t.FItemFont);
+        t.FFontOutputDC = dc;
+    }
+    if (s.props.PreVisualizar) {
+        if (DeviceContext* printer = s.printer.FPrinterDC.get()) {
+            t.FPrevPrinterFont = printer->SelectFont(*t.FItemFont);
+            t.FPrinterFontSelected = true;
+        }
+    }
+
+    const DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akText, 0);
+    if (dc) dc->SetTextAlign(static_cast<unsigned>(alignment));
+
+    if (mode == omCapture) {
+        if (s.matrix) s.matrix->PlaceInMatrix(text, alignment, pos.X, pos.Y);
+        return;
+    }
+    if (s.FRawMatrix) {
+        if (s.matrix) {
+            const long double d = ZoomDivisor(s);
+            s.matrix->SelectPitch();
+            s.matrix->FeedTo(pos.Y * d);
+            s.matrix->MoveHeadTo(pos.X * d);
+            s.matrix->WriteRawText(text);
+        }
+        return;
+    }
+    if (s.FRtfExporting) {
+        if (s.rtf) s.rtf->RtfText(text, alignment, pos.X, pos.Y);
+        return;
+    }
+
+    // Drawing; with the character-grid printout text goes to the page image instead.
+    const bool toMatrix = s.props.ModoMatricial;
+    if (dc) {
+        dc->SetBkColor(s.FCurrentStyle.BackColor);
+        dc->SetTextColor(s.FCurrentStyle.Color);
+    }
+    const int px = DeviceCoord(pos.X);
+    const int py = DeviceCoord(pos.Y);
+    Rect band;
+    const bool zebra = t.FZebraWidth > 0 && dc;
+    if (zebra) {
+        band.left = px;
+        band.top = py;
+        band.right = px + t.FZebraWidth;
+        band.bottom = py + dc->GetTextMetrics().Height;
+    }
+
+    const std::size_t n = text.size();
+    const bool evenSpacing =
+        mode == omScreen && ZoomDivisor(s) != 1 && n >= 2 && s.props.AjusteHorizontal;
+    if (toMatrix) {
+        if (s.matrix) s.matrix->PlaceInMatrix(text, alignment, pos.X, pos.Y);
+        return;
+    }
+    if (!dc) return;
+    if (evenSpacing) {
+        // Spread the characters over the printed width scaled to the preview.
+        const long double w = MeasureText(s, text).extent.cx / ZoomDivisor(s);
+        const long double a = w / static_cast<long double>(n);
+        std::vector<int> advances(n);
+        long double sum = 0;
+        for (std::size_t i = 1; i <= n; ++i) {
+            int advance = DeviceCoord(static_cast<long double>(i) * a - sum);
+            advances[i - 1] = advance;
+            sum += advance;
+        }
+        dc->ExtTextOut(px, py, ETO_OPAQUE, zebra ? &band : nullptr, text, &advances);
+    } else if (zebra) {
+        dc->ExtTextOut(px, py, ETO_OPAQUE, &band, text, nullptr);
+    } else {
+        dc->TextOut(px, py, text);
+    }
+}
+
+}  // namespace qdx

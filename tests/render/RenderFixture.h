@@ -1,0 +1,139 @@
+// A rendering state wired to the fake spooler, the recording device context and recording
+// doubles of the layers above (preview, RTF writer, dot-matrix output, job data).
+#pragma once
+
+#include "platform/testing/FakePrintSpooler.h"
+#include "platform/testing/RecordingDeviceContext.h"
+#include "render/Geometry.h"
+#include "render/PrinterSetup.h"
+#include "render/RenderState.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qdx::testing {
+
+// Renders a long double for call logs: enough digits to tell values apart.
+inline std::string Num(long double v)
+{
+    std::ostringstream s;
+    s.precision(10);
+    s << static_cast<double>(v);
+    return s.str();
+}
+
+class FakePreview : public PreviewLink {
+public:
+    bool exists = true;
+    int clientWidth = 1060;
+    RecordingDeviceContext canvas;
+    bool hasCanvas = true;
+    int closed = 0;
+    bool PreviewExists() const override { return exists; }
+    int PreviewClientWidth() const override { return clientWidth; }
+    DeviceContext* PageCanvas() override { return hasCanvas ? &canvas : nullptr; }
+    void* PreviewWindowHandle() override { return this; }
+    void ClosePreviewWindow() override { ++closed; }
+};
+
+class FakeRtf : public RtfLink {
+public:
+    std::vector<std::string> calls;
+    void RtfText(const std::string& text, int alignment, long double x, long double y) override
+    {
+        calls.push_back("Text " + text + " " + std::to_string(alignment) + " " + Num(x) + " " + Num(y));
+    }
+    void RtfLine(long double w, long double h, long double ix, long double iy, long double x, long double y) override
+    {
+        calls.push_back("Line " + Num(w) + " " + Num(h) + " " + Num(ix) + " " + Num(iy) + " " + Num(x) + " " + Num(y));
+    }
+    void RtfRect(long double w, long double h, long double ix, long double iy, long double x, long double y) override
+    {
+        calls.push_back("Rect " + Num(w) + " " + Num(h) + " " + Num(ix) + " " + Num(iy) + " " + Num(x) + " " + Num(y));
+    }
+};
+
+class FakeMatrix : public MatrixLink {
+public:
+    std::vector<std::string> calls;
+    void PlaceInMatrix(const std::string& text, int alignment, long double x, long double y) override
+    {
+        calls.push_back("Place " + text + " " + std::to_string(alignment) + " " + Num(x) + " " + Num(y));
+    }
+    void SelectPitch() override { calls.push_back("SelectPitch"); }
+    void FeedTo(long double y) override { calls.push_back("FeedTo " + Num(y)); }
+    void MoveHeadTo(long double x) override { calls.push_back("MoveHeadTo " + Num(x)); }
+    void WriteRawText(const std::string& text) override { calls.push_back("Write " + text); }
+    void StartGridPrintout() override { calls.push_back("StartGridPrintout"); }
+};
+
+class FakeJob : public JobLink {
+public:
+    int ended = 0;
+    void EndJobData() override { ++ended; }
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    FakePrintSpooler spooler;
+    FakeBitmapSource bitmaps;
+    FakePreview preview;
+    FakeRtf rtf;
+    FakeMatrix matrix;
+    FakeJob job;
+    RenderState s;
+
+    RenderTest()
+    {
+        s.services.spooler = &spooler;
+        s.services.bitmaps = &bitmaps;
+        s.preview = &preview;
+        s.rtf = &rtf;
+        s.matrix = &matrix;
+        s.job = &job;
+        s.props.Impressora = "Fake Printer";
+        s.FCurrentStyle.Name = "Arial";
+        s.FCurrentStyle.Height = 3;
+        s.FCurrentStyle.Weight = 400;
+        s.FCurrentStyle.BackColor = 0xFFFFFF;
+    }
+
+    FakePrinter& printer() { return spooler.printers.front(); }
+    RecordingDeviceContext& printerDC() { return static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC); }
+
+    // Opens the printer; the scale then comes from the fake printer's capabilities.
+    void Open()
+    {
+        ASSERT_TRUE(InitPrinter(s));
+        ASSERT_TRUE(s.printer.FPrinterDC);
+    }
+
+    // Opens the printer and fixes round scales, for exact expectations.
+    void OpenWithScale(long double scaleX, long double scaleY)
+    {
+        Open();
+        s.geometry.FScaleX = scaleX;
+        s.geometry.FScaleY = scaleY;
+    }
+
+    // The preview at divisor d, drawing on the preview canvas.
+    void ScreenAt(long double zoom)
+    {
+        s.FOutputMode = omScreen;
+        s.geometry.FZoom = zoom;
+    }
+
+    // Direct printing at divisor 1.
+    void Printing()
+    {
+        s.FOutputMode = omPrint;
+        s.props.PreVisualizar = false;
+        s.geometry.FZoom = 1;
+        s.FOutputDC = s.printer.FPrinterDC.get();
+    }
+};
+
+}  // namespace qdx::testing

@@ -1,0 +1,274 @@
+#include "RenderFixture.h"
+
+#include "platform/Errors.h"
+#include "render/Text.h"
+
+#include <algorithm>
+
+namespace qdx::testing {
+namespace {
+
+class Text : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        s.props.CorrecaoMargens = false;
+        OpenWithScale(24, 24);
+    }
+    // A body item (band top 16 mm with the default margins).
+    void Draw(const std::string& text, long double x, long double y, int alignment = 0)
+    {
+        DrawTextItem(s, text, alignment, x, y, BandTop(s), 0);
+    }
+};
+
+TEST_F(Text, DrawingFonts)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+        int pointSize;
+        long double height, scaleY;
+        bool forPrinter, previewing, textOnly;
+        long double zoom;
+        std::uint8_t pitch;
+        int h, w;
+        std::string face;
+    } cases[] = {
+        {"10 points at 600 dpi", "Arial", 10, 0, 24, true, false, false, 1, 0, -83, 0, "Arial"},
+        {"10 points at 25 %", "Arial", 10, 0, 24, false, true, false, 25, 0, -21, 0, "Arial"},
+        {"3 mm at 23.6 px/mm", "Arial", 0, 3, 23.6L, true, false, false, 1, 0, 71, 0, "Arial"},
+        {"pitch byte", "Times New Roman", 0, 3, 24, true, false, false, 1, 2, 72, 0, "Times New Roman"},
+        // Pitch fonts: 4.2 mm cells; the preview shows Courier New at the pitch's width.
+        {"10 cpi previewed at 200 %", "Draft 10cpi", 0, 3, 24, false, true, false, 2, 0, 50, 30, "Courier New"},
+        {"10 cpi printed", "Draft 10cpi", 0, 3, 24, true, false, false, 1, 0, 101, 0, "Draft 10cpi"},
+        // On a text-only printer every style is a 4.2 mm cell.
+        {"text-only printed", "Arial", 10, 0, 24, true, false, true, 1, 0, 101, 0, "Arial"},
+        {"text-only previewed", "Arial", 10, 0, 24, false, true, true, 1, 0, 101, 0, "Courier New"},
+    };
+    for (const auto& c : cases) {
+        s.FCurrentStyle.Name = c.name;
+        s.FCurrentStyle.PointSize = c.pointSize;
+        s.FCurrentStyle.Height = c.height;
+        s.FCurrentStyle.Pitch = c.pitch;
+        s.FCurrentStyle.Weight = 700;
+        s.geometry.FScaleY = c.scaleY;
+        s.props.PreVisualizar = c.previewing;
+        s.geometry.FZoom = c.zoom;
+        printerDC().caps.technology = c.textOnly ? DT_CHARSTREAM : DT_RASPRINTER;
+        CreateItemFont(s, c.forPrinter);
+        ASSERT_TRUE(s.text.FItemFont) << c.what;
+        const LogFont& f = *s.text.FItemFont;
+        EXPECT_EQ(f.Height, c.h) << c.what;
+        EXPECT_EQ(f.Width, c.w) << c.what;
+        EXPECT_EQ(f.FaceName, c.face) << c.what;
+        EXPECT_EQ(f.PitchAndFamily, c.pitch) << c.what;
+        EXPECT_EQ(f.Weight, 700) << c.what;
+        EXPECT_EQ(f.OutPrecision, 5) << c.what;
+        EXPECT_EQ(f.CharSet, 0) << c.what;
+        EXPECT_FALSE(f.Italic || f.Underline || f.StrikeOut) << c.what;
+    }
+}
+
+TEST_F(Text, PointsToPixelsRoundsLikeMulDiv)
+{
+    struct Case {
+        int points, dpi, pixels;
+    } cases[] = {{10, 600, -83}, {9, 96, -12}, {7, 300, -29}, {3, 12, -1}, {-3, 12, 1}, {1, 36, -1}, {0, 600, 0}};
+    for (const auto& c : cases) {
+        printerDC().caps.dpiY = c.dpi;
+        EXPECT_EQ(PointsToPixels(s, c.points), c.pixels) << c.points << " pt at " << c.dpi;
+    }
+}
+
+TEST_F(Text, PitchFonts)
+{
+    struct Case {
+        std::string name;
+        bool cpi;
+        int perInch;  // 0: the conversion fails
+        long double widthMm;
+    } cases[] = {
+        {"Draft 10cpi", true, 10, 2.5399982L},
+        {"Draft 12CPI", true, 12, 25.399982L / 12},
+        {"Roman a 5cpi", true, 5, 25.399982L / 5},  // a letter, a blank, a digit: the digit
+        {"17cpi", true, 17, 25.399982L / 17},
+        {"5cpi", true, 5, 25.399982L / 5},
+        {"Arial", false, 12, 3},  // measured: 72-pixel cell, 72 pixels widest / 24 px per mm
+        {"Letter xxcpi", true, 0, 0},
+        {"cpi", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        s.FCurrentStyle.Name = c.name;
+        EXPECT_EQ(IsCpiFont(s), c.cpi) << c.name;
+        EXPECT_EQ(UsesTrueFont(s), !c.cpi) << c.name;
+        if (c.perInch == 0) {
+            EXPECT_THROW(CpiOfFont(s), EConvertError) << c.name;
+            EXPECT_THROW(CharWidthMm(s), EConvertError) << c.name;
+            continue;
+        }
+        EXPECT_EQ(CpiOfFont(s), c.perInch) << c.name;
+        EXPECT_EQ(CharWidthMm(s), c.widthMm) << c.name;
+    }
+    s.FCurrentStyle.Name = "Zero 0cpi";
+    EXPECT_THROW(CharWidthMm(s), EConvertError);
+}
+
+TEST_F(Text, MeasuringUsesThePrinterAtPrinterSize)
+{
+    s.FCurrentStyle.Name = "Draft 10cpi";
+    s.FCurrentStyle.Pitch = 2;
+    s.geometry.FZoom = 4;
+    printerDC().font.FaceName = "Before";
+    TextMeasure m = MeasureText(s, "abc");
+    // 4.2 mm cell at 24 px/mm = 101; width Round(2.5399982 x 24) = 61; the style's pitch unused.
+    EXPECT_EQ(printerDC().log.front(), "SelectFont h=101 w=61 wt=400 pf=0 face=Courier New");
+    EXPECT_EQ(m.extent, (Size{183, 101}));
+    EXPECT_EQ(m.metrics.Height, 101);
+    EXPECT_EQ(printerDC().font.FaceName, "Before");
+}
+
+TEST_F(Text, RoutingByMode)
+{
+    struct Case {
+        const char* what;
+        TOutputMode mode;
+        bool raw, rtfExport, grid;
+        std::vector<std::string> canvas, printed, matrixCalls, rtfCalls;
+    } cases[] = {
+        {"capture", omCapture, false, false, false, {}, {}, {"Place Hello 0 432 864"}, {}},
+        {"raw dot-matrix printout", omScreen, true, false, false, {}, {},
+         {"SelectPitch", "FeedTo 864", "MoveHeadTo 432", "Write Hello"}, {}},
+        {"RTF export", omScreen, false, true, false, {}, {}, {}, {"Text Hello 0 108 216"}},
+        {"preview", omScreen, false, false, false, {"TextOut 108 216 Hello"}, {}, {}, {}},
+        {"preview, character grid", omScreen, false, false, true, {}, {}, {"Place Hello 0 108 216"}, {}},
+        {"printing", omPrint, false, false, false, {}, {"TextOut 432 864 Hello"}, {}, {}},
+        {"printing, character grid", omPrint, false, false, true, {}, {}, {"Place Hello 0 432 864"}, {}},
+    };
+    for (const auto& c : cases) {
+        preview.canvas.Clear();
+        printerDC().Clear();
+        matrix.calls.clear();
+        rtf.calls.clear();
+        s.FOutputMode = c.mode;
+        s.geometry.FZoom = c.mode == omScreen ? 25 : 1;
+        s.FOutputDC = c.mode == omPrint ? s.printer.FPrinterDC.get() : nullptr;
+        s.props.PreVisualizar = c.mode != omPrint;
+        s.FRawMatrix = c.raw;
+        s.FRtfExporting = c.rtfExport;
+        s.props.ModoMatricial = c.grid;
+        Draw("Hello", 10, 20);
+        EXPECT_EQ(preview.canvas.Drawing(), c.canvas) << c.what;
+        EXPECT_EQ(printerDC().Drawing(), c.printed) << c.what;
+        EXPECT_EQ(matrix.calls, c.matrixCalls) << c.what;
+        EXPECT_EQ(rtf.calls, c.rtfCalls) << c.what;
+    }
+}
+
+TEST_F(Text, ACaptureDrawsNothingButMovesTheCurrentLine)
+{
+    s.FOutputMode = omCapture;
+    s.FOutputDC = &preview.canvas;  // left over from an earlier preview
+    Draw("one", 0, -2);
+    Draw("two", 0, -2);
+    EXPECT_EQ(s.geometry.FCurrentY, 6);
+    EXPECT_TRUE(preview.canvas.log.empty());
+}
+
+TEST_F(Text, AlignmentAndColoursGoToTheDevice)
+{
+    Printing();
+    s.FCurrentStyle.Color = 0x0000FF;
+    s.FCurrentStyle.BackColor = 0x00FF00;
+    Draw("Total", 100, 20, 2);
+    const auto& log = printerDC().log;
+    auto has = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+    EXPECT_TRUE(has("SetBkMode 1"));
+    EXPECT_TRUE(has("SetTextAlign 2"));
+    EXPECT_TRUE(has("SetTextColor 255"));
+    EXPECT_TRUE(has("SetBkColor 65280"));
+    // Right edge at the left margin plus 100 mm.
+    EXPECT_EQ(printerDC().Drawing(), (std::vector<std::string>{"TextOut 2592 864 Total"}));
+}
+
+TEST_F(Text, AZebraWidthPaintsTheBandBehindTheText)
+{
+    Printing();
+    s.text.FZebraWidth = 100;
+    Draw("Row", 10, 20);
+    // One 72-pixel cell high.
+    EXPECT_EQ(printerDC().Drawing(), (std::vector<std::string>{"ExtTextOut 432 864 opt=2 rect=432,864,532,936 Row"}));
+}
+
+TEST_F(Text, EvenSpacingOnAZoomedPreview)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        long double zoom;
+        bool adjust;
+        std::string drawn;
+    } cases[] = {
+        // 4 characters of 36 printer pixels over 2.6: 55.38 pixels spread 14, 14, 14, 13.
+        {"spread", "abcd", 2.6L, true, "ExtTextOut 166 332 opt=2 dx=14,14,14,13 abcd"},
+        {"one character", "a", 2.6L, true, "TextOut 166 332 a"},
+        {"divisor 1", "abcd", 1, true, "TextOut 432 864 abcd"},
+        {"not asked for", "abcd", 2.6L, false, "TextOut 166 332 abcd"},
+    };
+    for (const auto& c : cases) {
+        preview.canvas.Clear();
+        ScreenAt(c.zoom);
+        s.props.AjusteHorizontal = c.adjust;
+        Draw(c.text, 10, 20);
+        EXPECT_EQ(preview.canvas.Drawing(), (std::vector<std::string>{c.drawn})) << c.what;
+    }
+}
+
+TEST_F(Text, WithoutACanvasNothingIsDrawnAndTheLineStillMoves)
+{
+    ScreenAt(1);
+    preview.hasCanvas = false;
+    Draw("a", 0, -2);
+    s.preview = nullptr;
+    Draw("b", 0, -2);
+    EXPECT_EQ(s.FOutputDC, nullptr);
+    EXPECT_EQ(s.geometry.FCurrentY, 6);
+}
+
+TEST_F(Text, FontsAreGivenBackAfterEachItem)
+{
+    ScreenAt(2);
+    preview.canvas.font.FaceName = "Canvas";
+    printerDC().font.FaceName = "Printer";
+    Draw("x", 0, -2);
+    // While previewing, the item font is selected into the printer as well (72 / 2 pixels).
+    EXPECT_EQ(printerDC().log.front(), "SelectFont h=36 w=0 wt=400 pf=0 face=Arial");
+    EXPECT_EQ(preview.canvas.font.FaceName, "Canvas");
+    EXPECT_EQ(printerDC().font.FaceName, "Printer");
+    EXPECT_FALSE(s.text.FItemFont);
+}
+
+TEST_F(Text, FontsAreGivenBackWhenMeasuringFails)
+{
+    Printing();
+    printerDC().font.FaceName = "Printer";
+    s.FCurrentStyle.Name = "Letter xxcpi";
+    EXPECT_THROW(Draw("x", 0, -2), EConvertError);
+    EXPECT_EQ(printerDC().font.FaceName, "Printer");
+    EXPECT_FALSE(s.text.FItemFont);
+}
+
+TEST_F(Text, AChangedMarginIsCorrectedBeforeTheNextText)
+{
+    s.props.CorrecaoMargens = true;
+    printerDC().caps.offsetX = 151;  // 6.29 mm at 24 px/mm
+    s.props.MargemEsquerda = 5;
+    s.geometry.FMarginsChanged = true;
+    Printing();
+    Draw("x", 0, 20);
+    EXPECT_EQ(s.props.MargemEsquerda, 7);
+    EXPECT_EQ(printerDC().Drawing(), (std::vector<std::string>{"TextOut 168 864 x"}));
+}
+
+}  // namespace
+}  // namespace qdx::testing
