@@ -144,6 +144,11 @@ public:
     // Raw dot-matrix printout of page 1; empty name: ~QDXMATRX.~ in the temporary directory.
     // Returns the file written.
     std::string SpoolMatrix(const std::string& fileName);
+    // Prints pages fromPage..toPage of the loaded report on the printer of the list entry
+    // printerEntry (empty: Impressora), the way the preview's print command does after its dialog:
+    // the printer is opened anew for the print, the pages are replayed with a page break between
+    // them, and the preview returns to page 1. A failure leaves the preview on its old printer.
+    void PrintPages(const std::string& printerEntry, int fromPage, int toPage, int copies, bool collate);
     void SaveMatrixEpson();
     void SaveMatrixIBM();
     void ShowMatrixNotice();

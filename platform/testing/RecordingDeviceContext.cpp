@@ -70,6 +70,7 @@ LogFont RecordingDeviceContext::SelectFont(const LogFont& f)
 {
     LogFont previous = font;
     font = f;
+    if (!recording) return previous;
     std::ostringstream s;
     s << "SelectFont h=" << f.Height << " w=" << f.Width << " wt=" << f.Weight
       << " pf=" << int(f.PitchAndFamily) << " face=" << f.FaceName;
@@ -81,7 +82,7 @@ unsigned RecordingDeviceContext::SetTextAlign(unsigned flags)
 {
     unsigned previous = textAlign;
     textAlign = flags;
-    log.push_back("SetTextAlign " + std::to_string(flags));
+    if (recording) log.push_back("SetTextAlign " + std::to_string(flags));
     return previous;
 }
 
@@ -89,7 +90,7 @@ int RecordingDeviceContext::SetBkMode(int mode)
 {
     int previous = bkMode;
     bkMode = mode;
-    log.push_back("SetBkMode " + std::to_string(mode));
+    if (recording) log.push_back("SetBkMode " + std::to_string(mode));
     return previous;
 }
 
@@ -97,7 +98,7 @@ Color RecordingDeviceContext::SetBkColor(Color color)
 {
     Color previous = bkColor;
     bkColor = color;
-    log.push_back("SetBkColor " + std::to_string(color));
+    if (recording) log.push_back("SetBkColor " + std::to_string(color));
     return previous;
 }
 
@@ -105,18 +106,19 @@ Color RecordingDeviceContext::SetTextColor(Color color)
 {
     Color previous = textColor;
     textColor = color;
-    log.push_back("SetTextColor " + std::to_string(color));
+    if (recording) log.push_back("SetTextColor " + std::to_string(color));
     return previous;
 }
 
 void RecordingDeviceContext::TextOut(int x, int y, const std::string& text)
 {
-    log.push_back("TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + text);
+    if (recording) log.push_back("TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + text);
 }
 
 void RecordingDeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
                                         const std::string& text, const std::vector<int>* advances)
 {
+    if (!recording) return;
     std::ostringstream s;
     s << "ExtTextOut " << x << " " << y << " opt=" << options;
     if (rect) s << " rect=" << rect->left << "," << rect->top << "," << rect->right << "," << rect->bottom;
@@ -132,7 +134,7 @@ Pen RecordingDeviceContext::SelectPen(const Pen& p)
 {
     Pen previous = pen;
     pen = p;
-    log.push_back("SelectPen w=" + std::to_string(p.Width) + " c=" + std::to_string(p.Colour));
+    if (recording) log.push_back("SelectPen w=" + std::to_string(p.Width) + " c=" + std::to_string(p.Colour));
     return previous;
 }
 
@@ -140,7 +142,7 @@ Brush RecordingDeviceContext::SelectBrush(const Brush& b)
 {
     Brush previous = brush;
     brush = b;
-    log.push_back("SelectBrush c=" + std::to_string(b.Colour));
+    if (recording) log.push_back("SelectBrush c=" + std::to_string(b.Colour));
     return previous;
 }
 
@@ -148,30 +150,31 @@ void RecordingDeviceContext::MoveTo(int x, int y)
 {
     penX = x;
     penY = y;
-    log.push_back("MoveTo " + std::to_string(x) + " " + std::to_string(y));
+    if (recording) log.push_back("MoveTo " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void RecordingDeviceContext::LineTo(int x, int y)
 {
-    log.push_back("LineTo " + std::to_string(x) + " " + std::to_string(y));
+    if (recording) log.push_back("LineTo " + std::to_string(x) + " " + std::to_string(y));
     penX = x;
     penY = y;
 }
 
 void RecordingDeviceContext::Rectangle(int l, int t, int r, int b)
 {
-    log.push_back("Rectangle " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
+    if (recording) log.push_back("Rectangle " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
                   std::to_string(b));
 }
 
 void RecordingDeviceContext::FillRect(const Rect& rc, Color color)
 {
-    log.push_back("FillRect " + std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
+    if (recording) log.push_back("FillRect " + std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
                   std::to_string(rc.right) + " " + std::to_string(rc.bottom) + " c=" + std::to_string(color));
 }
 
 void RecordingDeviceContext::StretchBitmap(int x, int y, int w, int h, const Bitmap& bitmap)
 {
+    if (!recording) return;
     std::string name;
     if (auto* fb = dynamic_cast<const FakeBitmap*>(&bitmap)) name = " " + fb->Name();
     log.push_back("StretchBitmap " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +

@@ -33,6 +33,8 @@ public:
     // One line per call, for example "TextOut 10 20 Hello" or "SelectFont h=-83 w=0 wt=400
     // pf=0 face=Arial".
     std::vector<std::string> log;
+    // False: calls change the state but are not logged (for benchmarks).
+    bool recording = true;
     // Only the drawing calls (text, lines, rectangles, bitmaps, fills), for compact assertions.
     std::vector<std::string> Drawing() const;
     void Clear() { log.clear(); }

@@ -1,0 +1,265 @@
+// TZLBArchive: extraction of entries into files and streams.
+#include "archive/EntryNames.h"
+#include "archive/Inflater.h"
+#include "archive/ZLIBArchive.h"
+#include "platform/Cp1252.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+namespace qdx {
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 4096;
+constexpr std::size_t kWriteBlock = 256 * 1024;
+
+std::string Indexed(const char* before, int index, const char* after)
+{
+    return before + std::to_string(index) + after;
+}
+
+[[noreturn]] void RaiseCorrupt(int index) { throw Exception(Indexed("File (", index, ") is corrupt")); }
+
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Runs of '/' become one; one trailing '/' goes (the root stays "/").
+std::string CollapseSeparators(const std::string& dir)
+{
+    std::string out;
+    out.reserve(dir.size());
+    for (char c : dir)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+// Creates dir and its missing parents.
+bool MakeDirectories(const std::string& dir)
+{
+    if (dir.empty()) return false;
+    if (IsDirectory(dir)) return true;
+    const std::size_t slash = dir.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash))) return false;
+    return ::mkdir(dir.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(dir));
+}
+
+std::unique_ptr<TFileStream> OpenArchiveFile(const std::string& archiveFile)
+{
+    try {
+        return std::make_unique<TFileStream>(archiveFile, TFileStream::Mode::OpenRead);
+    } catch (const EInOutError&) {
+        throw Exception("Unable to open file (" + archiveFile + ")");
+    }
+}
+
+// Gathers the 4096-byte blocks of the copy loop into large writes.
+class CoalescingWriter {
+public:
+    explicit CoalescingWriter(TStream& out) : out_(out), buffer_(new unsigned char[kWriteBlock]) {}
+
+    // Room for n more bytes (n <= kWriteBlock); Commit says how many of them were filled.
+    unsigned char* Reserve(std::size_t n)
+    {
+        if (used_ + n > kWriteBlock) Flush();
+        return buffer_.get() + used_;
+    }
+    void Commit(std::size_t n) { used_ += n; }
+    void Flush()
+    {
+        const std::size_t n = used_;
+        used_ = 0;  // a failed write is not tried again by a later flush
+        if (n > 0) out_.Write(buffer_.get(), n);
+    }
+
+private:
+    TStream& out_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace
+
+std::string TZLBArchive::PrepareDir(const std::string& DestDir, const TZLBFileEntry& Entry, int Index) const
+{
+    std::optional<std::string> relative;
+    if (FExtractWithPath) {
+        relative = SafeRelativePath(Entry.FilePath.Str());
+        if (!relative) throw Exception(Indexed("File (", Index, ") has an invalid path"));
+    }
+    std::string dir = CollapseSeparators(DestDir);
+    if (!MakeDirectories(dir)) throw Exception("Unable to create destination path");
+    if (!relative || relative->empty()) return dir;
+
+    // The entry's own directories are made one by one; a link among them is never followed, so
+    // nothing lands outside the destination.
+    std::size_t start = 0;
+    while (start < relative->size()) {
+        std::size_t end = relative->find('/', start);
+        if (end == std::string::npos) end = relative->size();
+        dir += (dir == "/" ? "" : "/") + relative->substr(start, end - start);
+        struct stat st {};
+        if (::lstat(dir.c_str(), &st) == 0) {
+            if (S_ISLNK(st.st_mode)) throw Exception(Indexed("File (", Index, ") has an invalid path"));
+            if (!S_ISDIR(st.st_mode)) throw Exception("Unable to create destination path");
+        } else if (::mkdir(dir.c_str(), 0777) != 0) {
+            throw Exception("Unable to create destination path");
+        }
+        start = end + 1;
+    }
+    return dir;
+}
+
+bool TZLBArchive::ConfirmReplace(const std::string& Target)
+{
+    if (!PathExists(Target) || !OnReplaceFile) return true;
+    bool replace = false;
+    OnReplaceFile(Target, replace);
+    return replace;
+}
+
+void TZLBArchive::CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int Index, TStream& Out)
+{
+    CoalescingWriter writer(Out);
+    try {
+        archive.Seek(Entry.DataOffset);
+        std::optional<TBlockReader> stored;
+        std::optional<TZInflater> inflater;
+        if (Entry.Stored != 0)
+            stored.emplace(archive);
+        else
+            inflater.emplace(archive);
+
+        FProgressPhase = ppExtract;
+        FProgressTotal = Entry.DataSize;
+        FProgressDone = 0;
+        FProgressText = "Extracting " + Cp1252ToUtf8(Entry.FileName.Str());
+
+        std::int64_t remaining = Entry.DataSize;
+        while (remaining > 0) {
+            const std::size_t asked = static_cast<std::size_t>(std::min<std::int64_t>(remaining, kCopyBlock));
+            unsigned char* block = writer.Reserve(asked);
+            const std::size_t got = stored ? stored->Read(block, asked) : inflater->Read(block, asked);
+            FProgressDone += static_cast<std::int64_t>(got);
+            DoProgress();
+            writer.Commit(got);
+            // A stored entry that runs past the end of the archive just comes out shorter.
+            if (inflater && got < asked) {
+                writer.Flush();
+                RaiseCorrupt(Index);
+            }
+            remaining -= static_cast<std::int64_t>(asked);
+        }
+        writer.Flush();
+    } catch (...) {
+        // What was read before the failure still reaches the target.
+        try {
+            writer.Flush();
+        } catch (...) {
+        }
+        RaiseCorrupt(Index);
+    }
+}
+
+void TZLBArchive::ExtractAll(const std::string& DestDir)
+{
+    if (FArchiveFile.empty()) throw Exception("No archive is currently open");
+    std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
+
+    const auto finish = [&] {
+        archive.reset();
+        FProgressPhase = ppIdle;
+        DoProgress();
+    };
+    try {
+        const int count = FileCount();
+        for (int i = 0; i < count; ++i) {
+            TZLBFileEntry entry;
+            GetFileEntry(i, entry);
+            const std::string name = entry.FileName.Str();
+            if (!IsSafeEntryName(name)) throw Exception(Indexed("File (", i, ") has an invalid name"));
+            const std::string dir = PrepareDir(DestDir, entry, i);
+            const std::string fileName = Cp1252ToUtf8(name);
+            const std::string target = (dir == "/" ? "" : dir) + "/" + fileName;
+            if (!ConfirmReplace(target)) continue;
+
+            TFileStream out(target, TFileStream::Mode::Create);
+            CopyEntry(*archive, entry, i, out);
+            if (FCheckCRC && CalcStreamCrc(out, 0) != entry.FileCrc) RaiseCorrupt(i);
+            try {
+                out.Close();
+            } catch (const EInOutError&) {
+                RaiseCorrupt(i);
+            }
+            if (OnFileExtracted) OnFileExtracted(DestDir + fileName);
+        }
+    } catch (...) {
+        // The archive is closed and the idle state reported; the first error is the one raised.
+        try {
+            finish();
+        } catch (...) {
+        }
+        throw;
+    }
+    finish();
+}
+
+bool TZLBArchive::ExtractToStream(int Index, TStream& Stream)
+{
+    TZLBFileEntry entry;
+    GetFileEntry(Index, entry);
+    std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
+    return ExtractEntryToStream(*archive, Index, Stream);
+}
+
+bool TZLBArchive::ExtractEntryToStream(TStream& archive, int Index, TStream& Stream)
+{
+    TZLBFileEntry entry;
+    GetFileEntry(Index, entry);
+    CopyEntry(archive, entry, Index, Stream);
+    if (FCheckCRC && CalcStreamCrc(Stream, 0) != entry.FileCrc)
+        throw Exception(Indexed("File (", Index, ") failed CRC check"));
+    return true;
+}
+
+void TZLBArchive::ExtractFile(const std::string& DestDir, int Index)
+{
+    if (FArchiveFile.empty()) throw Exception("No archive is currently open");
+    if (Index < 0 || Index >= FileCount()) throw Exception("Index out of bounds");
+    TZLBFileEntry entry;
+    GetFileEntry(Index, entry);
+    const std::string name = entry.FileName.Str();
+    if (!IsSafeEntryName(name)) throw Exception(Indexed("File (", Index, ") has an invalid name"));
+    const std::string dir = FExtractWithPath ? PrepareDir(DestDir, entry, Index) : DestDir;
+    const std::string fileName = Cp1252ToUtf8(name);
+    const std::string target = (dir == "/" ? "" : dir) + "/" + fileName;
+    if (ConfirmReplace(target)) {
+        // The archive is opened first, so an unreadable one leaves no empty target behind.
+        std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
+        TFileStream out(target, TFileStream::Mode::Create);
+        if (ExtractEntryToStream(*archive, Index, out) && OnFileExtracted) OnFileExtracted(DestDir + fileName);
+        try {
+            out.Close();
+        } catch (const EInOutError&) {
+            RaiseCorrupt(Index);
+        }
+    }
+    FProgressPhase = ppIdle;
+    DoProgress();
+}
+
+}  // namespace qdx

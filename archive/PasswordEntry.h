@@ -1,0 +1,22 @@
+// The password entry of a protected report archive: the entry named like the archive's own file
+// followed by ".passwd".
+#pragma once
+
+#include <string>
+
+namespace qdx {
+
+class TZLBArchive;
+
+// "<file name of archiveFileName>.passwd", in code page 1252.
+std::string PasswordEntryName(const std::string& archiveFileName);
+
+// Index of the first entry of the open archive whose name equals PasswordEntryName, ignoring
+// the case of A to Z. False when there is none.
+bool FindPasswordEntry(const TZLBArchive& archive, const std::string& archiveFileName, int& index);
+
+// Opens archiveFileName and reads its password entry's content into memory (no file is
+// written). False when the archive has no password entry; the reader's errors propagate.
+bool ReadPasswordEntry(const std::string& archiveFileName, std::string& content);
+
+}  // namespace qdx

@@ -1,0 +1,113 @@
+// TZLBArchive: reader of compressed report archives (".KLV"). It proves that an archive is whole
+// (the trailer's CRC-32), loads its registry, lists the entries and extracts them into files or
+// streams.
+//
+// Names: FileName and FilePath of the records are code page 1252 bytes; every name handed to the
+// file system or to an event is UTF-8. Directories are separated by '/'.
+#pragma once
+
+#include "archive/ArchiveFormat.h"
+#include "archive/Stream.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qdx {
+
+enum TFileCompressionLevel { fcNone, fcFastest, fcDefault, fcMaximum };
+
+enum TProgressPhase { ppRegistry, ppExtract, ppIdle };
+
+class TZLBArchive;
+
+using TReplaceFileEvent = std::function<void(const std::string& Filename, bool& Replace)>;
+using TFileExtractedEvent = std::function<void(const std::string& filename)>;
+using TNotifyEvent = std::function<void(TZLBArchive& Sender)>;
+using TErrorLogEvent = std::function<void(const std::string& Msg)>;
+using TProgressEvent = std::function<void(const std::string& Msg, int Percentage)>;
+
+class TZLBArchive {
+public:
+    TZLBArchive();
+    virtual ~TZLBArchive();
+    TZLBArchive(const TZLBArchive&) = delete;
+    TZLBArchive& operator=(const TZLBArchive&) = delete;
+
+    // Published properties.
+    TFileCompressionLevel CompressionLevel() const { return FCompressionLevel; }
+    void SetCompressionLevel(TFileCompressionLevel level) { FCompressionLevel = level; }
+    bool ExtractWithPath() const { return FExtractWithPath; }
+    void SetExtractWithPath(bool on) { FExtractWithPath = on; }
+    bool CheckCRC() const { return FCheckCRC; }
+    void SetCheckCRC(bool on) { FCheckCRC = on; }
+    bool SavePaths() const { return FSavePaths; }
+    void SetSavePaths(bool on) { FSavePaths = on; }
+    bool RecursePaths() const { return FRecursePaths; }
+    void SetRecursePaths(bool on) { FRecursePaths = on; }
+
+    // Published events.
+    TReplaceFileEvent OnReplaceFile;        // asked before an existing file is overwritten
+    TFileExtractedEvent OnFileExtracted;    // after an entry has been written to a file
+    TNotifyEvent OnArchiveOpened;           // when OpenArchive has loaded the registry
+    TFileExtractedEvent OnStreamExtracted;  // published; nothing raises it
+    TErrorLogEvent OnErrorLogged;           // published; nothing raises it
+    TProgressEvent OnProgress;              // registry reading and extraction
+
+    // True when the archive opened; false, without an exception, only for an empty name.
+    bool OpenArchive(const std::string& FileName);
+    void CloseArchive();
+    int FileCount() const;
+    void GetFileEntry(int Index, TZLBFileEntry& Entry) const;
+
+    void ExtractAll(const std::string& DestDir);
+    void ExtractFile(const std::string& DestDir, int Index);
+    // Appends the entry's data at the stream's current position.
+    bool ExtractToStream(int Index, TStream& Stream);
+
+    // CRC-32 of the stream's bytes from offset 0 up to its size - SkipTail; the position stays.
+    std::uint32_t CalcStreamCrc(TStream& Stream, std::int64_t SkipTail) const;
+
+    // A new empty file "ZLB..." in the private temporary directory.
+    virtual void GetTempFile(std::string& Name);
+    // Appends the full names of the files below Dir (deeper levels first); with SavePaths also
+    // the directories, with RecursePaths their contents.
+    virtual void ListFiles(const std::string& Dir, std::vector<std::string>& List);
+
+    // The open archive's file name; empty while none is open.
+    const std::string& ArchiveFile() const { return FArchiveFile; }
+    const TZLBTrailer& Trailer() const { return FTrailer; }
+    TProgressPhase ProgressPhase() const { return FProgressPhase; }
+
+protected:
+    void DoProgress();
+
+private:
+    void ReadRegistry(TStream& file);
+    void ReadRawRegistry(TStream& file, std::int64_t count);
+    void ReadPackedRegistry(TStream& file, std::int64_t count);
+    std::string PrepareDir(const std::string& DestDir, const TZLBFileEntry& Entry, int Index) const;
+    bool ConfirmReplace(const std::string& Target);
+    void CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int Index, TStream& Out);
+    bool ExtractEntryToStream(TStream& archive, int Index, TStream& Stream);
+
+    TFileCompressionLevel FCompressionLevel = fcDefault;
+    bool FExtractWithPath = false;
+    bool FCheckCRC = false;
+    bool FSavePaths = false;
+    bool FRecursePaths = false;
+
+    std::string FArchiveFile;
+    TZLBTrailer FTrailer;
+    std::vector<TZLBFileEntry> FFileList;
+    const std::uint32_t* FCrcTable = nullptr;  // zlib's table of the CRC-32 polynomial
+
+    TProgressPhase FProgressPhase = ppIdle;
+    std::string FProgressText;
+    std::int64_t FProgressTotal = 0;
+    std::int64_t FProgressDone = 0;
+    bool FDestroying = false;
+};
+
+}  // namespace qdx

@@ -1,0 +1,149 @@
+// Loading a report archive, finding its password entry, and the directory helpers.
+#include "archive/ArchiveLoading.h"
+#include "archive/ArchiveWriter.h"
+#include "archive/PasswordEntry.h"
+#include "archive/ZLIBArchive.h"
+#include "platform/Errors.h"
+#include "platform/TempDir.h"
+#include "tests/archive/ArchiveTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qdx {
+namespace {
+
+using testing::DirNames;
+using testing::Fixture;
+using testing::ReadBytes;
+using testing::ScratchDir;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+TEST(ExtractReportArchive, ExtractsEverythingAndNamesTheDocument)
+{
+    struct Case {
+        const char* archive;
+        std::string document;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"two_packed.klv", "a.qdx", {"a.qdx", "b.bmp"}},
+        {"upper_then_lower.klv", "FIRST.QDX", {"FIRST.QDX", "readme.txt", "second.qdx"}},
+        {"no_document.klv", "no_document.klv", {"readme.txt"}},
+        {"cp1252_name.klv", "relat\xC3\xB3rio \xE2\x82\xAC.qdx", {"relat\xC3\xB3rio \xE2\x82\xAC.qdx"}},
+    };
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        ScratchDir dir;
+        const std::string dest = MakeTempSubdir(dir.Path(), "load");
+        EXPECT_EQ(ExtractReportArchive(Fixture(c.archive), dest), dest + c.document);
+        EXPECT_EQ(DirNames(dest), c.files);
+        EXPECT_EQ(std::filesystem::current_path(), cwd);
+    }
+}
+
+TEST(ExtractReportArchive, ReaderErrorsPropagate)
+{
+    ScratchDir dir;
+    EXPECT_THROW(ExtractReportArchive(dir / "missing.klv", dir.Path()), Exception);
+    EXPECT_THROW(ExtractReportArchive(Fixture("plain.qdx"), dir.Path()), Exception);
+    EXPECT_THROW(ExtractReportArchive("", dir.Path()), Exception);  // no archive is open
+    try {
+        ExtractReportArchive(Fixture("not_zlib.klv"), dir.Path());
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "File (0) is corrupt");
+    }
+}
+
+TEST(PasswordEntry, FoundByTheArchivesFileNameIgnoringCase)
+{
+    struct Case {
+        std::vector<std::string> entries;
+        int expected;  // -1: none
+    } cases[] = {
+        {{"Vendas.qdx"}, -1},
+        {{"Vendas.qdx", "Vendas.KLV.passwd"}, 1},
+        {{"Vendas.qdx", "VENDAS.klv.PASSWD"}, 1},
+        {{"Vendas.qdx", "Vendas.qdx.passwd"}, -1},
+        {{"Vendas.KLV.passwd.bak", "vendas.klv.passwd", "Vendas.KLV.passwd"}, 1},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        TZLBArchiveWriter writer;
+        for (const std::string& name : c.entries) writer.AddData(name, "line\r\n");
+        writer.Write(dir / "Vendas.KLV");
+        TZLBArchive archive;
+        archive.OpenArchive(dir / "Vendas.KLV");
+        int index = -7;
+        EXPECT_EQ(FindPasswordEntry(archive, dir / "Vendas.KLV", index), c.expected >= 0) << c.entries.back();
+        EXPECT_EQ(index, c.expected >= 0 ? c.expected : -7);
+        std::string content = "untouched";
+        EXPECT_EQ(ReadPasswordEntry(dir / "Vendas.KLV", content), c.expected >= 0);
+        EXPECT_EQ(content, c.expected >= 0 ? "line\r\n" : "untouched");
+    }
+    EXPECT_EQ(PasswordEntryName("/some/where/Vendas.KLV"), "Vendas.KLV.passwd");
+}
+
+TEST(ListFiles, DeeperLevelsComeFirst)
+{
+    ScratchDir tree;
+    const std::string d = tree.Path() + "d";
+    ::mkdir(d.c_str(), 0700);
+    ::mkdir((d + "/s").c_str(), 0700);
+    testing::WriteBytes(d + "/a", "");
+    testing::WriteBytes(d + "/.hidden", "");
+    testing::WriteBytes(d + "/s/b", "");
+
+    struct Case {
+        bool recurse, save;
+        std::vector<std::string> deeper;  // in this order, first
+        std::vector<std::string> level;   // then these, in the file system's order
+    } cases[] = {
+        {false, false, {}, {d + "/a", d + "/.hidden"}},
+        {false, true, {}, {d + "/a", d + "/.hidden", d + "/s"}},
+        {true, false, {d + "/s/b"}, {d + "/a", d + "/.hidden"}},
+        {true, true, {d + "/s/b"}, {d + "/a", d + "/.hidden", d + "/s"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& dir : {d, d + "/"}) {
+            SCOPED_TRACE(::testing::Message() << "recurse " << c.recurse << " save " << c.save << " " << dir);
+            TZLBArchive archive;
+            archive.SetRecursePaths(c.recurse);
+            archive.SetSavePaths(c.save);
+            std::vector<std::string> list = {"kept"};
+            archive.ListFiles(dir, list);
+            ASSERT_EQ(list.size(), 1 + c.deeper.size() + c.level.size());
+            EXPECT_EQ(list[0], "kept");
+            EXPECT_EQ(std::vector<std::string>(list.begin() + 1, list.begin() + 1 + c.deeper.size()), c.deeper);
+            EXPECT_THAT(std::vector<std::string>(list.begin() + 1 + c.deeper.size(), list.end()),
+                        ::testing::UnorderedElementsAreArray(c.level));
+        }
+    }
+    TZLBArchive archive;
+    std::vector<std::string> none;
+    archive.ListFiles(tree / "missing", none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(GetTempFile, MakesANewEmptyFileInThePrivateDirectory)
+{
+    TZLBArchive archive;
+    std::string a, b;
+    archive.GetTempFile(a);
+    archive.GetTempFile(b);
+    EXPECT_NE(a, b);
+    for (const std::string& name : {a, b}) {
+        EXPECT_EQ(name.rfind(PrivateTempDir() + "ZLB", 0), 0u) << name;
+        EXPECT_EQ(ReadBytes(name), "");
+        ::unlink(name.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace qdx

@@ -1,0 +1,318 @@
+// Opening archives: integrity check, registry, state after failures and progress.
+#include "archive/ArchiveWriter.h"
+#include "archive/ZLIBArchive.h"
+#include "platform/Errors.h"
+#include "tests/archive/ArchiveTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qdx {
+namespace {
+
+using testing::Fixture;
+using testing::ProgressLog;
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+void ExpectClosed(const TZLBArchive& archive)
+{
+    EXPECT_EQ(archive.ArchiveFile(), "");
+    const TZLBTrailer& t = archive.Trailer();
+    EXPECT_EQ(t.ArchiveCrc, 0u);
+    EXPECT_EQ(t.EntryCount, 0);
+    EXPECT_EQ(t.RegistryOffset, 0);
+    EXPECT_EQ(t.RegistryPacked, 0);
+    EXPECT_THROW(archive.FileCount(), Exception);
+    TZLBFileEntry entry;
+    EXPECT_THROW(archive.GetFileEntry(0, entry), Exception);
+}
+
+std::string OpenError(const std::string& fileName)
+{
+    TZLBArchive archive;
+    try {
+        archive.OpenArchive(fileName);
+    } catch (const Exception& e) {
+        ExpectClosed(archive);
+        return e.what();
+    }
+    return "(opened)";
+}
+
+std::string EncodedRecord(const TZLBArchive& archive, int index)
+{
+    TZLBFileEntry entry;
+    archive.GetFileEntry(index, entry);
+    std::string bytes(kZLBFileEntrySize, '\0');
+    EncodeFileEntry(entry, reinterpret_cast<std::uint8_t*>(bytes.data()));
+    return bytes;
+}
+
+TEST(OpenArchive, EmptyNameReturnsFalseQuietly)
+{
+    TZLBArchive archive;
+    ProgressLog log;
+    testing::RecordProgress(archive, log);
+    EXPECT_FALSE(archive.OpenArchive(""));
+    ExpectClosed(archive);
+    try {
+        archive.FileCount();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "No archive is currently open");
+    }
+    // Only the CloseArchive of step 1 reports.
+    EXPECT_THAT(log, ElementsAre(Pair("", 0)));
+}
+
+TEST(OpenArchive, FixturesFromTheByteLayoutOpen)
+{
+    struct Case {
+        const char* file;
+        int count;
+        const char* firstName;
+    } cases[] = {
+        {"two_packed.klv", 2, "a.qdx"}, {"two_raw.klv", 2, "a.qdx"},     {"ten_packed.klv", 10, "f0.txt"},
+        {"empty.klv", 0, nullptr},      {"negative_count.klv", 0, nullptr}, {"reserved_set.klv", 1, "a.qdx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TZLBArchive archive;
+        ASSERT_TRUE(archive.OpenArchive(Fixture(c.file)));
+        EXPECT_EQ(archive.ArchiveFile(), Fixture(c.file));
+        EXPECT_EQ(archive.FileCount(), c.count);
+        TZLBFileEntry entry;
+        if (c.firstName) {
+            archive.GetFileEntry(0, entry);
+            EXPECT_EQ(entry.FileName.Str(), c.firstName);
+        }
+        EXPECT_THROW(archive.GetFileEntry(c.count, entry), Exception);
+        EXPECT_THROW(archive.GetFileEntry(-1, entry), Exception);
+    }
+}
+
+TEST(OpenArchive, RawAndPackedRegistriesGiveTheSameRecords)
+{
+    for (const auto& [raw, packed] : {std::pair{"two_raw.klv", "two_packed.klv"}, {"ten_raw.klv", "ten_packed.klv"}}) {
+        TZLBArchive a, b;
+        a.OpenArchive(Fixture(raw));
+        b.OpenArchive(Fixture(packed));
+        ASSERT_EQ(a.FileCount(), b.FileCount());
+        for (int i = 0; i < a.FileCount(); ++i) EXPECT_EQ(EncodedRecord(a, i), EncodedRecord(b, i)) << raw << " " << i;
+    }
+}
+
+TEST(OpenArchive, RecordFieldsAreDecoded)
+{
+    TZLBArchive archive;
+    archive.OpenArchive(Fixture("two_packed.klv"));
+    const std::string doc = ReadBytes(Fixture("two_packed.a.qdx"));
+    TZLBFileEntry a, b;
+    archive.GetFileEntry(0, a);
+    archive.GetFileEntry(1, b);
+    EXPECT_EQ(a.DataSize, static_cast<std::int32_t>(doc.size()));
+    EXPECT_EQ(a.DataOffset, 0);
+    EXPECT_EQ(a.FileCrc, testing::Crc32(doc));
+    EXPECT_EQ(a.Stored, 0);
+    EXPECT_EQ(b.FileName.Str(), "b.bmp");
+    EXPECT_EQ(b.Stored, 1);
+    EXPECT_EQ(b.DataSize, 1024);
+    EXPECT_GT(b.DataOffset, 0);
+}
+
+TEST(OpenArchive, FailuresCarryTheirMessageAndLeaveTheReaderClosed)
+{
+    ScratchDir dir;
+    const std::string good = ReadBytes(Fixture("two_raw.klv"));
+    WriteBytes(dir / "short.klv", std::string(35, '\0'));
+    WriteBytes(dir / "exact36.klv", std::string(36, '\0'));  // CRC of nothing is 0: a valid empty archive
+    const std::size_t beforeTrailer = good.size() - kZLBTrailerSize;
+    const std::size_t flips[] = {0, 10, 3000, beforeTrailer - 532, beforeTrailer - 1};
+    for (std::size_t at : flips) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x40);
+        WriteBytes(dir / ("flip" + std::to_string(at) + ".klv"), bad);
+    }
+    std::string far = good;
+    TZLBTrailer t = testing::ReadTrailer(far);
+    t.RegistryOffset = static_cast<std::int32_t>(far.size() + 100);
+    testing::WriteTrailer(far, t);
+    testing::RefreshArchiveCrc(far);
+    WriteBytes(dir / "far_registry.klv", far);
+    ::mkdir((dir / "folder.klv").c_str(), 0700);
+
+    const std::string corrupted = "The archive file appears to be corrupted";
+    const std::string list = "Unable to read archive file list";
+    struct Case {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {dir / "missing.klv", "Archive file not found"},
+        {dir / "folder.klv", "Archive file not found"},
+        {dir / "short.klv", corrupted},
+        {Fixture("plain.qdx"), corrupted},
+        {dir / "flip0.klv", corrupted},
+        {dir / "flip10.klv", corrupted},
+        {dir / "flip3000.klv", corrupted},
+        {dir / ("flip" + std::to_string(beforeTrailer - 532) + ".klv"), corrupted},  // a registry byte
+        {dir / ("flip" + std::to_string(beforeTrailer - 1) + ".klv"), corrupted},
+        {dir / "far_registry.klv", list},
+        {Fixture("short_registry.klv"), list},
+        {Fixture("registry_not_zlib.klv"), list},
+        {Fixture("hostile_count_raw.klv"), list},
+        {Fixture("hostile_count_packed.klv"), list},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OpenError(c.file), c.message) << c.file;
+    EXPECT_EQ(OpenError(dir / "exact36.klv"), "(opened)");
+}
+
+TEST(OpenArchive, AnUnreadableFileCannotBeOpened)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    ScratchDir dir;
+    WriteBytes(dir / "locked.klv", ReadBytes(Fixture("two_packed.klv")));
+    ::chmod((dir / "locked.klv").c_str(), 0);
+    EXPECT_EQ(OpenError(dir / "locked.klv"), "Unable to open file (" + dir / "locked.klv" + ")");
+}
+
+TEST(OpenArchive, FailedOpenAfterASuccessfulOneLeavesNothingOpen)
+{
+    TZLBArchive archive;
+    ASSERT_TRUE(archive.OpenArchive(Fixture("two_packed.klv")));
+    const int descriptors = testing::OpenDescriptorCount();
+    EXPECT_THROW(archive.OpenArchive(Fixture("short_registry.klv")), Exception);
+    ExpectClosed(archive);
+    EXPECT_THROW(archive.OpenArchive(Fixture("plain.qdx")), Exception);
+    ExpectClosed(archive);
+    EXPECT_EQ(testing::OpenDescriptorCount(), descriptors);
+}
+
+TEST(OpenArchive, ReservedTrailerBytesAreNotChecked)
+{
+    ScratchDir dir;
+    std::string bytes = ReadBytes(Fixture("two_raw.klv"));
+    for (std::size_t at : {8u, 15u, 21u, 35u}) bytes[bytes.size() - kZLBTrailerSize + at] = '\x5A';
+    WriteBytes(dir / "x.klv", bytes);
+    TZLBArchive archive;
+    EXPECT_TRUE(archive.OpenArchive(dir / "x.klv"));
+    EXPECT_EQ(archive.FileCount(), 2);
+    EXPECT_EQ(archive.Trailer().Reserved2[14], 0x5A);
+}
+
+TEST(OpenArchive, ArchiveOpenedHandlerSeesTheRegistry)
+{
+    TZLBArchive archive;
+    int seen = -1;
+    archive.OnArchiveOpened = [&](TZLBArchive& sender) { seen = sender.FileCount(); };
+    archive.OpenArchive(Fixture("two_packed.klv"));
+    EXPECT_EQ(seen, 2);
+}
+
+TEST(OpenArchive, ErrorsOfHandlersBecomeUnableToReadTheList)
+{
+    // OnArchiveOpened raising, and OnProgress raising while the packed registry inflates.
+    for (bool inProgress : {false, true}) {
+        TZLBArchive archive;
+        if (inProgress)
+            archive.OnProgress = [](const std::string& msg, int) {
+                if (msg == "Extracting archive registry") throw std::runtime_error("stop");
+            };
+        else
+            archive.OnArchiveOpened = [](TZLBArchive&) { throw Exception("handler failed"); };
+        try {
+            archive.OpenArchive(Fixture("ten_packed.klv"));
+            ADD_FAILURE() << "opened";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "Unable to read archive file list");
+        }
+        ExpectClosed(archive);
+    }
+}
+
+TEST(OpenArchive, ProgressSequences)
+{
+    struct Case {
+        const char* file;
+        ProgressLog expected;
+    } cases[] = {
+        // 5320 registry bytes in blocks of 4096 and 1224
+        {"ten_packed.klv", {{"", 0}, {"Extracting archive registry", 77}, {"Extracting archive registry", 100},
+                            {Fixture("ten_packed.klv"), 0}}},
+        {"ten_raw.klv", {{"", 0}, {Fixture("ten_raw.klv"), 0}}},
+        {"empty.klv", {{"", 0}, {Fixture("empty.klv"), 0}}},
+    };
+    for (const Case& c : cases) {
+        TZLBArchive archive;
+        ProgressLog log;
+        testing::RecordProgress(archive, log);
+        archive.OpenArchive(Fixture(c.file));
+        EXPECT_EQ(log, c.expected) << c.file;
+        log.clear();
+        archive.CloseArchive();
+        EXPECT_EQ(log, (ProgressLog{{"", 0}})) << c.file;
+    }
+}
+
+TEST(OpenArchive, FailureInTheRegistryReportsTheClose)
+{
+    TZLBArchive archive;
+    ProgressLog log;
+    testing::RecordProgress(archive, log);
+    EXPECT_THROW(archive.OpenArchive(Fixture("short_registry.klv")), Exception);
+    // 3 records are 1596 bytes; the stream holds 1064 of them.
+    EXPECT_EQ(log, (ProgressLog{{"", 0}, {"Extracting archive registry", 67}, {"", 0}}));
+    // Silent failures (before the registry) report only the CloseArchive of step 1.
+    log.clear();
+    EXPECT_THROW(archive.OpenArchive(Fixture("plain.qdx")), Exception);
+    EXPECT_EQ(log, (ProgressLog{{"", 0}}));
+}
+
+TEST(OpenArchive, DestroyingReportsNothing)
+{
+    ProgressLog log;
+    {
+        TZLBArchive archive;
+        archive.OpenArchive(Fixture("two_raw.klv"));
+        testing::RecordProgress(archive, log);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(CalcStreamCrc, CoversTheStreamUpToItsTailAndKeepsThePosition)
+{
+    TZLBArchive archive;
+    TMemoryStream stream(std::string("123456789tail"));
+    stream.Seek(5);
+    EXPECT_EQ(archive.CalcStreamCrc(stream, 4), 0xCBF43926u);  // the check value of CRC-32
+    EXPECT_EQ(stream.Position(), 5);
+    EXPECT_EQ(archive.CalcStreamCrc(stream, 0), testing::Crc32("123456789tail"));
+    EXPECT_EQ(archive.CalcStreamCrc(stream, 13), 0u);
+    EXPECT_EQ(archive.CalcStreamCrc(stream, 50), 0u);
+    // Larger than one read block.
+    const std::string big = testing::SampleText(700000);
+    TMemoryStream bigStream(big);
+    EXPECT_EQ(archive.CalcStreamCrc(bigStream, 0), testing::Crc32(big));
+}
+
+TEST(Archive, DefaultsOfTheProperties)
+{
+    TZLBArchive archive;
+    EXPECT_EQ(archive.CompressionLevel(), fcDefault);
+    EXPECT_FALSE(archive.ExtractWithPath());
+    EXPECT_FALSE(archive.CheckCRC());
+    EXPECT_FALSE(archive.SavePaths());
+    EXPECT_FALSE(archive.RecursePaths());
+    EXPECT_FALSE(archive.OnProgress);
+    EXPECT_EQ(archive.ProgressPhase(), ppIdle);
+}
+
+}  // namespace
+}  // namespace qdx
