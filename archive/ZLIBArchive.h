@@ -24,7 +24,7 @@ class TZLBArchive;
 
 using TReplaceFileEvent = std::function<void(const std::string& Filename, bool& Replace)>;
 using TFileExtractedEvent = std::function<void(const std::string& filename)>;
-using TNotifyEvent = std::function<void(TZLBArchive& Sender)>;
+using TZLBNotifyEvent = std::function<void(TZLBArchive& Sender)>;
 using TErrorLogEvent = std::function<void(const std::string& Msg)>;
 using TProgressEvent = std::function<void(const std::string& Msg, int Percentage)>;
 
@@ -50,7 +50,7 @@ public:
     // Published events.
     TReplaceFileEvent OnReplaceFile;        // asked before an existing file is overwritten
     TFileExtractedEvent OnFileExtracted;    // after an entry has been written to a file
-    TNotifyEvent OnArchiveOpened;           // when OpenArchive has loaded the registry
+    TZLBNotifyEvent OnArchiveOpened;           // when OpenArchive has loaded the registry
     TFileExtractedEvent OnStreamExtracted;  // published; nothing raises it
     TErrorLogEvent OnErrorLogged;           // published; nothing raises it
     TProgressEvent OnProgress;              // registry reading and extraction

@@ -202,7 +202,8 @@ void TQDXPrintPlug::NewPage()
         ClosePage();
     }
 
-    if (!R.props.PreVisualizar) {
+    // The character-grid printout has no spooler document whose pages could end.
+    if (!R.props.PreVisualizar && !R.props.ModoMatricial) {
         if (DeviceContext* dc = R.printer.FPrinterDC.get()) {
             dc->EndPage();
             dc->StartPage();

@@ -1,6 +1,7 @@
 // TQDXPrintPlug::PrintPages: replaying the loaded report onto a printer.
 #include "engine/TQDXPrintPlug.h"
 
+#include "matrix/DotMatrixOutput.h"
 #include "render/Geometry.h"
 #include "render/PrinterSetup.h"
 
@@ -62,7 +63,9 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
         EndJob();
     } catch (...) {
         // End the spooler document so that no half job stays queued.
-        if (DeviceContext* dc = R.printer.FPrinterDC.get()) {
+        if (R.props.ModoMatricial) {
+            matrix_->DiscardGridPrintout();
+        } else if (DeviceContext* dc = R.printer.FPrinterDC.get()) {
             dc->EndPage();
             dc->EndDoc();
         }

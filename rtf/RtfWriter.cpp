@@ -1,10 +1,151 @@
 #include "rtf/RtfWriter.h"
 
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/TempDir.h"
+#include "render/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace qdx {
+
+namespace {
+
+constexpr long double kInchMm = 25.399982L;
+constexpr long double kMarginTwipsPerMm = 56.7L;
+
+std::string Num(std::int64_t value) { return std::to_string(value); }
+
+// Restores the component's normal mode whichever way the export ends.
+struct ExportModeGuard {
+    RenderState& s;
+    ReplayLink& replay;
+    int page;
+    ~ExportModeGuard()
+    {
+        s.FRtfExporting = false;
+        replay.SetCurrentPage(page);
+    }
+};
+
+}  // namespace
 
 RtfWriter::RtfWriter(RenderState& state) : s_(state) {}
 RtfWriter::~RtfWriter() = default;
-std::string RtfWriter::ExportRtf(const std::string& fileName, int, int) { return fileName; }
+
+ReplayLink& RtfWriter::Replay() const
+{
+    if (!s_.replay) throw Exception("There is no report to export");
+    return *s_.replay;
+}
+
+TQDXPrintFont RtfWriter::ItemStyle() const
+{
+    ReplayLink& r = Replay();
+    return r.StyleOfRow(r.CurrentItemStyleIndex());
+}
+
+void RtfWriter::Write(const std::string& bytes)
+{
+    if (!FRtfFile) throw EInOutError("File not open");
+    FRtfFile->Write(bytes);
+}
+
+std::string RtfWriter::ExportRtf(const std::string& fileName, int fromPage, int toPage)
+{
+    ReplayLink& r = Replay();
+    const std::string name = fileName.empty() ? r.TempDir() + "QDXRTF.RTF" : fileName;
+    if (fromPage == 0) fromPage = 1;
+    if (toPage == 0) toPage = r.PageCount();
+
+    {
+        ExportModeGuard guard{s_, r, r.CurrentPage()};
+        s_.FRtfExporting = true;
+        FRtfLastBand = 0;
+        FRtfLastStyle = -1;
+        try {
+            FRtfFile = std::make_unique<AtomicFile>(name);
+            if (r.PageIndexEntry(1) != -1) {
+                WriteHeader();
+                WritePages(fromPage, toPage);
+            }
+            if (FRtfLastBand == 2) Write("}");
+            Write("\r\n}");
+            FRtfFile->Commit();
+            FRtfFile.reset();
+        } catch (...) {
+            FRtfFile.reset();  // discards the temporary file
+            throw;
+        }
+    }
+
+    // The preview shows its page again.
+    if (s_.FOutputMode == omScreen && r.CurrentPage() >= 1 && r.CurrentPage() <= r.PageCount())
+        r.ShowPage(r.CurrentPage());
+    return name;
+}
+
+void RtfWriter::WriteHeader()
+{
+    const auto& p = s_.props;
+    Write("{\\rtf1\\ansi\\deff0\\deftab720\\margl" + Num(Trunc(p.MargemEsquerda * kMarginTwipsPerMm)) +
+          "\\margr0\\margt" + Num(Trunc(p.MargemSuperior * kMarginTwipsPerMm)) + "\\margb" +
+          Num(Trunc(p.MargemInferior * kMarginTwipsPerMm)) + " ");
+
+    ReplayLink& r = Replay();
+    std::string fonts = "{\\fonttbl";
+    for (int i = 0; i < r.StyleCount(); ++i) fonts += "{\\f" + Num(i) + " " + r.StyleOfRow(i).Name + ";}";
+    Write(fonts + "}\r\n");
+
+    CollectRtfColors();
+    std::string colors = "{\\colortbl";
+    for (std::uint32_t c : FRtfColors) {
+        // Red in the low byte, blue in the third.
+        colors += "\\red" + Num(c & 0xFF) + "\\green" + Num((c >> 8) & 0xFF) + "\\blue" + Num(c >> 16) + ";";
+    }
+    Write(colors + "}\r\n");
+}
+
+void RtfWriter::WritePages(int fromPage, int toPage)
+{
+    ReplayLink& r = Replay();
+    for (int page = fromPage; page <= toPage; ++page) {
+        r.SetCurrentPage(page);
+        r.ShowPage(page);
+        Write(FRtfParFormat + " " + FRtfParText);
+        if (page != toPage) Write(" \\page");
+    }
+}
+
+void RtfWriter::CollectRtfColors()
+{
+    ReplayLink& r = Replay();
+    for (int i = 0; i < r.StyleCount(); ++i) {
+        const std::uint32_t color = r.StyleOfRow(i).Color;
+        if (std::find(FRtfColors.begin(), FRtfColors.end(), color) == FRtfColors.end())
+            FRtfColors.push_back(color);
+    }
+}
+
+int RtfWriter::RtfColorIndex(std::uint32_t color) const
+{
+    auto it = std::find(FRtfColors.begin(), FRtfColors.end(), color);
+    return it == FRtfColors.end() ? -1 : static_cast<int>(it - FRtfColors.begin());
+}
+
+std::string RtfWriter::RtfFontSize() const
+{
+    const TQDXPrintFont style = ItemStyle();
+    std::int64_t size = style.PointSize;
+    if (size == 0) {
+        // The height is taken in whole millimetres.
+        const long double h = static_cast<long double>(RoundHalfEven(style.Height));
+        size = RoundHalfEven(h / kInchMm * 60);
+    }
+    return Num(2 * size);
+}
+
 void RtfWriter::ResetForPage()
 {
     FRtfParFormat.clear();
@@ -12,8 +153,62 @@ void RtfWriter::ResetForPage()
     FRtfLastY = 0;
     FRtfLastTab = 0;
 }
-void RtfWriter::RtfText(const std::string&, int, long double, long double) {}
-void RtfWriter::RtfLine(long double, long double, long double, long double, long double, long double) {}
-void RtfWriter::RtfRect(long double, long double, long double, long double, long double, long double) {}
+
+void RtfWriter::RtfBandSwitch()
+{
+    const int band = Replay().CurrentItemBand();
+    if (band != FRtfLastBand) {
+        if (band == 2) {
+            FRtfParText += "{\\footer ";
+            FRtfLastTab = 0;
+        } else if (FRtfLastBand == 2) {
+            FRtfParText += "}";
+        }
+    }
+    FRtfLastBand = band;
+}
+
+void RtfWriter::RtfParagraphBreak(long double y)
+{
+    RtfBandSwitch();
+    if (y == FRtfLastY) return;
+    if (!FRtfParFormat.empty() || !FRtfParText.empty()) Write(FRtfParFormat + " " + FRtfParText);
+    FRtfParText.clear();
+    FRtfParFormat = "\\par ";
+    FRtfLastY = y;
+    FRtfLastTab = 0;
+}
+
+void RtfWriter::RtfTabStop(int alignment, long double x)
+{
+    const long double p = ZoomDivisor(s_) * x / s_.geometry.FScaleX - s_.props.MargemEsquerda;
+    if (p == FRtfLastTab) return;
+    FRtfLastTab = p;
+    if (FRtfParFormat == "\\par ") FRtfParFormat += "\\pard";
+    if (alignment == 2)
+        FRtfParFormat += "\\tqr";
+    else if (alignment == 6)
+        FRtfParFormat += "\\tqc";
+    const long double t = MmToTwipsX(p);
+    if (std::isfinite(t) && Trunc(t) >= 1) {
+        FRtfParFormat += "\\tx" + Num(RoundHalfEven(t));
+        FRtfParText += " \\tab ";
+    }
+}
+
+void RtfWriter::RtfText(const std::string& text, int alignment, long double x, long double y)
+{
+    RtfParagraphBreak(y);
+    RtfTabStop(alignment, x);
+    const int styleIndex = Replay().CurrentItemStyleIndex();
+    if (styleIndex != FRtfLastStyle) {
+        const TQDXPrintFont style = ItemStyle();
+        FRtfParText += style.Weight == 700 ? "\\b" : "\\plain";
+        FRtfParText += "\\f" + Num(styleIndex) + "\\fs" + RtfFontSize() + "\\cf" +
+                       Num(RtfColorIndex(style.Color)) + " ";
+        FRtfLastStyle = styleIndex;
+    }
+    FRtfParText += text;
+}
 
 }  // namespace qdx

@@ -1,0 +1,148 @@
+// The character-grid printout: text of pitch fonts placed in MatrixPage and written out as
+// plain lines at every page end, with pitch, feed, reset, page-length and line-spacing commands.
+#include "matrix/DotMatrixOutput.h"
+
+#include "matrix/MatrixCommands.h"
+#include "platform/Errors.h"
+#include "platform/TempDir.h"
+#include "render/Text.h"
+
+namespace qdx {
+
+using namespace matrix;
+
+namespace {
+
+constexpr int kLastLine = DotMatrixOutput::kLines - 1;
+constexpr int kLastColumn = DotMatrixOutput::kColumns - 1;
+
+}  // namespace
+
+long double DotMatrixOutput::MatrixLinePitch() const { return s_.props.EntrelinhamentoMatricial / 1000.0L; }
+
+std::string DotMatrixOutput::GridFileName() const { return s_.replay ? s_.replay->TempDir() + "LPT1PRN.PRN" : ""; }
+
+void DotMatrixOutput::ClearMatrixPage()
+{
+    for (auto& grid : MatrixPage_) grid.fill(' ');
+}
+
+unsigned char DotMatrixOutput::Cell(int grid, int column, int line) const
+{
+    if (grid < 0 || grid > 2 || column < 0 || column > kLastColumn || line < 0 || line > kLastLine) return 0;
+    return MatrixPage_[grid][column * kLines + line];
+}
+
+void DotMatrixOutput::WriteGrid(const std::string& bytes)
+{
+    if (!FMatrixFile)
+        throw EInOutError("File " + GridFileName() +
+                          " is not open: the dot-matrix grid printout is written by print jobs only");
+    FMatrixFile->Write(bytes);
+}
+
+void DotMatrixOutput::DiscardGridPrintout() { FMatrixFile.reset(); }
+
+void DotMatrixOutput::StartGridPrintout()
+{
+    const std::string name = GridFileName();
+    if (name.empty()) throw EInOutError("There is no temporary directory for the dot-matrix printout");
+    FMatrixFile = std::make_unique<AtomicFile>(name);
+    try {
+        MatrixPrinterSetup();
+    } catch (...) {
+        FMatrixFile.reset();
+        throw;
+    }
+}
+
+void DotMatrixOutput::PlaceInMatrix(const std::string& text, int alignment, long double x, long double y)
+{
+    if (!s_.props.ModoMatricial || !IsCpiFont(s_)) return;
+    const int pitch = CpiOfFont(s_);
+    const int grid = GridOfPitch(pitch);
+    if (grid < 0) return;
+    const long double charWidth = kInchMm / pitch;
+
+    long double xmm = x / s_.geometry.FScaleX;
+    const long double ymm = y / s_.geometry.FScaleY;
+    const long double length = static_cast<long double>(text.size());
+    if (alignment == 2)
+        xmm = static_cast<long double>(SafeRound(xmm - length * charWidth));
+    else if (alignment == 6)
+        xmm = static_cast<long double>(SafeRound(xmm - length * charWidth / 2));
+
+    // Text outside the grids is dropped.
+    const long double lineAt = ymm / MatrixLinePitch();
+    if (!std::isfinite(xmm) || !std::isfinite(lineAt)) return;
+    const std::int64_t line = SafeRound(lineAt);
+    if (line < 0 || line > kLastLine) return;
+    const std::int64_t column = SafeRound(xmm / charWidth);
+
+    auto& cells = MatrixPage_[grid];
+    for (std::size_t j = 0; j < text.size(); ++j) {
+        const std::int64_t c = column + static_cast<std::int64_t>(j);
+        if (c < 0) continue;
+        if (c > kLastColumn) break;
+        cells[static_cast<std::size_t>(c * kLines + line)] = static_cast<unsigned char>(text[j]);
+    }
+}
+
+void DotMatrixOutput::EmitMatrixPage()
+{
+    FFedInches = 0;
+    const long double pitch = MatrixLinePitch();
+    const long double perPage = s_.props.ComprimentoPagina / 10.0L / pitch;
+    std::int64_t lines = std::isnan(perPage) ? -1 : SafeTrunc(perPage) - 2;
+    if (lines > kLastLine) lines = kLastLine;
+
+    const int cpi = CpiOfFont(s_);
+    const int grid = GridOfPitch(cpi);
+    if (grid < 0) return;
+    std::string bytes(1, cpi == 17 ? SI : DC2);
+    const auto& cells = MatrixPage_[grid];
+    for (std::int64_t l = 0; l <= lines; ++l) {
+        std::string row(kColumns, ' ');
+        for (int c = 0; c < kColumns; ++c) row[c] = static_cast<char>(cells[c * kLines + l]);
+        row.erase(row.find_last_not_of(' ') + 1);
+        FFedInches += pitch / kInchMm;
+        bytes += row;
+        bytes += CR;
+        bytes += LF;
+    }
+    WriteGrid(bytes);
+}
+
+void DotMatrixOutput::FinishMatrixPage()
+{
+    const long double pageInches = s_.props.ComprimentoPagina / 10.0L / kInchMm;
+    FFedInches *= 1.012L;
+    const std::int64_t inches = SafeRound(pageInches - FFedInches);
+    std::string bytes;
+    for (std::int64_t n = 0; n < inches; ++n) bytes += Command('J', ParamByte(216));
+    if (!bytes.empty()) WriteGrid(bytes);
+    MatrixPrinterSetup();
+}
+
+void DotMatrixOutput::MatrixPrinterSetup()
+{
+    const auto& p = s_.props;
+    std::string bytes{ESC, '@'};
+    if (p.ModoComprimentoMatricial == qdxLinhas)
+        bytes += Command('C', ParamByte(SafeCeil(p.ComprimentoPagina / 10.0L / MatrixLinePitch())));
+    else
+        bytes += std::string{ESC, 'C', 0, ParamByte(SafeCeil(p.ComprimentoPagina / 10.0L / kInchMm))};
+    if (p.EntrelinhamentoMatricial != FDefaultLineSpacing * 1000)
+        bytes += Command('3', ParamByte(SafeRound(p.EntrelinhamentoMatricial * 216.0L / 25399.982L)));
+    WriteGrid(bytes);
+}
+
+void DotMatrixOutput::FinishMatrixDocument()
+{
+    FinishMatrixPage();
+    WriteGrid(std::string{ESC, '@'});
+    std::unique_ptr<AtomicFile> file = std::move(FMatrixFile);
+    file->Commit();
+}
+
+}  // namespace qdx

@@ -1,0 +1,196 @@
+// The character-grid printout (ModoMatricial) into LPT1PRN.PRN.
+#include "MatrixFixture.h"
+
+#include "platform/Errors.h"
+
+namespace qdx::testing {
+namespace {
+
+const std::string kCrLf = "\r\n";
+const std::string kReset = Bytes({0x1B, 0x40});
+const std::string kInchFeed = Bytes({0x1B, 0x4A, 0xD8});
+const std::string kDC2 = Bytes({0x12});
+const std::string kSI = Bytes({0x0F});
+const std::string kSetup4233 = Bytes({0x1B, 0x40, 0x1B, 0x43, 0x47, 0x1B, 0x33, 0x24});  // 71 lines, 36/216"
+
+class GridPrintoutTest : public ComponentTest {
+protected:
+    std::string GridFile() { return plug->TempDir() + "LPT1PRN.PRN"; }
+
+    void GridSettings(int lineSpacing, TQDXPrintMatrixSizeMode mode = qdxLinhas)
+    {
+        plug->SetModoMatricial(true);
+        plug->SetEntrelinhamentoMatricial(lineSpacing);
+        plug->SetModoComprimentoMatricial(mode);
+    }
+
+    // A direct job of two pages in the default style, which is no pitch font.
+    void PrintTwoPagesDirectly()
+    {
+        plug->SetPreVisualizar(false);
+        plug->BeginJob();
+        plug->WriteItem("Um", 0, 10, 20);
+        plug->NewPage();
+        plug->WriteItem("Dois", 0, 10, 20);
+        plug->EndJob();
+    }
+
+    DotMatrixOutput& Matrix() { return plug->Matrix(); }
+
+    // Line l of a grid as 251 characters.
+    std::string Row(int grid, int line)
+    {
+        std::string row;
+        for (int c = 0; c < DotMatrixOutput::kColumns; ++c) row += static_cast<char>(Matrix().Cell(grid, c, line));
+        return row;
+    }
+    // A 251-character line holding text from column c.
+    static std::string RowWith(int column, const std::string& text)
+    {
+        std::string row(DotMatrixOutput::kColumns, ' ');
+        row.replace(column, text.size(), text);
+        return row;
+    }
+    bool AllBlank()
+    {
+        for (int g = 0; g < 3; ++g)
+            for (int l = 0; l < DotMatrixOutput::kLines; ++l)
+                if (Row(g, l) != std::string(DotMatrixOutput::kColumns, ' ')) return false;
+        return true;
+    }
+};
+
+TEST_F(GridPrintoutTest, DirectJobWritesSetUpLinesFeedsAndResetPerPage)
+{
+    struct Case {
+        const char* name;
+        int lineSpacing;
+        TQDXPrintMatrixSizeMode mode;
+        std::string setup;
+        int lines;  // grid lines written per page
+        int feeds;  // whole-inch feeds at each page end
+    } cases[] = {
+        {"4.233 mm in lines", 4233, qdxLinhas, kSetup4233, 69, 0},
+        {"4.233 mm in inches", 4233, qdxPolegadas, Bytes({0x1B, 0x40, 0x1B, 0x43, 0x00, 0x0C, 0x1B, 0x33, 0x24}), 69,
+         0},
+        {"default spacing", 4150 * 1000, qdxLinhas, Bytes({0x1B, 0x40, 0x1B, 0x43, 0x01}), 0, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridSettings(c.lineSpacing, c.mode);
+        PrintTwoPagesDirectly();
+        const std::string page = kDC2 + Repeat(kCrLf, c.lines) + Repeat(kInchFeed, c.feeds) + c.setup;
+        EXPECT_EQ(Hex(c.setup + page + page + kReset), Hex(ReadFile(GridFile())));
+    }
+}
+
+TEST_F(GridPrintoutTest, TextIsPlacedByAlignmentAndClippedToTheGrids)
+{
+    GridSettings(4233);
+    plug->SetPreVisualizar(false);
+    plug->BeginJob();
+    const long double sx = plug->Render().geometry.FScaleX, sy = plug->Render().geometry.FScaleY;
+    const long double line5 = 5 * 4.233L;
+    const long double inch = 25.399982L;
+    struct Case {
+        const char* name;
+        const char* style;
+        const char* text;
+        int alignment;
+        long double xmm, ymm;
+        int grid, line;
+        std::string row;  // empty: nothing placed anywhere
+    } cases[] = {
+        {"right-aligned", "Draft 10cpi", "ABCD", 2, 50, line5, 0, 5, RowWith(16, "ABCD")},
+        {"centred", "Draft 10cpi", "ABCD", 6, 50, line5, 0, 5, RowWith(18, "ABCD")},
+        {"left", "Draft 10cpi", "ABCD", 0, 50, line5, 0, 5, RowWith(20, "ABCD")},
+        {"starting left of column 0", "Draft 10cpi", "ABCD", 0, -2 * inch / 10, line5, 0, 5, RowWith(0, "CD")},
+        {"running past column 250", "Draft 10cpi", "ABCD", 0, 248 * inch / 10, line5, 0, 5, RowWith(248, "ABC")},
+        {"17 cpi", "Draft 17cpi", "xy", 0, 0, 0, 2, 0, RowWith(0, "xy")},
+        {"12 cpi, last line", "Draft 12cpi", "z", 0, inch, 400 * 4.233L, 1, 400, RowWith(12, "z")},
+        {"below the last line", "Draft 10cpi", "A", 0, 10, 401 * 4.233L, 0, 0, ""},
+        {"above the page", "Draft 10cpi", "A", 0, 10, -4.233L, 0, 0, ""},
+        {"far right", "Draft 10cpi", "A", 0, 1e30L, line5, 0, 0, ""},
+        {"not a pitch font", "Arial", "A", 0, 10, line5, 0, 0, ""},
+        {"pitch without a grid", "Draft 5cpi", "A", 0, 10, line5, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Matrix().ClearMatrixPage();
+        plug->CurrentStyle().Name = c.style;
+        Matrix().PlaceInMatrix(c.text, c.alignment, c.xmm * sx, c.ymm * sy);
+        if (c.row.empty()) {
+            EXPECT_TRUE(AllBlank());
+        } else {
+            EXPECT_EQ(c.row, Row(c.grid, c.line));
+        }
+    }
+
+    // Later text overwrites; nothing is placed without ModoMatricial.
+    Matrix().ClearMatrixPage();
+    plug->CurrentStyle().Name = "Draft 10cpi";
+    Matrix().PlaceInMatrix("ABCD", 0, 50 * sx, line5 * sy);
+    Matrix().PlaceInMatrix("xy", 0, 50 * sx, line5 * sy);
+    EXPECT_EQ(RowWith(20, "xyCD"), Row(0, 5));
+    plug->SetModoMatricial(false);
+    Matrix().ClearMatrixPage();
+    Matrix().PlaceInMatrix("ABCD", 0, 50 * sx, line5 * sy);
+    EXPECT_TRUE(AllBlank());
+}
+
+TEST_F(GridPrintoutTest, PrintingALoadedReportWritesTheGridOfTheCurrentPitch)
+{
+    // Page 1: a right-aligned 10-cpi text on line 5. Page 2: 12-cpi text, but the page ends in
+    // a 17-cpi style, so its empty 17-cpi grid is written and the text is lost.
+    Report report;
+    report.Style("Draft 10cpi")
+        .Style("Draft 12cpi")
+        .Style("Draft 17cpi")
+        .Item("42", "5.165", "ABCD", 2, 0)
+        .Item("10", "20", "lost", 0, 1)
+        .Item("10", "30", "@LINE@100000", 0, 2)
+        .Pages({1, 2});
+    Load(report);
+    GridSettings(4233);
+    plug->PrintPages("", 1, 2, 1, true);
+
+    std::string page1 = kDC2;
+    for (int line = 0; line < 69; ++line) page1 += (line == 5 ? std::string(16, ' ') + "ABCD" : "") + kCrLf;
+    const std::string page2 = kSI + Repeat(kCrLf, 69);
+    EXPECT_EQ(Hex(kSetup4233 + page1 + kSetup4233 + page2 + kSetup4233 + kReset), Hex(ReadFile(GridFile())));
+}
+
+TEST_F(GridPrintoutTest, APreviewJobHasNoGridFileToWriteTo)
+{
+    GridSettings(4233);
+    plug->BeginJob();
+    plug->WriteItem("Um", 0, 10, 20);
+    try {
+        plug->NewPage();
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("LPT1PRN.PRN")) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(GridFile()));
+}
+
+TEST_F(GridPrintoutTest, AFailedPrintoutKeepsThePreviousFile)
+{
+    GridSettings(4233);
+    PrintTwoPagesDirectly();
+    const std::string previous = ReadFile(GridFile());
+    ASSERT_FALSE(previous.empty());
+
+    // Page 2 has a pitch font without a number.
+    plug->SetModoMatricial(false);
+    plug->SetPreVisualizar(true);
+    Report report;
+    report.Style("Draft 10cpi").Style("Draftcpi").Item("10", "20", "ok", 0, 0).Item("10", "20", "bad", 0, 1).Pages({1, 1});
+    Load(report);
+    plug->SetModoMatricial(true);
+    EXPECT_THROW(plug->PrintPages("", 1, 2, 1, true), EConvertError);
+    EXPECT_EQ(Hex(previous), Hex(ReadFile(GridFile())));
+}
+
+}  // namespace
+}  // namespace qdx::testing

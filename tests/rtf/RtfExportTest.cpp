@@ -1,0 +1,311 @@
+#include "ReportFixture.h"
+
+#include "platform/Errors.h"
+
+namespace qdx::testing {
+namespace {
+
+const std::string kArialHeader =
+    "{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 {\\fonttbl{\\f0 Arial;}}\r\n"
+    "{\\colortbl\\red0\\green0\\blue0;}\r\n";
+const std::string kPlain = "\\plain\\f0\\fs20\\cf0 ";
+
+class RtfExportTest : public ComponentTest {
+protected:
+    std::string Export(int from = 0, int to = 0)
+    {
+        const std::string name = plug->ExportRtf("", from, to);
+        EXPECT_EQ(plug->TempDir() + "QDXRTF.RTF", name);
+        EXPECT_FALSE(plug->Render().FRtfExporting);
+        return ReadFile(name);
+    }
+
+    // The pages of an export of a one-style Arial report: what stands between the tables and
+    // the closing line break.
+    std::string Body(const std::string& file)
+    {
+        EXPECT_EQ(0u, file.rfind(kArialHeader, 0)) << file;
+        EXPECT_EQ("\r\n}", file.substr(file.size() - 3));
+        if (file.size() < kArialHeader.size() + 3) return file;
+        return file.substr(kArialHeader.size(), file.size() - kArialHeader.size() - 3);
+    }
+};
+
+TEST_F(RtfExportTest, HelloWorldExampleComesOutExactly)
+{
+    Report report;
+    report.Style("Arial").Item("10", "20", "Hello", 0).Item("100", "20", "World", 2).Pages({2});
+    Load(report);
+    EXPECT_EQ("{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 {\\fonttbl{\\f0 Arial;}}\r\n"
+              "{\\colortbl\\red0\\green0\\blue0;}\r\n"
+              "\\par \\pard\\tx600\\tqr\\tx6000  \\tab \\plain\\f0\\fs20\\cf0 Hello \\tab World\r\n"
+              "}",
+              Export());
+}
+
+TEST_F(RtfExportTest, TheDefaultFileIsReplacedAndExportingTwiceGivesTheSameFile)
+{
+    Report report;
+    report.Style("Arial").Item("10", "20", "Um").Item("10", "30", "Dois").Pages({2});
+    Load(report);
+    WriteFile(plug->TempDir() + "QDXRTF.RTF", "an earlier export that is much longer than the new one");
+    const std::string first = Export();
+    EXPECT_EQ(kArialHeader + "\\par \\pard\\tx600  \\tab " + kPlain + "Um\\par \\pard\\tx600  \\tab Dois\r\n}", first);
+    EXPECT_EQ(first, Export());
+}
+
+TEST_F(RtfExportTest, TabStopsFollowAlignmentAndNoneAtOrLeftOfTheMargin)
+{
+    struct Case {
+        const char* x;
+        int alignment;
+        std::string paragraph;
+    } cases[] = {
+        {"100", 2, "\\par \\pard\\tqr\\tx6000  \\tab " + kPlain + "T"},
+        {"50", 6, "\\par \\pard\\tqc\\tx3000  \\tab " + kPlain + "T"},
+        {"10", 0, "\\par \\pard\\tx600  \\tab " + kPlain + "T"},
+        {"12.5", 0, "\\par \\pard\\tx750  \\tab " + kPlain + "T"},
+        {"0.01", 0, "\\par \\pard " + kPlain + "T"},  // less than one twip
+        {"-5", 2, "\\par \\pard\\tqr " + kPlain + "T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        Report report;
+        report.Style("Arial").Item(c.x, "20", "T", c.alignment);
+        Load(report);
+        EXPECT_EQ(c.paragraph, Body(Export()));
+    }
+
+    Report atMargin;
+    atMargin.Style("Arial").Item("0", "20", "T", 2);
+    Load(atMargin);
+    const std::string body = Body(Export());
+    EXPECT_EQ(std::string::npos, body.find("\\tx")) << body;
+    EXPECT_EQ(std::string::npos, body.find("\\tab")) << body;
+}
+
+TEST_F(RtfExportTest, FontSizeAndWeightOfTheStyle)
+{
+    struct Case {
+        int pointSize;
+        const char* height;
+        int weight;
+        const char* formatting;
+    } cases[] = {
+        {10, "3", 400, "\\plain\\f0\\fs20\\cf0 "},
+        {12, "4", 400, "\\plain\\f0\\fs24\\cf0 "},
+        {0, "4", 400, "\\plain\\f0\\fs18\\cf0 "},  // Round(4 / 25.399982 * 60) = 9
+        {0, "3", 700, "\\b\\f0\\fs14\\cf0 "},
+        {0, "4.4", 400, "\\plain\\f0\\fs18\\cf0 "},  // height in whole millimetres
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formatting);
+        Report report;
+        report.Style("Arial", 0, c.weight, c.pointSize, c.height).Item("10", "20", "T");
+        Load(report);
+        EXPECT_EQ("\\par \\pard\\tx600  \\tab " + std::string(c.formatting) + "T", Body(Export()));
+    }
+}
+
+TEST_F(RtfExportTest, StylesGiveFontAndColourTablesAndFormattingOnlyOnChange)
+{
+    Report report;
+    report.Style("Arial")
+        .Style("Times New Roman", 0x0000FF, 700, 12)
+        .Style("Courier New", 0, 400, 8)
+        .Style("Arial", 0xFF8040)
+        .Item("10", "20", "A", 0, 0)
+        .Item("30", "20", "B", 0, 0)
+        .Item("50", "20", "C", 0, 1)
+        .Item("70", "20", "D", 0, 2)
+        .Item("90", "20", "E", 0, 2)
+        .Item("10", "30", "F", 0, 3)
+        .Pages({6});
+    Load(report);
+    EXPECT_EQ("{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 "
+              "{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}{\\f3 Arial;}}\r\n"
+              "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red64\\green128\\blue255;}\r\n"
+              "\\par \\pard\\tx600\\tx1800\\tx3000\\tx4200\\tx5400  \\tab \\plain\\f0\\fs20\\cf0 A \\tab B"
+              " \\tab \\b\\f1\\fs24\\cf1 C \\tab \\plain\\f2\\fs16\\cf0 D \\tab E"
+              "\\par \\pard\\tx600  \\tab \\plain\\f3\\fs20\\cf2 F\r\n}",
+              Export());
+}
+
+TEST_F(RtfExportTest, ItemsOnTheSamePositionShareOneParagraphWithoutATab)
+{
+    Report report;
+    report.Style("Arial").Item("10", "20", "A").Item("10", "20", "B").Pages({2});
+    Load(report);
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "AB", Body(Export()));
+}
+
+TEST_F(RtfExportTest, FooterItemsGoIntoAFooterGroup)
+{
+    // The group opens at the end of the paragraph before the first footer item and closes in
+    // the paragraph of the first item after it, or at the end of the document.
+    Report between;
+    between.Style("Arial").Item("10", "20", "A").Item("10", "5", "F", 0, 0, 2).Item("10", "30", "B").Pages({3});
+    Load(between);
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "A{\\footer \\par \\pard\\tx600  \\tab F}"
+              "\\par \\pard\\tx600  \\tab B",
+              Body(Export()));
+
+    Report last;
+    last.Style("Arial").Item("10", "20", "A").Item("10", "5", "F", 0, 0, 2).Pages({2});
+    Load(last);
+    const std::string file = Export();
+    EXPECT_EQ(kArialHeader + "\\par \\pard\\tx600  \\tab " + kPlain + "A{\\footer \\par \\pard\\tx600  \\tab F}\r\n}",
+              file);
+
+    Report header;  // header items get no group of their own
+    header.Style("Arial").Item("10", "2", "H", 0, 0, 1).Item("10", "20", "A").Pages({2});
+    Load(header);
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "H\\par \\pard\\tx600  \\tab A", Body(Export()));
+}
+
+TEST_F(RtfExportTest, PagesFollowEachOtherWithPageBreaksAndTheirOwnNumbers)
+{
+    Report report;
+    report.Style("Arial")
+        .Item("10", "20", "P\xE1gina @PAGINA@")
+        .Item("10", "20", "P\xE1gina @PAGINA@")
+        .Item("10", "20", "P\xE1gina @PAGINA@")
+        .Pages({1, 1, 1});
+    Load(report);
+    plug->SetCurrentPage(2);
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\xE1gina 1 \\page\\par \\pard\\tx600  \\tab P\xE1gina 2"
+              " \\page\\par \\pard\\tx600  \\tab P\xE1gina 3",
+              Body(Export()));
+    EXPECT_EQ(2, plug->CurrentPage());
+
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\xE1gina 2 \\page\\par \\pard\\tx600  \\tab P\xE1gina 3",
+              Body(Export(2, 0)));
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\xE1gina 2", Body(Export(2, 2)));
+    EXPECT_EQ("", Body(Export(3, 2)));  // a range running backwards writes no page
+    EXPECT_EQ(2, plug->CurrentPage());
+}
+
+TEST_F(RtfExportTest, AnEmptyFirstPageGivesOnlyTheClosingBrace)
+{
+    Report report;
+    report.Style("Arial");
+    report.pageIndex = {"-1"};
+    Load(report);
+    EXPECT_EQ("\r\n}", Export());
+}
+
+TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeDrawingObjectsOrPlainText)
+{
+    const std::string red = "\\dplinecor255\\dplinecog0\\dplinecob0}";
+    const std::string lineHead =
+        "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144";
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> items;  // x, y, text
+        std::string paragraph;
+    } cases[] = {
+        {"line at a position",
+         {{"10", "20", "@LINE@100000"}},
+         "\\par  " + lineHead + "\\dpx600\\dpy900\\dpxsize6001\\dpysize1\\dplinew15" + red},
+        {"line on the advancing line",
+         {{"10", "-2", "@LINE@100005"}},
+         "\\par  " + lineHead + "\\dpx600\\dpy0\\dpxsize6001\\dpysize226\\dplinew15" + red + " \\fs4\\par \\fs20 "},
+        {"line on the current line",
+         {{"10", "-1", "@LINE@100000"}},
+         "\\par  " + lineHead + "\\dpx600\\dpy0\\dpxsize6001\\dpysize1\\dplinew15" + red},
+        {"line below the advanced current line",  // the style's line height is 5 mm
+         {{"10", "-2", "T"}, {"10", "20", "@LINE@100000"}},
+         "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 T\\par  " + lineHead +
+             "\\dpx600\\dpy675\\dpxsize6001\\dpysize1\\dplinew15" + red},
+        {"line without extents",
+         {{"0", "20", "@LINE@"}},
+         "\\par  " + lineHead + "\\dpx0\\dpy900\\dpxsize1\\dpysize1\\dplinew15" + red},
+        {"rectangle",
+         {{"10", "20", "@RECT@050010"}},
+         "\\par  {\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dprect\\dpx600\\dpy900\\dpxsize3000\\dpysize450"
+         "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255\\dpfillbgcr192\\dpfillbgcg128\\dpfillbgcb64"
+         "\\dpfillpat1\\dplinew15\\dplinecor0\\dplinecog0\\dplinecob0}"},
+        {"text and a line on one line",
+         {{"10", "20", "T"}, {"10", "20", "@LINE@100000"}},
+         "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 T" + lineHead +
+             "\\dpx600\\dpy900\\dpxsize6001\\dpysize1\\dplinew15" + red},
+        {"zebra band text", {{"10", "20", "@ZEBR@01050Texto"}}, "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 Texto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report;
+        report.Style("Arial", 0x0000FF, 400, 10, "3", 0x4080C0);
+        report.styles[0][4] = "5";  // line height
+        for (const auto& item : c.items) report.Item(item[0], item[1], item[2]);
+        report.Pages({static_cast<int>(c.items.size())});
+        Load(report);
+        const std::string file = Export();
+        const std::string header =
+            "{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 {\\fonttbl{\\f0 Arial;}}\r\n"
+            "{\\colortbl\\red255\\green0\\blue0;}\r\n";
+        EXPECT_EQ(header + c.paragraph + "\r\n}", file);
+    }
+}
+
+TEST_F(RtfExportTest, AFileThatCannotBeCreatedRaisesAndLeavesRtfMode)
+{
+    Report report;
+    report.Style("Arial").Item("10", "20", "Um");
+    Load(report);
+    const auto target = scratch / "missing" / "out.rtf";
+    EXPECT_THROW(plug->ExportRtf(target.string(), 0, 0), EInOutError);
+    EXPECT_FALSE(plug->Render().FRtfExporting);
+    EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
+
+    // The preview draws again, and a later export works.
+    AttachCanvas();
+    canvas.Clear();
+    plug->ShowPage(1);
+    EXPECT_FALSE(canvas.Drawing().empty());
+    EXPECT_EQ(kArialHeader + "\\par \\pard\\tx600  \\tab " + kPlain + "Um\r\n}", Export());
+}
+
+TEST_F(RtfExportTest, AFailedExportKeepsThePreviousFile)
+{
+    // Page 2 refers to a style row the table does not have: the export fails half way.
+    Report report;
+    report.Style("Arial").Item("10", "20", "Um").Item("10", "20", "Dois", 0, 7).Pages({1, 1});
+    Load(report);
+    const auto folder = scratch / "out";
+    std::filesystem::create_directory(folder);
+    const auto target = folder / "report.rtf";
+    WriteFile(target, "previous export");
+    plug->SetCurrentPage(1);
+
+    EXPECT_THROW(plug->ExportRtf(target.string(), 0, 0), EConvertError);
+    EXPECT_EQ("previous export", ReadFile(target));
+    EXPECT_EQ(std::vector<std::string>{"report.rtf"}, Names(folder));  // no temporary file left
+    EXPECT_FALSE(plug->Render().FRtfExporting);
+    EXPECT_EQ(1, plug->CurrentPage());
+
+    EXPECT_THROW(plug->ExportRtf(target.string(), 1, 3), Exception);  // no page 3
+    EXPECT_EQ("previous export", ReadFile(target));
+    EXPECT_FALSE(plug->Render().FRtfExporting);
+}
+
+TEST_F(RtfExportTest, ThePreviewShowsItsPageAgainAndNothingElseIsDrawn)
+{
+    Report report;
+    report.Style("Arial").Item("10", "20", "Um").Item("10", "20", "Dois").Pages({1, 1});
+    Load(report);
+    HeadlessPreview& preview = AttachCanvas();
+    plug->SetCurrentPage(2);
+    canvas.Clear();
+    plug->ShowPage(2);
+    const auto page2 = canvas.Drawing();
+    ASSERT_FALSE(page2.empty());
+
+    canvas.Clear();
+    Export();
+    EXPECT_EQ(page2, canvas.Drawing());
+    EXPECT_EQ(2, plug->CurrentPage());
+    EXPECT_EQ("2", preview.PageEditText());
+}
+
+}  // namespace
+}  // namespace qdx::testing
