@@ -12,12 +12,17 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     const std::string previousPrinter = R.props.Impressora;
     if (!printerEntry.empty()) R.props.Impressora = PrinterNameFromList(printerEntry);
 
-    // Back to the preview on the printer it had, should the print fail.
+    // Back to the preview on the printer it had, should the print fail. A preview closed on
+    // the way (the driver's dialog was cancelled) takes the job with it.
     auto backToScreen = [&](bool reopenPrevious) {
         R.props.PreVisualizar = true;
         R.FOutputMode = omScreen;
         R.FOutputDC = nullptr;
         FCurrentPage = 1;
+        if (!FPreviewForm) {
+            ReleasePrinter(R, false);
+            return;
+        }
         if (reopenPrevious) {
             try {
                 ReleasePrinter(R, true);

@@ -10,27 +10,43 @@
 
 namespace qdx {
 
+namespace {
+
+constexpr std::size_t kMaxHeaderLine = 1 << 20;
+
+// The first line of a text file (up to CR or LF), at most kMaxHeaderLine characters.
+std::string ReadFirstLine(const std::string& fileName)
+{
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (!file) throw EInOutError("Cannot open file " + fileName + ": " + std::strerror(errno));
+    std::string line;
+    int c;
+    while (line.size() < kMaxHeaderLine && (c = std::fgetc(file)) != EOF && c != '\r' && c != '\n')
+        line.push_back(static_cast<char>(c));
+    const bool failed = std::ferror(file);
+    std::fclose(file);
+    if (failed) throw EInOutError("Cannot read file " + fileName);
+    return line;
+}
+
+}  // namespace
+
 ReportFileCheck CheckReportFile(const std::string& fileName)
 {
     ReportFileCheck check;
     {
         TZLBArchive archive;
         try {
-            archive.OpenArchive(fileName);
-            archive.CloseArchive();
-            check.ok = true;
-            return check;
+            if (archive.OpenArchive(fileName)) {
+                archive.CloseArchive();
+                check.ok = true;
+                return check;
+            }
         } catch (const std::exception&) {
             // Not an archive (or a damaged one): try it as a document.
         }
     }
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) throw EInOutError("Cannot open file " + fileName + ": " + std::strerror(errno));
-    std::string header;
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\r' && c != '\n' && header.size() < 4096) header.push_back(char(c));
-    std::fclose(file);
-    switch (CheckDocumentHeader(header)) {
+    switch (CheckDocumentHeader(ReadFirstLine(fileName))) {
     case DocumentHeaderCheck::WrongFormat:
         check.error = "Erro ao tentar abrir o relatório. Formato de arquivo inválido";
         break;

@@ -1,0 +1,67 @@
+// The viewer program: qdxrel [REPORT]
+//
+// Opens the report file given as the argument (a ".KLV" archive or a ".qdx" document) in the
+// preview window. Without an argument it installs itself for the user and offers an open
+// dialog.
+#include "app/Application.h"
+#include "app/CommandRunner.h"
+#include "app/DesktopFiles.h"
+#include "app/uMain.h"
+#include "platform/qt/QtBitmapSource.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtPictures.h"
+#include "platform/qt/QtPrintSpooler.h"
+#include "preview/QtPreviewFactory.h"
+#include "resources/QdxResources.h"
+
+#include <QScreen>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    qdx::TQDXApplication app(argc, argv);
+    qdx::InitResources();
+    app.setApplicationName(QStringLiteral("qdxrel"));
+    app.setApplicationDisplayName(QString::fromUtf8(qdx::kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("qdxrel"));
+    app.setWindowIcon(qdx::AppIcon("MAINICON"));
+
+    qdx::QtPrintSpooler spooler;
+    qdx::QtDialogs dialogs(&spooler);
+    qdx::QtSystemServices system;
+    qdx::QtBitmapSource bitmaps;
+    qdx::QtPreviewFactory previews;
+    qdx::ProcessCommandRunner commands;
+    app.SetExceptionDialogs(&dialogs);
+
+    qdx::ViewerServices services;
+    services.dialogs = &dialogs;
+    services.spooler = &spooler;
+    services.system = &system;
+    services.plug.bitmaps = &bitmaps;
+    services.plug.previews = &previews;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        services.plug.screenWidth = screen->size().width();
+        services.plug.screenHeight = screen->size().height();
+    }
+    services.commands = &commands;
+    services.install = qdx::InstallPaths::FromEnvironment();
+
+    // The application has taken its own options out of argv; the rest are file names as bytes.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+
+    int status = 0;
+    try {
+        qdx::TfrmMain frmMain(services, arguments);
+        frmMain.show();
+        status = app.exec();
+    } catch (...) {
+        qdx::ShowEscapedException(&dialogs, app.Title(), std::current_exception());
+        status = 1;
+    }
+    app.SetExceptionDialogs(nullptr);
+    return status;
+}

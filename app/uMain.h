@@ -1,0 +1,127 @@
+// TfrmMain, the viewer's main window: a small tool window that says what is being loaded. When
+// it is shown it checks the printers, finds the report (argument, or self-install and open
+// dialog), tells an archive from a plain document, checks an archive's password and hands the
+// report to the print component, whose preview window then owns all interaction. Closing the
+// preview ends the program.
+#pragma once
+
+#include "app/CommandRunner.h"
+#include "app/DesktopFiles.h"
+#include "engine/TQDXPrintPlug.h"
+#include "platform/Dialogs.h"
+#include "platform/PrintSpooler.h"
+#include "platform/System.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QLabel;
+namespace Ui {
+class frmMain;
+}
+
+namespace qdx {
+
+// What the main window works with. dialogs, spooler and system are required.
+struct ViewerServices {
+    Dialogs* dialogs = nullptr;
+    PrintSpooler* spooler = nullptr;
+    SystemServices* system = nullptr;
+    // The print component's services; its spooler, dialogs and system default to the above.
+    PrintPlugServices plug;
+    // update-mime-database and xdg-mime; null: none is run.
+    CommandRunner* commands = nullptr;
+    // The user's installation directories (InstallPaths::FromEnvironment() in the program).
+    InstallPaths install;
+    // The program and document pictures; null: the compiled-in ones.
+    IconSource icons;
+    // Ends the application; null: QCoreApplication::exit(0).
+    std::function<void()> terminate;
+};
+
+// The first item of a comma-separated list at cursor: leading blanks skipped, the item runs to
+// the next comma or the end. cursor moves past that comma, or to the end when there is none.
+std::string_view ParseListItem(std::string_view& cursor);
+
+// Text with its first "%s" replaced by argument (nothing else is interpreted).
+std::string FormatCaption(std::string_view format, std::string_view argument);
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    // arguments: the command-line arguments after the program name (file-system names).
+    TfrmMain(ViewerServices services, std::vector<std::string> arguments, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+    TfrmMain(const TfrmMain&) = delete;
+    TfrmMain& operator=(const TfrmMain&) = delete;
+
+    // Form events.
+    void FormCreate();
+    void FormDestroy();
+    void FormShow();
+    void FormActivate();
+    // The component's OnClose: the preview window has closed.
+    void PreviewClosed();
+
+    bool CheckPrinters();
+    bool OpenReport();
+
+    // Password of an archive.
+    bool ExtractPasswordEntry();
+    bool CheckPassword();
+
+    // Self-install for the user: program copy, desktop entry, MIME types, icons, association.
+    void InstallViewer();
+    void RegisterFileTypes(const std::string& exe);
+    void RegisterDocumentType(const std::string& exe);
+
+    // State, as the operations above leave it.
+    bool Terminating() const { return FTerminate; }
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& fileName) { FFileName = fileName; }
+    bool IsPlainDocument() const { return FIsPlainDocument; }
+    TQDXPrintPlug* PrintPlug() { return FPrintPlug.get(); }
+    QString PanelCaption() const;
+    const OpenDialogOptions& OpenDialogSettings() const { return od; }
+    // The password entry extracted by ExtractPasswordEntry; empty when none is held.
+    const std::string& PasswordFile() const { return FPasswordFile; }
+    // Removes the extracted password entry and its private folder.
+    void DiscardPasswordEntry();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void RunFormShow();
+    void Terminate();
+    void SetPanelCaption(const std::string& caption);
+    void CopyProgram(const std::string& exe);
+    bool TypeRegistered(std::string_view mimeType) const;
+    void UpdateMimeDatabase();
+    void AssociateType(std::string_view mimeType);
+
+    std::unique_ptr<Ui::frmMain> ui;
+    QLabel* pnl = nullptr;
+    OpenDialogOptions od;
+
+    ViewerServices S;
+    std::vector<std::string> FArguments;
+    std::unique_ptr<TQDXPrintPlug> FPrintPlug;
+    std::string FFileName;
+    bool FTerminate = false;
+    bool FIsPlainDocument = false;
+    bool FShown = false;      // the opening sequence has been queued
+    bool FShowDone = false;   // it has run: activations count from now on
+    std::string FPasswordDir;   // private folder of the extracted password entry
+    std::string FPasswordFile;  // the extracted entry inside it
+};
+
+}  // namespace qdx

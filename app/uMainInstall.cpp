@@ -1,0 +1,127 @@
+// Self-install for the user on a freedesktop desktop: the program's copy in ~/.local/bin, the
+// desktop entry, the MIME package of both report types, their icons and the default
+// application.
+#include "app/uMain.h"
+
+#include "platform/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace qdx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInstalledMessage = "Visualizador de Relatório QDX instalado em seu computador com sucesso.";
+
+bool SameDirectory(const std::string& file, const std::string& dir)
+{
+    if (file.empty() || dir.empty()) return false;
+    std::error_code ec;
+    return fs::equivalent(fs::path(file).parent_path(), dir, ec);
+}
+
+}  // namespace
+
+void TfrmMain::InstallViewer()
+{
+    const std::string exe = S.install.ProgramFile();
+    const bool runsFromBinDir = SameDirectory(S.system->ProgramFile(), S.install.binDir);
+    if (!TypeRegistered(kArchiveMimeType) || !runsFromBinDir) CopyProgram(exe);
+    RegisterFileTypes(exe);
+    if (!TypeRegistered(kDocumentMimeType) || !runsFromBinDir) CopyProgram(exe);
+    RegisterDocumentType(exe);
+}
+
+void TfrmMain::RegisterFileTypes(const std::string& exe)
+{
+    const std::string& data = S.install.dataHome;
+    if (data.empty()) return;
+    const IconSource icons = S.icons ? S.icons : IconSource(CompiledInIcon);
+    WriteDesktopEntry(data, exe);
+    WriteProgramIcons(data, icons);
+    WriteMimePackage(data);
+    WriteTypeIcons(data, kArchiveMimeType, icons);
+    WriteTypeIcons(data, kDocumentMimeType, icons);
+    UpdateMimeDatabase();
+    AssociateType(kArchiveMimeType);
+    AssociateType(kDocumentMimeType);
+}
+
+void TfrmMain::RegisterDocumentType(const std::string& exe)
+{
+    auto tell = [this] { S.dialogs->MessageBox(kInstalledMessage, "Aviso", MessageIcon::Information); };
+    try {
+        const std::string& data = S.install.dataHome;
+        if (!data.empty()) {
+            WriteTypeIcons(data, kDocumentMimeType, S.icons ? S.icons : IconSource(CompiledInIcon));
+            AssociateType(kDocumentMimeType);
+        }
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
+}
+
+bool TfrmMain::TypeRegistered(std::string_view mimeType) const
+{
+    if (S.install.dataHome.empty()) return false;
+    std::string entry, package;
+    return ReadWholeFile(DesktopFilePath(S.install.dataHome), entry) && DesktopEntryListsType(entry, mimeType) &&
+           ReadWholeFile(MimePackagePath(S.install.dataHome), package) && MimePackageDefinesType(package, mimeType);
+}
+
+void TfrmMain::CopyProgram(const std::string& exe)
+{
+    const std::string source = S.system->ProgramFile();
+    if (exe.empty() || source.empty()) return;
+    std::error_code ec;
+    if (fs::equivalent(source, exe, ec)) return;  // already that file
+    fs::create_directories(fs::path(exe).parent_path(), ec);
+    try {
+        std::ifstream in(source, std::ios::binary);
+        if (!in) return;
+        // Written beside the target and renamed over it: a running copy is never overwritten.
+        AtomicFile out(exe);
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) out.Write(buffer, static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) return;
+        out.Commit();
+        ::chmod(exe.c_str(), 0755);
+    } catch (const std::exception&) {
+        // A failed copy is not reported.
+    }
+}
+
+void TfrmMain::UpdateMimeDatabase()
+{
+    if (!S.commands) return;
+    const std::string& data = S.install.dataHome;
+    if (const std::string tool = S.commands->Find("update-mime-database"); !tool.empty())
+        S.commands->Run(tool, {data + "mime"});
+    if (const std::string tool = S.commands->Find("update-desktop-database"); !tool.empty())
+        S.commands->Run(tool, {data + "applications"});
+}
+
+void TfrmMain::AssociateType(std::string_view mimeType)
+{
+    if (S.commands) {
+        if (const std::string tool = S.commands->Find("xdg-mime"); !tool.empty()) {
+            S.commands->Run(tool, {"default", std::string(kDesktopFileName), std::string(mimeType)});
+            return;
+        }
+    }
+    // Without xdg-mime the user's default-application list is edited directly.
+    const std::string list = S.install.MimeAppsListFile();
+    if (list.empty()) return;
+    std::string content;
+    std::error_code ec;
+    if (fs::exists(list, ec) && !ReadWholeFile(list, content)) return;  // never lose the user's list
+    ReplaceFile(list, SetDefaultApplications(content, kDesktopFileName, {std::string(mimeType)}));
+}
+
+}  // namespace qdx

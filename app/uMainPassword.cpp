@@ -1,0 +1,84 @@
+// The password check of report archives.
+#include "app/uMain.h"
+
+#include "app/Criptografia.h"
+#include "app/ReportArchive.h"
+#include "platform/Cp1252.h"
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qdx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Overwrites a string that held a secret before it is freed.
+void Wipe(std::string& secret)
+{
+    volatile char* p = secret.data();
+    for (std::size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+    secret.clear();
+}
+
+}  // namespace
+
+bool TfrmMain::ExtractPasswordEntry()
+{
+    DiscardPasswordEntry();
+    return ExtractPasswordEntryFile(FFileName, FPasswordDir, FPasswordFile);
+}
+
+void TfrmMain::DiscardPasswordEntry()
+{
+    if (FPasswordDir.empty()) return;
+    std::error_code ec;
+    fs::remove_all(FPasswordDir, ec);
+    FPasswordDir.clear();
+    FPasswordFile.clear();
+}
+
+bool TfrmMain::CheckPassword()
+{
+    if (!ExtractPasswordEntry()) return true;
+    struct Discard {
+        TfrmMain& form;
+        ~Discard() { form.DiscardPasswordEntry(); }
+    } discard{*this};
+
+    // The list is read before the user is asked, so an unreadable entry fails first.
+    std::string list;
+    {
+        std::ifstream in(FPasswordFile, std::ios::binary);
+        if (FPasswordFile.empty() || !in)
+            throw EInOutError("Cannot open file " + FPasswordFile + ": " + std::strerror(errno));
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (in.bad()) throw EInOutError("Cannot read file " + FPasswordFile);
+        list = content.str();
+    }
+
+    std::string typed = "<senha>";
+    const bool confirmed = S.dialogs->InputBox("Digite a senha fornecida", "Senha:", typed, true);
+    bool matched = false;
+    if (confirmed) {
+        // The list holds code page 1252 texts; a typed character without a form there matches none.
+        std::string typed1252 = Utf8ToCp1252(typed);
+        std::string back = Cp1252ToUtf8(typed1252);
+        matched = back == typed && PasswordMatches(list, typed1252);
+        Wipe(typed1252);
+        Wipe(back);
+    }
+    Wipe(typed);
+    Wipe(list);
+
+    if (!matched) S.dialogs->MessageBox("Senha incorreta", "Aviso", MessageIcon::Error);
+    return matched;
+}
+
+}  // namespace qdx

@@ -1,0 +1,116 @@
+// qdx list, extract and pack: the report archive commands.
+#include "app/Criptografia.h"
+#include "archive/ArchiveWriter.h"
+#include "archive/EntryNames.h"
+#include "archive/ZLIBArchive.h"
+#include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/PasswordPrompt.h"
+#include "platform/Cp1252.h"
+#include "platform/Errors.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qdx::cli {
+
+namespace {
+
+// Entry names come from outside: control characters (and the code page's unassigned bytes,
+// which would become C1 controls) are shown as '?', so a name can neither break the line
+// format nor drive the terminal.
+std::string PrintableName(const std::string& cp1252)
+{
+    std::string shown = cp1252;
+    for (char& c : shown) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) c = '?';
+    }
+    return Cp1252ToUtf8(shown);
+}
+
+bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+bool IsLongOption(const std::string& arg) { return arg.size() > 2 && arg.compare(0, 2, "--") == 0; }
+
+}  // namespace
+
+int CmdList(const Args& args)
+{
+    // Listing shows no content, so it asks for no password; the flag is accepted all the same.
+    const Options o = ParseOptions(args, {}, {"--password-stdin"});
+    if (o.positional.size() != 1) return Fail("usage: qdx list ARCHIVE");
+
+    TZLBArchive archive;
+    archive.OpenArchive(o.positional[0]);
+    const int count = archive.FileCount();
+    for (int i = 0; i < count; ++i) {
+        TZLBFileEntry entry;
+        archive.GetFileEntry(i, entry);
+        std::printf("%d\t%s\t%d\t%s\t%08x\n", i, PrintableName(entry.FileName.Str()).c_str(),
+                    static_cast<int>(entry.DataSize), entry.Stored != 0 ? "stored" : "deflated",
+                    static_cast<unsigned>(entry.FileCrc));
+    }
+    return std::fflush(stdout) == 0 ? 0 : Fail("qdx list: cannot write the listing");
+}
+
+int CmdExtract(const Args& args)
+{
+    const Options o = ParseOptions(args, {}, {"--password-stdin"});
+    if (o.positional.size() != 2 || o.positional[1].empty())
+        return Fail("usage: qdx extract ARCHIVE DESTDIR [--password-stdin]");
+    const std::string& archiveFile = o.positional[0];
+
+    CheckArchivePassword(archiveFile, o.Has("--password-stdin"));
+    TZLBArchive archive;
+    archive.SetCheckCRC(true);
+    archive.OpenArchive(archiveFile);
+    std::string dest = o.positional[1];
+    if (dest.back() != '/') dest += '/';
+    archive.ExtractAll(dest);
+    return 0;
+}
+
+int CmdPack(const Args& args)
+{
+    const char* usage = "usage: qdx pack OUT.KLV FILE... [--stored] [--raw-registry] [--password P...]";
+    std::vector<std::string> positional, passwords;
+    bool stored = false, rawRegistry = false, passwordOption = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--stored") {
+            stored = true;
+        } else if (arg == "--raw-registry") {
+            rawRegistry = true;
+        } else if (arg == "--password") {
+            // Takes the values up to the next "--" option (a password may begin with '-').
+            passwordOption = true;
+            std::size_t taken = 0;
+            while (i + 1 < args.size() && !IsLongOption(args[i + 1])) {
+                const std::string& typed = args[++i];
+                passwords.push_back(Utf8ToCp1252(typed));
+                if (Cp1252ToUtf8(passwords.back()) != typed)
+                    throw Exception("Password " + std::to_string(passwords.size()) +
+                                    " holds characters that a report password cannot hold");
+                ++taken;
+            }
+            if (taken == 0) return Fail(usage);
+        } else if (IsOption(arg)) {
+            throw Exception("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() < 2) return Fail(usage);
+
+    TZLBArchiveWriter writer;
+    writer.SetStoreEntries(stored);
+    writer.SetPackRegistry(!rawRegistry);
+    for (std::size_t i = 1; i < positional.size(); ++i)
+        writer.AddFile(Utf8ToCp1252(FileNamePart(positional[i])), positional[i]);
+    if (passwordOption) writer.AddPasswordEntry(MakePasswordFileContent(passwords));
+    writer.Write(positional[0]);
+    return 0;
+}
+
+}  // namespace qdx::cli

@@ -1,0 +1,131 @@
+// qdx export and qdx print: the outputs of the viewer, without a display.
+#include "cli/Options.h"
+#include "cli/PasswordPrompt.h"
+#include "cli/ReportSession.h"
+#include "engine/HeadlessPreview.h"
+#include "platform/Errors.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtPrintSpooler.h"
+#include "render/Geometry.h"
+
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace qdx::cli {
+
+namespace {
+
+// The page range of --pages, or every page; refused when it leaves the report.
+void PagesOf(const Options& o, TQDXPrintPlug& plug, int& from, int& to)
+{
+    from = 1;
+    to = plug.PageCount();
+    if (auto pages = o.Value("--pages")) ParsePageRange(*pages, from, to);
+    if (from < 1 || to > plug.PageCount()) throw Exception("Página fora do intervalo");
+}
+
+// "Vendas.png" -> "Vendas-3.png"
+std::string PageFileName(const std::string& out, int page)
+{
+    std::filesystem::path p(out);
+    std::string stem = p.stem().string();
+    std::string ext = p.has_extension() ? p.extension().string() : ".png";
+    return (p.parent_path() / (stem + "-" + std::to_string(page) + ext)).string();
+}
+
+// Each page replayed as the preview shows it, at dpi pixels per inch.
+void ExportPng(TQDXPrintPlug& plug, const std::string& out, int from, int to, int dpi)
+{
+    RenderState& r = plug.Render();
+    auto* preview = dynamic_cast<HeadlessPreview*>(plug.Preview());
+    if (!preview || r.geometry.FScaleX <= 0) throw Exception("No printer geometry to lay the pages out on");
+    // The preview divides printer pixels by the zoom divisor; a percentage gives the resolution.
+    const long double printerDpi = r.geometry.FScaleX * 25.399982L;
+    long double percent = 100.0L * dpi / printerDpi;
+    if (percent <= 4) percent = 4.0001L;  // 1..4 would be read as a zoom level
+    r.geometry.FZoom = percent;
+    preview->SizePageArea();
+    for (int page = from; page <= to; ++page) {
+        QImage image(preview->PageBoxWidth(), preview->PageBoxHeight(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QtDeviceContext canvas(image, dpi, dpi);
+            preview->canvas = &canvas;
+            plug.SetCurrentPage(page);
+            try {
+                plug.ShowPage(page);
+            } catch (...) {
+                preview->canvas = nullptr;
+                throw;
+            }
+            preview->canvas = nullptr;
+        }
+        const std::string file = PageFileName(out, page);
+        if (!image.save(QString::fromStdString(file), "PNG")) throw EInOutError("Cannot write file " + file);
+        std::printf("%s\n", file.c_str());
+    }
+    plug.SetCurrentPage(1);
+}
+
+}  // namespace
+
+int CmdExport(const Args& args)
+{
+    Options o = ParseOptions(args, {"--format", "-o", "--pages", "--printer", "--dpi"}, {"--password-stdin"});
+    if (o.positional.size() != 1 || !o.Value("--format") || !o.Value("-o"))
+        return Fail("usage: qdx export FILE --format rtf|epson|ibm|pdf|png -o OUT [--pages A-B] [--printer NAME] [--dpi N]");
+    const std::string format = *o.Value("--format");
+    const std::string out = *o.Value("-o");
+    if (format != "rtf" && format != "epson" && format != "ibm" && format != "pdf" && format != "png")
+        return Fail("unknown format '" + format + "': rtf, epson, ibm, pdf or png");
+
+    ReportSession session;
+    if (auto printer = o.Value("--printer")) {
+        session.Plug().SetAutoSelecionarImpressora(false);
+        session.Plug().SetImpressora(*printer);
+    }
+    session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
+    TQDXPrintPlug& plug = session.Plug();
+    int from, to;
+    PagesOf(o, plug, from, to);
+
+    if (format == "rtf") {
+        plug.ExportRtf(out, o.Value("--pages") ? from : 0, o.Value("--pages") ? to : 0);
+    } else if (format == "epson" || format == "ibm") {
+        plug.SetMatricial(format == "epson" ? qdxEPSON : qdxIBM);
+        plug.SpoolMatrix(out);
+    } else if (format == "pdf") {
+        auto& spooler = static_cast<QtPrintSpooler&>(session.Spooler());
+        if (!spooler.PdfPrinterEnabled()) return Fail("The PDF printer is switched off (QDXREL_NO_PDF_PRINTER)");
+        spooler.SetPdfOutputFile(std::filesystem::absolute(out).string());
+        plug.PrintPages(kPdfPrinterName, from, to, 1, true);
+    } else {
+        ExportPng(plug, out, from, to, o.IntValue("--dpi").value_or(150));
+    }
+    return 0;
+}
+
+int CmdPrint(const Args& args)
+{
+    Options o = ParseOptions(args, {"--printer", "--pages", "--copies"}, {"--password-stdin"});
+    if (o.positional.size() != 1) return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N]");
+    ReportSession session;
+    session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
+    TQDXPrintPlug& plug = session.Plug();
+    int from, to;
+    PagesOf(o, plug, from, to);
+    const int copies = o.IntValue("--copies").value_or(1);
+    if (copies < 1) return Fail("--copies needs a number of at least 1");
+    std::string printer = o.Value("--printer").value_or("");
+    if (!printer.empty()) {
+        bool listed = false;
+        for (const auto& entry : session.Spooler().PrinterList()) listed |= entry == printer;
+        if (!listed) return Fail("Impossível inicializar impressora");
+    }
+    plug.PrintPages(printer, from, to, copies, true);
+    return 0;
+}
+
+}  // namespace qdx::cli

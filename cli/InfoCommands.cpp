@@ -1,0 +1,76 @@
+// qdx info and qdx dump.
+#include "cli/Options.h"
+#include "cli/PasswordPrompt.h"
+#include "cli/ReportSession.h"
+#include "platform/Cp1252.h"
+#include "platform/Errors.h"
+
+#include <cstdio>
+
+namespace qdx::cli {
+
+namespace {
+
+// X and Y with C's %.15g and "." as decimal point, whatever the locale.
+std::string Number(long double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+    for (char* p = buffer; *p; ++p)
+        if (*p == ',') *p = '.';
+    return buffer;
+}
+
+void DumpPage(TQDXPrintPlug& plug, int page)
+{
+    const TPageIndex& index = plug.PageIndex();
+    const int last = index[page - 1];
+    if (last == -1) return;
+    const int first = page == 1 ? 0 : index[page - 2] + 1;
+    ItemStore& store = plug.Store();
+    if (first > last) return;
+    store.Seek(first);
+    TQDXPrintItem item;
+    for (int r = first; r <= last; ++r) {
+        store.ReadNext(item);
+        std::printf("%s\t%s\t%u\t%d\t%d\t%s\n", Number(item.X).c_str(), Number(item.Y).c_str(), unsigned(item.Alignment),
+                    item.StyleIndex, int(item.Band), Cp1252ToUtf8(item.Text).c_str());
+    }
+}
+
+}  // namespace
+
+int CmdInfo(const Args& args)
+{
+    Options o = ParseOptions(args, {}, {"--password-stdin"});
+    if (o.positional.size() != 1) return Fail("usage: qdx info FILE [--password-stdin]");
+    ReportSession session;
+    session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
+    TQDXPrintPlug& plug = session.Plug();
+    std::printf("title: %s\n", Cp1252ToUtf8(session.Title()).c_str());
+    std::printf("pages: %d\n", plug.PageCount());
+    std::printf("styles: %zu\n", plug.StyleTable().size());
+    std::printf("items: %lld\n", static_cast<long long>(plug.Store().RecordCount()));
+    return 0;
+}
+
+int CmdDump(const Args& args)
+{
+    Options o = ParseOptions(args, {"--page"}, {"--password-stdin"});
+    if (o.positional.size() != 1) return Fail("usage: qdx dump FILE [--page N] [--password-stdin]");
+    ReportSession session;
+    session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
+    TQDXPrintPlug& plug = session.Plug();
+    if (auto page = o.IntValue("--page")) {
+        if (*page < 1 || *page > plug.PageCount()) return Fail("Página fora do intervalo");
+        DumpPage(plug, *page);
+        return 0;
+    }
+    for (int p = 1; p <= plug.PageCount(); ++p) {
+        std::printf("page %d\n", p);
+        DumpPage(plug, p);
+    }
+    return 0;
+}
+
+}  // namespace qdx::cli

@@ -1,0 +1,123 @@
+#include "cli/PasswordPrompt.h"
+
+#include "app/Criptografia.h"
+#include "archive/PasswordEntry.h"
+#include "platform/Cp1252.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+namespace qdx::cli {
+
+namespace {
+
+// Echo off on a terminal for as long as it lives.
+class EchoOff {
+public:
+    explicit EchoOff(int fd) : fd_(fd)
+    {
+        if (tcgetattr(fd_, &saved_) != 0) return;
+        termios quiet = saved_;
+        quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+        quiet.c_lflag |= ICANON;
+        active_ = tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+    }
+    ~EchoOff()
+    {
+        if (active_) tcsetattr(fd_, TCSAFLUSH, &saved_);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    int fd_;
+    termios saved_{};
+    bool active_ = false;
+};
+
+void WriteAll(int fd, const std::string& text)
+{
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// One line from fd, without its line end; false at end of input before any character.
+bool ReadLine(int fd, std::string& line)
+{
+    line.clear();
+    bool any = false;
+    for (;;) {
+        char c;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return any;
+        any = true;
+        if (c == '\n') break;
+        line += c;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+std::string AskOnTerminal()
+{
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) throw Exception("No terminal to ask for the password on; use --password-stdin");
+    std::string line;
+    bool got;
+    {
+        WriteAll(tty, "Senha: ");
+        EchoOff quiet(tty);
+        got = ReadLine(tty, line);
+    }
+    WriteAll(tty, "\n");
+    ::close(tty);
+    if (!got) throw Exception("No password was typed");
+    return line;
+}
+
+}  // namespace
+
+bool TakePasswordStdinFlag(Args& args)
+{
+    const auto end = std::remove(args.begin(), args.end(), std::string("--password-stdin"));
+    const bool found = end != args.end();
+    args.erase(end, args.end());
+    return found;
+}
+
+std::string ReadPassword(bool fromStdin)
+{
+    if (!fromStdin) return AskOnTerminal();
+    std::string line;
+    if (!ReadLine(STDIN_FILENO, line)) throw Exception("No password on standard input");
+    return line;
+}
+
+std::function<std::string()> PasswordSourceFor(bool fromStdin)
+{
+    return [fromStdin] { return ReadPassword(fromStdin); };
+}
+
+void CheckArchivePassword(const std::string& archiveFile, bool fromStdin)
+{
+    std::string content;
+    if (!ReadPasswordEntry(archiveFile, content)) return;
+    const std::string typed = Utf8ToCp1252(ReadPassword(fromStdin));
+    if (!PasswordMatches(content, typed)) throw Exception("Senha incorreta");
+}
+
+}  // namespace qdx::cli

@@ -1,0 +1,57 @@
+// Writes the sample sales report through the print component and hands it out as a report
+// document and a report archive: make_vendas OUTDIR [PASSWORD]
+//   OUTDIR/Vendas.qdx   the report document
+//   OUTDIR/Vendas.KLV   the report archive holding it
+// With PASSWORD, the archive is OUTDIR/VendasSenha.KLV and carries a password entry for it.
+#include "app/Criptografia.h"
+#include "archive/ArchiveWriter.h"
+#include "engine/TQDXPrintPlug.h"
+#include "examples/VendasReport.h"
+#include "platform/Cp1252.h"
+#include "platform/qt/QtBitmapSource.h"
+#include "platform/qt/QtPrintSpooler.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: make_vendas OUTDIR [PASSWORD]\n");
+        return 2;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    try {
+        using namespace qdx;
+        QtPrintSpooler spooler;
+        QtBitmapSource bitmaps;
+        PlainSystemServices system;
+        PrintPlugServices services;
+        services.spooler = &spooler;
+        services.bitmaps = &bitmaps;
+        services.system = &system;
+        TQDXPrintPlug plug(services);
+        // The built-in PDF printer: the same page grid on every machine.
+        plug.SetAutoSelecionarImpressora(false);
+        plug.SetImpressora(kPdfPrinterName);
+        WriteVendasReport(plug);
+
+        const std::string dir = std::string(argv[1]) + "/";
+        plug.SaveDocument(dir + "Vendas.qdx");
+        TZLBArchiveWriter writer;
+        writer.AddFile("Vendas.qdx", dir + "Vendas.qdx");
+        if (argc == 3) writer.AddPasswordEntry(MakePasswordFileContent({Utf8ToCp1252(argv[2])}));
+        const std::string archive = dir + (argc == 3 ? "VendasSenha.KLV" : "Vendas.KLV");
+        writer.Write(archive);
+        std::printf("%d pages, %lld items: %sVendas.qdx, %s\n", plug.PageCount(),
+                    static_cast<long long>(plug.Store().RecordCount()), dir.c_str(), archive.c_str());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,64 @@
+#include "platform/qt/CupsQueues.h"
+
+#include <cups/cups.h>
+
+#include <strings.h>
+
+namespace qdx {
+
+namespace {
+
+std::string Option(const cups_dest_t* dest, const char* name)
+{
+    const char* value = cupsGetOption(name, dest->num_options, dest->options);
+    return value ? value : "";
+}
+
+bool IsRaw(const cups_dest_t* dest)
+{
+    const std::string model = Option(dest, "printer-make-and-model");
+    return strcasecmp(model.c_str(), "Local Raw Printer") == 0 || strcasecmp(model.c_str(), "Raw") == 0;
+}
+
+std::optional<CupsQueue> FromDest(cups_dest_t* dest)
+{
+    if (!dest) return std::nullopt;
+    CupsQueue q;
+    q.name = dest->name ? dest->name : "";
+    q.makeAndModel = Option(dest, "printer-make-and-model");
+    q.deviceUri = UriWithoutUserInfo(Option(dest, "device-uri"));
+    q.raw = IsRaw(dest);
+    cupsFreeDests(1, dest);
+    return q;
+}
+
+}  // namespace
+
+std::optional<CupsQueue> FindCupsQueue(const std::string& name)
+{
+    if (name.empty()) return std::nullopt;
+    return FromDest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr));
+}
+
+std::optional<CupsQueue> DefaultCupsQueue() { return FromDest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
+
+int CupsLastStatus() { return static_cast<int>(cupsLastError()); }
+
+std::string CupsLastStatusText()
+{
+    const char* text = cupsLastErrorString();
+    return text ? text : "";
+}
+
+std::string UriWithoutUserInfo(const std::string& uri)
+{
+    const std::size_t scheme = uri.find("://");
+    if (scheme == std::string::npos) return uri;
+    const std::size_t start = scheme + 3;
+    const std::size_t end = uri.find_first_of("/?#", start);
+    const std::size_t at = uri.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at == std::string::npos || at < start) return uri;
+    return uri.substr(0, start) + uri.substr(at + 1);
+}
+
+}  // namespace qdx

@@ -1,0 +1,447 @@
+#include "platform/qt/QtDeviceContext.h"
+
+#include "platform/qt/QtBitmap.h"
+#include "platform/qt/QtText.h"
+
+#include <QtGui/QGlyphRun>
+#include <QtGui/QPageLayout>
+#include <QtGui/QScreen>
+#include <QtPrintSupport/QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qdx {
+
+namespace {
+
+int MmToPixels(double mm, int dpi) { return static_cast<int>(std::lround(mm * dpi / 25.4)); }
+
+// Character height of a logical font of height 0: 10 points.
+int DefaultCharHeight(int dpiY) { return static_cast<int>(std::lround(10.0 * dpiY / 72.0)); }
+
+QPen PenOf(const Pen& pen, bool forLine)
+{
+    QPen p(ToQColor(pen.Colour));
+    const int width = std::max(1, pen.Width);
+    p.setWidth(width);
+    p.setCosmetic(false);
+    // A one-pixel line leaves out its end point; wider pens have round ends like the classic
+    // geometric pen. Rectangle outlines keep square corners.
+    if (forLine) {
+        p.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
+        p.setJoinStyle(Qt::RoundJoin);
+    } else {
+        p.setCapStyle(Qt::SquareCap);
+        p.setJoinStyle(Qt::MiterJoin);
+    }
+    return p;
+}
+
+}  // namespace
+
+QColor ToQColor(Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// ---------------------------------------------------------------------------------------------
+// Caps
+
+QtDeviceCaps QtDeviceCaps::Page(int widthPixels, int heightPixels, int dpiX, int dpiY)
+{
+    QtDeviceCaps c;
+    c.dpiX = dpiX > 0 ? dpiX : 96;
+    c.dpiY = dpiY > 0 ? dpiY : 96;
+    c.physicalWidth = c.printableWidth = widthPixels;
+    c.physicalHeight = c.printableHeight = heightPixels;
+    c.technology = DT_RASPRINTER;
+    return c;
+}
+
+QtDeviceCaps QtDeviceCaps::Printer(const QPrinter& printer, bool rawQueue)
+{
+    QtDeviceCaps c;
+    c.dpiX = c.dpiY = printer.resolution() > 0 ? printer.resolution() : 300;
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = printer.fullPage() ? full : layout.paintRect(QPageLayout::Millimeter);
+    c.physicalWidth = MmToPixels(full.width(), c.dpiX);
+    c.physicalHeight = MmToPixels(full.height(), c.dpiY);
+    c.offsetX = MmToPixels(paint.left() - full.left(), c.dpiX);
+    c.offsetY = MmToPixels(paint.top() - full.top(), c.dpiY);
+    c.printableWidth = MmToPixels(paint.width(), c.dpiX);
+    c.printableHeight = MmToPixels(paint.height(), c.dpiY);
+    c.horzSizeMm = static_cast<int>(paint.width());
+    c.vertSizeMm = static_cast<int>(paint.height());
+    c.technology = rawQueue ? DT_CHARSTREAM : DT_RASPRINTER;
+    return c;
+}
+
+QtDeviceCaps QtDeviceCaps::Screen(const QScreen* screen)
+{
+    QtDeviceCaps c;
+    c.technology = DT_RASDISPLAY;
+    if (!screen) {
+        c.physicalWidth = c.printableWidth = 1920;
+        c.physicalHeight = c.printableHeight = 1080;
+        return c;
+    }
+    c.dpiX = std::max(1, static_cast<int>(std::lround(screen->logicalDotsPerInchX())));
+    c.dpiY = std::max(1, static_cast<int>(std::lround(screen->logicalDotsPerInchY())));
+    const QSize size = screen->geometry().size();
+    c.physicalWidth = c.printableWidth = size.width();
+    c.physicalHeight = c.printableHeight = size.height();
+    const QSizeF mm = screen->physicalSize();
+    if (mm.width() > 0 && mm.height() > 0) {
+        c.horzSizeMm = static_cast<int>(std::lround(mm.width()));
+        c.vertSizeMm = static_cast<int>(std::lround(mm.height()));
+    }
+    return c;
+}
+
+int QtDeviceCaps::Get(DeviceCap index) const
+{
+    switch (index) {
+    case HORZRES: return printableWidth;
+    case VERTRES: return printableHeight;
+    case HORZSIZE: return horzSizeMm >= 0 ? horzSizeMm : static_cast<int>(printableWidth * 25.4 / dpiX);
+    case VERTSIZE: return vertSizeMm >= 0 ? vertSizeMm : static_cast<int>(printableHeight * 25.4 / dpiY);
+    case LOGPIXELSX: return dpiX;
+    case LOGPIXELSY: return dpiY;
+    case PHYSICALWIDTH: return physicalWidth;
+    case PHYSICALHEIGHT: return physicalHeight;
+    case PHYSICALOFFSETX: return offsetX;
+    case PHYSICALOFFSETY: return offsetY;
+    case TECHNOLOGY: return technology;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+QtDeviceContext::QtDeviceContext(QImage& image, int dpiX, int dpiY)
+    : caps_(QtDeviceCaps::Page(image.width(), image.height(), dpiX, dpiY))
+{
+    image.setDotsPerMeterX(static_cast<int>(std::lround(caps_.dpiX / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(caps_.dpiY / 0.0254)));
+    ownPainter_ = std::make_unique<QPainter>(&image);
+    Attach(ownPainter_.get());
+}
+
+QtDeviceContext::QtDeviceContext(QPainter& painter, const QtDeviceCaps& caps) : caps_(caps)
+{
+    borrowed_ = true;
+    painter.save();
+    Attach(&painter);
+}
+
+QtDeviceContext::QtDeviceContext(std::unique_ptr<QPrinter> printer, const QtDeviceCaps& caps, QtPrinterDocHooks hooks)
+    : caps_(caps), printer_(std::move(printer)), hooks_(std::move(hooks))
+{
+}
+
+QtDeviceContext::~QtDeviceContext()
+{
+    if (docOpen_) {
+        ownPainter_->end();
+        docOpen_ = false;
+        if (hooks_.abandoned && printer_) hooks_.abandoned(*printer_);
+    }
+    if (borrowed_ && painter_) painter_->restore();
+    painter_ = nullptr;
+}
+
+void QtDeviceContext::Attach(QPainter* painter)
+{
+    painter_ = painter;
+    if (!painter_ || !painter_->isActive()) {
+        painter_ = nullptr;
+        return;
+    }
+    base_ = painter_->worldTransform();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+void QtDeviceContext::Detach() { painter_ = nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Fonts and text state
+
+const QtRealisedFont& QtDeviceContext::Font()
+{
+    if (!realised_) realised_ = RealiseFont(font_, DefaultCharHeight(caps_.dpiY));
+    return *realised_;
+}
+
+LogFont QtDeviceContext::Key(const LogFont& font) const { return RealisedFontKey(font, DefaultCharHeight(caps_.dpiY)); }
+
+LogFont QtDeviceContext::SelectFont(const LogFont& font)
+{
+    LogFont previous = font_;
+    if (font == font_) return previous;
+    // Items select a font and then the previous one again: keep both realised.
+    if (lastRealised_ && lastRealised_->request == Key(font)) {
+        std::swap(realised_, lastRealised_);
+    } else {
+        if (realised_) lastRealised_ = std::move(realised_);
+        realised_.reset();
+    }
+    font_ = font;
+    return previous;
+}
+
+TextMetrics QtDeviceContext::GetTextMetrics() { return Font().metrics; }
+
+Size QtDeviceContext::GetTextExtent(const std::string& text)
+{
+    const QtRealisedFont& f = Font();
+    int width = 0;
+    for (unsigned char c : text) width += f.Advance(c);
+    return {width, f.metrics.Height};
+}
+
+unsigned QtDeviceContext::SetTextAlign(unsigned flags)
+{
+    unsigned previous = align_;
+    align_ = flags;
+    return previous;
+}
+
+int QtDeviceContext::SetBkMode(int mode)
+{
+    int previous = bkMode_;
+    bkMode_ = mode;
+    return previous;
+}
+
+Color QtDeviceContext::SetBkColor(Color color)
+{
+    Color previous = bkColor_;
+    bkColor_ = color;
+    return previous;
+}
+
+Color QtDeviceContext::SetTextColor(Color color)
+{
+    Color previous = textColor_;
+    textColor_ = color;
+    return previous;
+}
+
+void QtDeviceContext::TextOut(int x, int y, const std::string& text) { DrawText(x, y, 0, nullptr, text, nullptr); }
+
+void QtDeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect, const std::string& text,
+                                 const std::vector<int>* advances)
+{
+    DrawText(x, y, options, rect, text, advances);
+}
+
+void QtDeviceContext::DrawText(int x, int y, unsigned options, const Rect* rect, const std::string& text,
+                               const std::vector<int>* advances)
+{
+    const QtRealisedFont& f = Font();
+    const std::size_t n = text.size();
+
+    // Glyph positions along the line, from the text's left edge.
+    glyphs_.clear();
+    positions_.clear();
+    int width = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (f.glyphs[c] != 0) {
+            glyphs_.push_back(f.glyphs[c]);
+            positions_.emplace_back(width, 0.0);
+        }
+        width += (advances && i < advances->size()) ? (*advances)[i] : f.Advance(c);
+    }
+
+    if (align_ & TA_UPDATECP) {
+        x = curX_;
+        y = curY_;
+    }
+    int left = x;
+    switch (align_ & TA_CENTER) {
+    case TA_RIGHT: left = x - width; break;
+    case TA_CENTER: left = x - width / 2; break;
+    default: break;
+    }
+    int top = y;
+    switch (align_ & TA_BASELINE) {
+    case TA_BASELINE: top = y - f.metrics.Ascent; break;
+    case TA_BOTTOM: top = y - f.metrics.Height; break;
+    default: break;
+    }
+    if (align_ & TA_UPDATECP) {
+        if ((align_ & TA_CENTER) == TA_LEFT) curX_ = x + width;
+        else if ((align_ & TA_CENTER) == TA_RIGHT) curX_ = x - width;
+    }
+
+    if (!painter_) return;
+    QPainter& p = *painter_;
+
+    // Rotation about the reference point, for a non-zero escapement (tenths of a degree).
+    QTransform turn;
+    if (font_.Escapement != 0) {
+        turn.translate(x, y);
+        turn.rotate(-font_.Escapement / 10.0);
+        turn.translate(-x, -y);
+    }
+    const bool turned = font_.Escapement != 0;
+
+    if ((options & ETO_OPAQUE) && rect) {
+        p.fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
+                   ToQColor(bkColor_));
+    } else if (bkMode_ == OPAQUE && n > 0) {
+        if (turned) p.setWorldTransform(turn * base_);
+        p.fillRect(QRect(left, top, width, f.metrics.Height), ToQColor(bkColor_));
+        if (turned) p.setWorldTransform(base_);
+    }
+    if (glyphs_.empty() || !f.raw.isValid()) return;
+
+    const bool clipped = (options & ETO_CLIPPED) && rect;
+    if (clipped) {
+        p.save();
+        p.setClipRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
+                      Qt::IntersectClip);
+    }
+    // Local frame: origin at the left end of the baseline, glyphs stretched horizontally.
+    QTransform frame;
+    frame.translate(left, top + f.ascentPixels);
+    if (f.stretch != 1.0) {
+        frame.scale(f.stretch, 1.0);
+        for (QPointF& pos : positions_) pos.setX(pos.x() / f.stretch);
+    }
+    p.setWorldTransform(frame * turn * base_);
+    p.setPen(ToQColor(textColor_));
+
+    run_.setRawFont(f.raw);
+    run_.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
+    run_.setUnderline(font_.Underline);
+    run_.setStrikeOut(font_.StrikeOut);
+    p.drawGlyphRun(QPointF(0, 0), run_);
+
+    p.setWorldTransform(base_);
+    if (clipped) p.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes
+
+Pen QtDeviceContext::SelectPen(const Pen& pen)
+{
+    Pen previous = pen_;
+    pen_ = pen;
+    return previous;
+}
+
+Brush QtDeviceContext::SelectBrush(const Brush& brush)
+{
+    Brush previous = brush_;
+    brush_ = brush;
+    return previous;
+}
+
+void QtDeviceContext::MoveTo(int x, int y)
+{
+    curX_ = x;
+    curY_ = y;
+}
+
+void QtDeviceContext::LineTo(int x, int y)
+{
+    if (painter_) {
+        painter_->setPen(PenOf(pen_, true));
+        painter_->setBrush(Qt::NoBrush);
+        painter_->drawLine(QPointF(curX_, curY_), QPointF(x, y));
+    }
+    curX_ = x;
+    curY_ = y;
+}
+
+void QtDeviceContext::Rectangle(int left, int top, int right, int bottom)
+{
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (!painter_ || right - left < 1 || bottom - top < 1) return;
+    painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_.Colour));
+    painter_->setPen(PenOf(pen_, false));
+    painter_->setBrush(Qt::NoBrush);
+    // On the aliased grid, an outline through x + 0.5 covers pixel column x.
+    painter_->drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+}
+
+void QtDeviceContext::FillRect(const Rect& rect, Color color)
+{
+    if (!painter_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    painter_->fillRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), ToQColor(color));
+}
+
+void QtDeviceContext::StretchBitmap(int x, int y, int width, int height, const Bitmap& bitmap)
+{
+    const auto* qb = dynamic_cast<const QtBitmap*>(&bitmap);
+    if (!painter_ || !qb || qb->Image().isNull() || width == 0 || height == 0) return;
+    // Negative sizes mirror, as a stretching block transfer does.
+    QTransform mirror;
+    if (width < 0 || height < 0) {
+        mirror.translate(x, y);
+        mirror.scale(width < 0 ? -1 : 1, height < 0 ? -1 : 1);
+        mirror.translate(-x, -y);
+        painter_->setWorldTransform(mirror * base_);
+    }
+    painter_->drawImage(QRectF(x, y, std::abs(width), std::abs(height)), qb->Image(),
+                        QRectF(qb->Image().rect()));
+    if (width < 0 || height < 0) painter_->setWorldTransform(base_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents and pages
+
+bool QtDeviceContext::StartDoc(const std::string& documentName)
+{
+    if (!printer_) return true;
+    if (docOpen_) return false;
+    printer_->setDocName(Cp1252ToQString(documentName));
+    if (hooks_.beforeBegin && !hooks_.beforeBegin(*printer_, documentName)) return false;
+    ownPainter_ = std::make_unique<QPainter>();
+    if (!ownPainter_->begin(printer_.get())) {
+        ownPainter_.reset();
+        if (hooks_.abandoned) hooks_.abandoned(*printer_);
+        return false;
+    }
+    Attach(ownPainter_.get());
+    docOpen_ = true;
+    firstPage_ = true;
+    return true;
+}
+
+bool QtDeviceContext::StartPage()
+{
+    if (!printer_) return true;
+    if (!docOpen_) return false;
+    if (firstPage_) {
+        firstPage_ = false;
+        return true;
+    }
+    return printer_->newPage();
+}
+
+bool QtDeviceContext::EndPage()
+{
+    if (!printer_) return true;
+    firstPage_ = false;  // the next StartPage begins a new sheet
+    return docOpen_;
+}
+
+bool QtDeviceContext::EndDoc()
+{
+    if (!printer_) return true;
+    if (!docOpen_) return false;
+    docOpen_ = false;
+    Detach();
+    const bool painted = ownPainter_->end();
+    ownPainter_.reset();
+    return hooks_.afterEnd ? hooks_.afterEnd(*printer_, painted) : painted;
+}
+
+}  // namespace qdx

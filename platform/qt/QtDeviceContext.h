@@ -1,0 +1,150 @@
+// DeviceContext over QPainter: a raster page (QImage), a printer (QPrinter) or a widget being
+// painted (a QPainter the caller owns).
+//
+// Fonts follow the classic logical-font rules (negative height = character height without
+// internal leading, positive = cell height, non-zero width = average character width reached by
+// stretching the face horizontally); advances are whole device pixels, so text extents and drawn
+// text agree exactly. Shapes are drawn aliased on the pixel grid: rectangles and fills exclude
+// their right and bottom edges, lines exclude their end point.
+#pragma once
+
+#include "platform/DeviceContext.h"
+#include "platform/qt/QtFonts.h"
+
+#include <QtCore/QString>
+#include <QtGui/QGlyphRun>
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QScreen;
+
+namespace qdx {
+
+// What GetDeviceCaps answers.
+struct QtDeviceCaps {
+    int dpiX = 96, dpiY = 96;
+    int physicalWidth = 0, physicalHeight = 0;    // paper (or surface) in pixels
+    int offsetX = 0, offsetY = 0;                 // printable area offset in pixels
+    int printableWidth = 0, printableHeight = 0;  // HORZRES / VERTRES
+    int horzSizeMm = -1, vertSizeMm = -1;         // HORZSIZE / VERTSIZE; -1: from the printable area
+    int technology = DT_RASPRINTER;
+
+    // A page of the given size and resolution without unprintable border.
+    static QtDeviceCaps Page(int widthPixels, int heightPixels, int dpiX, int dpiY);
+    // The printer's page layout at its resolution (pixels = millimetres x dpi / 25.4, rounded);
+    // a raw queue answers DT_CHARSTREAM, anything else DT_RASPRINTER.
+    static QtDeviceCaps Printer(const QPrinter& printer, bool rawQueue);
+    // A screen (DT_RASDISPLAY); null: a 1920 x 1080 screen at 96 dpi.
+    static QtDeviceCaps Screen(const QScreen* screen);
+
+    int Get(DeviceCap index) const;
+};
+
+// Steps around a printer's document that the owner of the printer takes.
+struct QtPrinterDocHooks {
+    // Before painting starts (StartDoc), with the document name: e.g. picks the output file.
+    // False refuses the document.
+    std::function<bool(QPrinter& printer, const std::string& documentName)> beforeBegin;
+    // After painting ended (EndDoc) with whether it succeeded; answers EndDoc's result.
+    std::function<bool(QPrinter& printer, bool painted)> afterEnd;
+    // The document was begun but never ended (the context is destroyed first).
+    std::function<void(QPrinter& printer)> abandoned;
+};
+
+class QtDeviceContext : public DeviceContext {
+public:
+    // A raster page over image, which must outlive the context. Caps: a page of the image's
+    // size at the given resolution. Painting starts at once.
+    QtDeviceContext(QImage& image, int dpiX, int dpiY);
+    // Drawing through a painter the caller owns and keeps active while the context lives
+    // (a widget's paint event). The painter's state is restored when the context goes.
+    QtDeviceContext(QPainter& painter, const QtDeviceCaps& caps);
+    // A printer: StartDoc begins painting on it (QPainter::begin), StartPage after the first
+    // page starts a new one, EndDoc ends painting. Measuring works before StartDoc; drawing
+    // outside a document is ignored.
+    QtDeviceContext(std::unique_ptr<QPrinter> printer, const QtDeviceCaps& caps, QtPrinterDocHooks hooks = {});
+    ~QtDeviceContext() override;
+
+    QtDeviceContext(const QtDeviceContext&) = delete;
+    QtDeviceContext& operator=(const QtDeviceContext&) = delete;
+
+    const QtDeviceCaps& Caps() const { return caps_; }
+    QPrinter* Printer() const { return printer_.get(); }
+    // The active painter; null on a printer outside a document.
+    QPainter* Painter() const { return painter_; }
+
+    int GetDeviceCaps(DeviceCap index) override { return caps_.Get(index); }
+
+    LogFont SelectFont(const LogFont& font) override;
+    LogFont CurrentFont() override { return font_; }
+    TextMetrics GetTextMetrics() override;
+    Size GetTextExtent(const std::string& text) override;
+
+    unsigned SetTextAlign(unsigned flags) override;
+    int SetBkMode(int mode) override;
+    Color SetBkColor(Color color) override;
+    Color SetTextColor(Color color) override;
+
+    void TextOut(int x, int y, const std::string& text) override;
+    void ExtTextOut(int x, int y, unsigned options, const Rect* rect, const std::string& text,
+                    const std::vector<int>* advances) override;
+
+    Pen SelectPen(const Pen& pen) override;
+    Brush SelectBrush(const Brush& brush) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void FillRect(const Rect& rect, Color color) override;
+    void StretchBitmap(int x, int y, int width, int height, const Bitmap& bitmap) override;
+
+    bool StartDoc(const std::string& documentName) override;
+    bool StartPage() override;
+    bool EndPage() override;
+    bool EndDoc() override;
+
+private:
+    void Attach(QPainter* painter);
+    void Detach();
+    const QtRealisedFont& Font();
+    LogFont Key(const LogFont& font) const;
+    void DrawText(int x, int y, unsigned options, const Rect* rect, const std::string& text,
+                  const std::vector<int>* advances);
+
+    QtDeviceCaps caps_;
+    std::unique_ptr<QPrinter> printer_;
+    QtPrinterDocHooks hooks_;
+    std::unique_ptr<QPainter> ownPainter_;
+    QPainter* painter_ = nullptr;
+    bool borrowed_ = false;
+    QTransform base_;  // the painter's world transform when attached
+
+    bool docOpen_ = false;
+    bool firstPage_ = false;
+
+    LogFont font_;
+    std::shared_ptr<const QtRealisedFont> realised_;
+    std::shared_ptr<const QtRealisedFont> lastRealised_;  // of the font selected before
+    unsigned align_ = TA_LEFT | TA_TOP;
+    int bkMode_ = OPAQUE;
+    Color bkColor_ = 0xFFFFFF;
+    Color textColor_ = 0;
+    Pen pen_;
+    Brush brush_;
+    int curX_ = 0, curY_ = 0;
+
+    // Reused between calls
+    std::vector<quint32> glyphs_;
+    std::vector<QPointF> positions_;
+    QGlyphRun run_;
+};
+
+// 0x00BBGGRR to QColor.
+QColor ToQColor(Color color);
+
+}  // namespace qdx

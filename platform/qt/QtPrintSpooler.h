@@ -1,0 +1,117 @@
+// PrintSpooler over CUPS (through Qt PrintSupport, libcups where Qt has no call) plus a virtual
+// printer, "QDXRel PDF", that writes PDF files: 600 dpi, A4 by default, no unprintable border.
+//
+// Environment:
+//   QDXREL_NO_PDF_PRINTER=1  leaves the virtual printer out (so "no printer installed" is
+//                            reachable on a machine without CUPS queues)
+//   QDXREL_PDF_OUTPUT        the file (or, ending in '/' or naming a folder, the folder) the
+//                            virtual printer writes to, unless SetPdfOutputFile named one
+//   CUPS_SERVER              the scheduler to ask (libcups and Qt follow it)
+//
+// Printer list: the CUPS queues in the scheduler's order, then the virtual printer. The default
+// printer is the CUPS default queue, else the first queue, else the virtual printer.
+//
+// Device modes: DocumentProperties is stateless like a driver's: DM_OUT_BUFFER gives the
+// printer's defaults merged with the fields of in (DM_IN_BUFFER); DM_IN_PROMPT shows a page
+// setup dialog preset with them. Paper numbers are positions in EnumForms (see PaperForms.h),
+// 256 is the custom size PaperWidth x PaperLength.
+#pragma once
+
+#include "platform/PrintSpooler.h"
+#include "platform/qt/PaperForms.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+
+namespace qdx {
+
+inline constexpr char kPdfPrinterName[] = "QDXRel PDF";
+inline constexpr int kPdfPrinterDpi = 600;
+
+class QtPrintSpooler : public PrintSpooler {
+public:
+    QtPrintSpooler();
+    ~QtPrintSpooler() override;
+
+    // The virtual PDF printer
+    bool PdfPrinterEnabled() const { return pdfEnabled_; }
+    void SetPdfPrinterEnabled(bool enabled) { pdfEnabled_ = enabled; }
+    bool IsPdfPrinter(const std::string& name) const { return pdfEnabled_ && name == kPdfPrinterName; }
+    // Where documents on the virtual printer go (UTF-8; a folder when it ends in '/' or names
+    // one); applies to device contexts created afterwards. Empty: QDXREL_PDF_OUTPUT, else a
+    // file named after the document in the user's documents folder, never replacing one.
+    void SetPdfOutputFile(const std::string& file) { pdfOutput_ = file; }
+    // The setting in force: SetPdfOutputFile's, else QDXREL_PDF_OUTPUT, else empty.
+    std::string PdfOutputFile() const;
+    // The last PDF file the virtual printer completed; empty before the first.
+    std::string LastPdfFile() const;
+    // Told the name of every PDF file the virtual printer completes.
+    void SetPdfWrittenHandler(std::function<void(const std::string& file)> handler);
+
+    // The printer's current name by CurrentPrinterIndex; empty when there is none.
+    std::string CurrentPrinterName();
+    // Makes name the current printer; false when it is not listed.
+    bool SetCurrentPrinterName(const std::string& name);
+    // The default printer: the CUPS default queue, else the first queue, else the virtual one.
+    std::string DefaultPrinterName();
+
+    // A QPrinter for the named printer with the fields of devMode that its Fields mask names
+    // applied; null when there is no such printer. Used for device contexts and dialogs.
+    std::unique_ptr<QPrinter> MakePrinter(const std::string& name, const DevMode& devMode);
+    // Reads a QPrinter's settings back into a device mode (paper, orientation, copies,
+    // collate, resolution) for the named printer.
+    DevMode DevModeOf(const std::string& name, const QPrinter& printer);
+    // The printer's own default settings.
+    DevMode DefaultDevMode(const std::string& name);
+    // What SetPrinterDevMode handed over for the named printer; null when nothing.
+    const DevMode* DialogDevMode(const std::string& name) const;
+    // The printer's forms (paper number = position + 1).
+    const std::vector<PaperForm>& FormsOf(const std::string& name);
+
+    std::vector<std::string> PrinterList() override;
+    int CurrentPrinterIndex() override;
+    void SetCurrentPrinterIndex(int index) override;
+    std::string DefaultPrinterProfile() override;
+    PrinterHandle OpenPrinter(const std::string& name) override;
+    void ClosePrinter(PrinterHandle handle) override;
+    int LastError() override { return lastError_; }
+    std::string LastErrorText() override { return lastErrorText_; }
+    // parentWindow, when not null, is the QWidget* that the page setup dialog belongs to.
+    int DocumentProperties(void* parentWindow, PrinterHandle handle, const std::string& deviceName, DevMode* out,
+                           const DevMode* in, int mode) override;
+    bool EnumForms(PrinterHandle handle, std::vector<FormInfo>& forms) override;
+    bool GetForm(PrinterHandle handle, const std::string& name, FormInfo& form) override;
+    // driver is ignored; device is the printer's name.
+    std::unique_ptr<DeviceContext> CreateDC(const std::string& driver, const std::string& device,
+                                            const DevMode& devMode) override;
+    void SetPrinterDevMode(const DevMode& devMode) override;
+
+private:
+    struct PrinterState;
+    PrinterState* StateOf(const std::string& name, bool refresh = false);
+    const std::string* NameOf(PrinterHandle handle);
+    void SetNotFound(const std::string& name);
+    bool PromptPageSetup(void* parentWindow, const std::string& name, DevMode& devMode);
+
+    bool pdfEnabled_ = true;
+    std::string pdfOutput_;
+    struct PdfShared;
+    std::shared_ptr<PdfShared> pdf_;
+    std::string current_;
+    std::map<std::string, std::unique_ptr<PrinterState>> printers_;
+    std::map<PrinterHandle, std::string> handles_;
+    PrinterHandle nextHandle_ = 1;
+    std::map<std::string, DevMode> dialogDevModes_;
+    int lastError_ = 0;
+    std::string lastErrorText_;
+};
+
+// Merges the fields of in that its Fields mask names into base.
+void MergeDevMode(DevMode& base, const DevMode& in);
+
+}  // namespace qdx

@@ -1,0 +1,245 @@
+// The preview's commands: page navigation, the zoom model, dragging the page, keys and the
+// dot-matrix menu.
+#include "engine/TQDXPrintPlug.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/System.h"
+#include "preview/PreviewKeys.h"
+#include "preview/QtPreviewWindow.h"
+#include "render/Geometry.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#ifndef QDX_MAKER_NAME
+#define QDX_MAKER_NAME ""
+#endif
+
+namespace qdx {
+
+namespace {
+
+constexpr const char* kPageOutOfRange = "Página fora do intervalo";
+
+}  // namespace
+
+// ---- Pages ---------------------------------------------------------------------------------
+
+void QtPreviewWindow::ReplayPage(int page)
+{
+    if (page < 1 || page > plug_.PageCount()) throw Exception(kPageOutOfRange);
+    SetPageEditText(std::to_string(page));
+    RepaintPage();
+}
+
+void QtPreviewWindow::FirstPage()
+{
+    plug_.SetCurrentPage(1);
+    ReplayPage(1);
+    UpdateNavigationButtons();
+}
+
+void QtPreviewWindow::PreviousPage()
+{
+    if (plug_.CurrentPage() > 1) {
+        plug_.SetCurrentPage(plug_.CurrentPage() - 1);
+        ReplayPage(plug_.CurrentPage());
+    }
+    UpdateNavigationButtons();
+}
+
+void QtPreviewWindow::NextPage()
+{
+    if (plug_.CurrentPage() < plug_.PageCount()) {
+        plug_.SetCurrentPage(plug_.CurrentPage() + 1);
+        ReplayPage(plug_.CurrentPage());
+    }
+    UpdateNavigationButtons();
+}
+
+void QtPreviewWindow::LastPage()
+{
+    plug_.SetCurrentPage(plug_.PageCount());
+    ReplayPage(plug_.PageCount());
+    UpdateNavigationButtons();
+}
+
+void QtPreviewWindow::GoToTypedPage()
+{
+    const int remembered = plug_.CurrentPage();
+    const auto typed = TryStrToInt(PageEditText());
+    if (!typed) {
+        SetPageEditText(std::to_string(remembered));
+        return;
+    }
+    plug_.SetCurrentPage(*typed);
+    if (*typed < 1 || *typed > plug_.PageCount()) {
+        plug_.SetCurrentPage(remembered);
+        SetPageEditText(std::to_string(remembered));
+        throw Exception(kPageOutOfRange);
+    }
+    ReplayPage(plug_.CurrentPage());
+    UpdateNavigationButtons();
+}
+
+void QtPreviewWindow::PaintCurrentPage()
+{
+    if (plug_.OutputMode() != omScreen || plug_.Painting()) return;
+    plug_.SetPainting(true);
+    try {
+        plug_.ShowPage(plug_.CurrentPage());
+    } catch (...) {
+        plug_.SetPainting(false);
+        throw;
+    }
+    plug_.SetPainting(false);
+}
+
+// ---- Zoom ----------------------------------------------------------------------------------
+
+void QtPreviewWindow::SetZoom(long double zoom)
+{
+    plug_.Render().geometry.FZoom = zoom;
+    SizePageArea();
+    SyncZoomBox();
+}
+
+void QtPreviewWindow::SyncZoomBox() { cmbZoom_->setCurrentIndex(ZoomBoxIndexOf(plug_.Render().geometry.FZoom)); }
+
+void QtPreviewWindow::ZoomBoxClick()
+{
+    if (const auto zoom = ZoomOfBoxIndex(cmbZoom_->currentIndex())) SetZoom(*zoom);
+}
+
+void QtPreviewWindow::ZoomMenuClick(int tag) { SetZoom(tag); }
+
+void QtPreviewWindow::FitPageWidth() { SetZoom(0); }
+
+void QtPreviewWindow::ZoomIn()
+{
+    RenderState& R = plug_.Render();
+    const long double zoom = R.geometry.FZoom;
+    if (zoom >= 300) return;
+    if (zoom > 4) {
+        R.geometry.FZoom = zoom + 10;
+    } else {
+        const int level = CurrentZoomLevel(R);
+        if (level <= 1) return;
+        SetZoomLevel(R, level - 1);
+    }
+    SizePageArea();
+    SyncZoomBox();
+}
+
+void QtPreviewWindow::ZoomOut()
+{
+    RenderState& R = plug_.Render();
+    const long double zoom = R.geometry.FZoom;
+    if (zoom > 4) {
+        R.geometry.FZoom = zoom - 10 < 10 ? 10 : zoom - 10;
+    } else {
+        const int level = CurrentZoomLevel(R);
+        if (level >= 4) return;
+        SetZoomLevel(R, level + 1);
+    }
+    SizePageArea();
+    SyncZoomBox();
+}
+
+void QtPreviewWindow::PreviewActivate()
+{
+    SetTotalEditText(std::to_string(plug_.PageCount()));
+    if (plug_.FitWidthPending()) {
+        plug_.SetFitWidthPending(false);
+        FitPageWidth();
+    }
+}
+
+// ---- Dragging the page ---------------------------------------------------------------------
+
+void QtPreviewWindow::SetPanCursor(const QCursor& cursor)
+{
+    if (panCursorSet_) {
+        QGuiApplication::changeOverrideCursor(cursor);
+    } else {
+        QGuiApplication::setOverrideCursor(cursor);
+        panCursorSet_ = true;
+    }
+}
+
+void QtPreviewWindow::PanStart(Qt::MouseButton button, QPoint position)
+{
+    if (button == Qt::LeftButton)
+        SetPanCursor(dragCursor_);
+    else if (button == Qt::MiddleButton)
+        SetPanCursor(zoomDragCursor_);
+    else
+        return;  // the right button opens the zoom menu
+    panning_ = true;
+    panStartX_ = position.x();
+    panStartY_ = position.y();
+}
+
+void QtPreviewWindow::PanMove(QPoint position)
+{
+    // The page box moves with the scroll position, so the grabbed point stays under the mouse.
+    if (panning_) ScrollBy(panStartX_ - position.x(), panStartY_ - position.y());
+}
+
+void QtPreviewWindow::PanEnd()
+{
+    if (panCursorSet_) {
+        QGuiApplication::restoreOverrideCursor();
+        panCursorSet_ = false;
+    }
+    panning_ = false;
+}
+
+void QtPreviewWindow::ScrollBy(int dx, int dy)
+{
+    // The scroll bars keep every position within their range.
+    if (dx != 0) scroller_->horizontalScrollBar()->setValue(scroller_->horizontalScrollBar()->value() + dx);
+    if (dy != 0) scroller_->verticalScrollBar()->setValue(scroller_->verticalScrollBar()->value() + dy);
+}
+
+// ---- Keys ----------------------------------------------------------------------------------
+
+void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const PreviewKeyCommand command = ClassifyPreviewKey(key, modifiers);
+    switch (command.kind) {
+    case PreviewKeyCommand::None: break;
+    case PreviewKeyCommand::Scroll: ScrollBy(command.dx, command.dy); break;
+    case PreviewKeyCommand::NextPage: NextPage(); break;
+    case PreviewKeyCommand::PreviousPage: PreviousPage(); break;
+    case PreviewKeyCommand::About:
+        dialogs_->ShowMessage(std::string("QDXPrint - ") + QDX_MAKER_NAME + "\r" + "Versão 1.0 Build 1.000216 " +
+                              plug_.DriverNote());
+        break;
+    case PreviewKeyCommand::MatrixFile: FileWritten(plug_.SpoolMatrix("")); break;
+    case PreviewKeyCommand::RtfFile: FileWritten(plug_.ExportRtf("", 0, 0)); break;
+    case PreviewKeyCommand::ZoomIn: ZoomIn(); break;
+    case PreviewKeyCommand::ZoomOut: ZoomOut(); break;
+    }
+}
+
+void QtPreviewWindow::FileWritten(const std::string& fileName)
+{
+    // The export replayed pages through the page edit; the box shows the current page again.
+    RepaintPage();
+    plug_.Services().system->Beep();
+    dialogs_->Notify("Arquivo gravado: " + fileName);
+}
+
+void QtPreviewWindow::DotMatrixMenuClick(int tag)
+{
+    if (tag == 1)
+        plug_.SaveMatrixEpson();
+    else if (tag == 2)
+        plug_.SaveMatrixIBM();
+    RepaintPage();
+}
+
+}  // namespace qdx

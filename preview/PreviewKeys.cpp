@@ -1,0 +1,41 @@
+#include "preview/PreviewKeys.h"
+
+namespace qdx {
+
+PreviewKeyCommand ClassifyPreviewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    using K = PreviewKeyCommand;
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    const int step = ctrl ? 60 : 20;
+
+    switch (key) {
+    case Qt::Key_Left: return {K::Scroll, -step, 0};
+    case Qt::Key_Right: return {K::Scroll, step, 0};
+    case Qt::Key_Down: return {K::Scroll, 0, step};
+    case Qt::Key_Up: return {K::Scroll, 0, -step};
+    case Qt::Key_PageDown: return {K::NextPage};
+    case Qt::Key_PageUp: return {K::PreviousPage};
+    case Qt::Key_V:
+        if (ctrl && alt && shift) return {K::About};
+        break;
+    case Qt::Key_P:
+        if (ctrl) return {K::MatrixFile};
+        break;
+    case Qt::Key_R:
+        if (ctrl) return {K::RtfFile};
+        break;
+    case Qt::Key_Plus:
+        if (keypad) return {K::ZoomIn};
+        break;
+    case Qt::Key_Minus:
+        if (keypad) return {K::ZoomOut};
+        break;
+    default: break;
+    }
+    return {};
+}
+
+}  // namespace qdx

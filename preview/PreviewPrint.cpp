@@ -1,0 +1,52 @@
+// Printing the report from the preview: the print dialog, its printer and page range; the
+// component replays the pages onto that printer and returns to the screen.
+#include "engine/TQDXPrintPlug.h"
+#include "preview/QtPreviewWindow.h"
+#include "render/PrinterSetup.h"
+
+#include <algorithm>
+
+namespace qdx {
+
+void QtPreviewWindow::PrintFromPreview()
+{
+    // Printing may release this window (a cancelled driver dialog closes it), so only locals
+    // are used once it has begun.
+    TQDXPrintPlug& plug = plug_;
+    RenderState& R = plug.Render();
+
+    // A dot-matrix printer only gets the notice.
+    if (plug.Matricial() != qdxNAOMATRICIAL) {
+        plug.ShowMatrixNotice();
+        return;
+    }
+
+    const int pages = plug.PageCount();
+    PrintDialogOptions options;
+    PreparePrintDialog(R, pages, options);
+    if (!dialogs_->PrintDialog(options)) return;
+
+    // The printer chosen in the dialog, else the platform's current one.
+    std::string entry = options.Printer;
+    if (entry.empty() && R.services.spooler) {
+        const int current = R.services.spooler->CurrentPrinterIndex();
+        const auto list = R.services.spooler->PrinterList();
+        if (current >= 0 && current < static_cast<int>(list.size())) entry = list[current];
+    }
+
+    int first = 1;
+    int last = pages;
+    switch (options.Range) {
+    case PrintRange::AllPages: break;
+    case PrintRange::Selection: first = last = plug.CurrentPage(); break;
+    case PrintRange::PageNums:
+        first = options.FromPage;
+        last = options.ToPage;
+        break;
+    }
+
+    // One replay of each page; the copies are the printer's business.
+    plug.PrintPages(entry, first, last, std::max(1, options.Copies), options.Collate);
+}
+
+}  // namespace qdx

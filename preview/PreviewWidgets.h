@@ -1,0 +1,74 @@
+// The widgets of the preview window that pass their events on: the window itself (close,
+// resize, activation, key preview, leaving the page edit) and the page box (paint, mouse).
+// They know nothing of the component; the preview window receives the events through
+// PreviewEvents and detaches before the widgets go away.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QPainter;
+
+namespace qdx {
+
+class PreviewEvents {
+public:
+    virtual ~PreviewEvents() = default;
+    // The window is asked to close; the handler accepts or ignores the event.
+    virtual void FormClosing(QCloseEvent& event) = 0;
+    virtual void FormResized() = 0;
+    virtual void FormActivated() = 0;
+    // Any key pressed in the window, before the focused control sees it.
+    virtual void KeyPreview(const QKeyEvent& event) = 0;
+    // Focus left the page edit for another control.
+    virtual void PageEditLeft() = 0;
+    virtual void PagePaint(QPainter& painter, const QRegion& exposed) = 0;
+    virtual void PageMouseDown(Qt::MouseButton button, QPoint position) = 0;
+    virtual void PageMouseMove(QPoint position) = 0;
+    virtual void PageMouseUp(Qt::MouseButton button, QPoint position) = 0;
+};
+
+class PreviewForm : public QWidget {
+    Q_OBJECT
+public:
+    PreviewForm();
+    ~PreviewForm() override;
+    // Null detaches the window from its handler.
+    void SetEvents(PreviewEvents* events) { events_ = events; }
+    void WatchPageEdit(QLineEdit* edit);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsFirstDelivery(QObject* receiver, QEvent* event);
+
+    PreviewEvents* events_ = nullptr;
+    QPointer<QLineEdit> pageEdit_;
+    // A key press that no control accepts is offered to each parent in turn; the key preview
+    // takes it once, at its first receiver.
+    const QEvent* lastKey_ = nullptr;
+    QPointer<QWidget> lastKeyReceiver_;
+};
+
+class PageBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageBox(QWidget* parent);
+    void SetEvents(PreviewEvents* events) { events_ = events; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    PreviewEvents* events_ = nullptr;
+};
+
+}  // namespace qdx

@@ -1,0 +1,22 @@
+#include "preview/QtPreviewFactory.h"
+
+#include "preview/QtPreviewResources.h"
+#include "preview/QtPreviewWindow.h"
+
+namespace qdx {
+
+QtPreviewFactory::QtPreviewFactory()
+    : own_(std::make_unique<QtPreviewResources>()), resources_(own_.get())
+{
+}
+
+QtPreviewFactory::QtPreviewFactory(PreviewResources& resources) : resources_(&resources) {}
+
+QtPreviewFactory::~QtPreviewFactory() = default;
+
+std::unique_ptr<PreviewWindow> QtPreviewFactory::Create(TQDXPrintPlug& component)
+{
+    return std::make_unique<QtPreviewWindow>(component, *resources_);
+}
+
+}  // namespace qdx

@@ -1,0 +1,168 @@
+// The print component's preview window on Qt Widgets: a maximized window with the toolbar
+// (page buttons, print button, zoom buttons and box, page edits, close button) over a
+// scrollable page area in which the current page is replayed at the current zoom, and the
+// commands of its controls, keys and mouse.
+//
+// Control names are the widgets' object names: bttPrimeira, bttAnterior, bttProxima,
+// bttUltima, bttImprime, bttMaisZoom, cmbZoom, bttMenosZoom, bttSair, edtPagina, edtTotal; the
+// zoom menu's actions miQuarto ... miLarPagina and the print button's miMatEpson, miMatIBM
+// (their data() is the item's Tag).
+//
+// The page is painted only in the page box's paint event: the replay draws through a device
+// context over the widget's painter, clipped to the exposed area. Page and zoom commands ask
+// for such a repaint; no picture of the page is kept.
+#pragma once
+
+#include "engine/PreviewWindow.h"
+#include "preview/PreviewWidgets.h"
+#include "preview/ZoomModel.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+
+namespace qdx {
+
+class BitmapSource;
+class Dialogs;
+class TQDXPrintPlug;
+
+// Where the window takes its pictures from: the toolbar glyphs by resource name ("PRIMEIRA"
+// ... "FECHAR", two images side by side) and the registered cursors by number.
+class PreviewResources {
+public:
+    virtual ~PreviewResources() = default;
+    // Null when the glyph cannot be loaded.
+    virtual std::shared_ptr<const QImage> Glyph(const std::string& name) = 0;
+    virtual QCursor Cursor(int id) = 0;
+};
+
+class QtPreviewWindow : public QObject, public PreviewWindow, private PreviewEvents {
+    Q_OBJECT
+public:
+    // Builds the window (not yet shown). Raises Exception when a glyph cannot be loaded.
+    QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& resources);
+    // Detaches from the window, which goes away after the current event, and raises the
+    // component's OnRelease.
+    ~QtPreviewWindow() override;
+
+    // PreviewLink
+    bool PreviewExists() const override { return true; }
+    int PreviewClientWidth() const override;
+    DeviceContext* PageCanvas() override { return canvas_; }
+    void* PreviewWindowHandle() override;
+    void ClosePreviewWindow() override;
+
+    // PreviewWindow
+    void Show() override;
+    void SetCaption(const std::string& caption) override;
+    std::string Caption() const override { return caption_; }
+    void SetPageEditText(const std::string& text) override;
+    std::string PageEditText() const override;
+    void SetTotalEditText(const std::string& text) override;
+    std::string TotalEditText() const override;
+    void UpdateNavigationButtons() override;
+    void BringToFront() override;
+    int PageBoxWidth() const override;
+    int PageBoxHeight() const override;
+    void SizePageArea() override;
+    void RepaintPage() override;
+
+    // The window and the controls that are not found by name.
+    QWidget* Form() const;
+    QFrame* Toolbar() const { return toolbar_; }
+    QScrollArea* PageScroller() const { return scroller_; }
+    QWidget* PageBoxWidget() const;
+    QMenu* ZoomMenu() const { return zoomMenu_; }
+    QMenu* PrintMenu() const { return printMenu_; }
+    // Client size the window takes when restored from maximized.
+    PixelSize RestoredClientSize() const { return restoredSize_; }
+
+    // Commands. They raise their errors; bound to the controls, the errors are shown to the
+    // user as the application shows any error.
+    void FirstPage();
+    void PreviousPage();
+    void NextPage();
+    void LastPage();
+    void GoToTypedPage();
+    void PaintCurrentPage();
+    void ZoomBoxClick();
+    void ZoomMenuClick(int tag);
+    void FitPageWidth();
+    void ZoomIn();
+    void ZoomOut();
+    void SyncZoomBox();
+    void PreviewActivate();
+    void PanStart(Qt::MouseButton button, QPoint position);
+    void PanMove(QPoint position);
+    void PanEnd();
+    void PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void PrintFromPreview();
+    void DotMatrixMenuClick(int tag);
+
+private:
+    // PreviewEvents
+    void FormClosing(QCloseEvent& event) override;
+    void FormResized() override;
+    void FormActivated() override;
+    void KeyPreview(const QKeyEvent& event) override;
+    void PageEditLeft() override;
+    void PagePaint(QPainter& painter, const QRegion& exposed) override;
+    void PageMouseDown(Qt::MouseButton button, QPoint position) override;
+    void PageMouseMove(QPoint position) override;
+    void PageMouseUp(Qt::MouseButton button, QPoint position) override;
+
+    void BuildMenus();
+    QPushButton* AddButton(const char* name, int left, int width, const char* hint, const QIcon& glyph);
+    template <class F> void Guarded(F&& command);
+    // Replays page p on the page box: the page edit shows p, the box is repainted.
+    void ReplayPage(int page);
+    void SetZoom(long double zoom);
+    void ScrollBy(int dx, int dy);
+    // Ctrl+P and Ctrl+R: beep and tell where the file went.
+    void FileWritten(const std::string& fileName);
+    void SetPanCursor(const QCursor& cursor);
+
+    TQDXPrintPlug& plug_;
+    Dialogs* dialogs_;
+    std::shared_ptr<bool> alive_;  // false once the window is released
+    PreviewForm* form_ = nullptr;
+    QFrame* toolbar_ = nullptr;
+    QScrollArea* scroller_ = nullptr;
+    QWidget* pageHolder_ = nullptr;  // the scrolled area: page box plus its margins
+    PageBox* pageBox_ = nullptr;
+    QMenu* zoomMenu_ = nullptr;
+    QMenu* printMenu_ = nullptr;
+    QPushButton* bttPrimeira_ = nullptr;
+    QPushButton* bttAnterior_ = nullptr;
+    QPushButton* bttProxima_ = nullptr;
+    QPushButton* bttUltima_ = nullptr;
+    QPushButton* bttImprime_ = nullptr;
+    QComboBox* cmbZoom_ = nullptr;
+    QLineEdit* edtPagina_ = nullptr;
+    QLineEdit* edtTotal_ = nullptr;
+    QCursor dragCursor_, zoomDragCursor_;
+
+    std::string caption_;
+    PixelSize restoredSize_;
+    DeviceContext* canvas_ = nullptr;  // while the page box paints
+    bool detached_ = false;
+    bool panning_ = false;
+    bool panCursorSet_ = false;
+    int panStartX_ = 0;
+    int panStartY_ = 0;
+    // A replay that failed in a paint is reported once, not again at every repaint.
+    bool paintFailed_ = false;
+};
+
+}  // namespace qdx

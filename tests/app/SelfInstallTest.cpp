@@ -1,0 +1,338 @@
+// Self-install on a freedesktop desktop, in a private home folder: the program's copy, the
+// desktop entry, the MIME package, the icons, the default application and the message.
+#include "app/DesktopFiles.h"
+#include "app/uMain.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace qdx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kInstalled = "Visualizador de Relatório QDX instalado em seu computador com sucesso.";
+
+class SelfInstall : public ::testing::Test {
+protected:
+    SelfInstall()
+    {
+        fs::create_directories(fs::path(h.system.programFile).parent_path());
+        WriteBytes(h.system.programFile, "\x7F" "ELF new build");
+        h.commands.installed = {"update-mime-database", "xdg-mime"};
+    }
+
+    void Install()
+    {
+        auto form = h.MakeForm({});
+        form->InstallViewer();
+    }
+
+    std::string Exe() const { return h.install.binDir + "qdxrel"; }
+    std::string Desktop() const { return ReadBytes(DesktopFilePath(h.install.dataHome)); }
+
+    int InstallMessages() const
+    {
+        int n = 0;
+        for (const auto& m : h.dialogs.shown) {
+            EXPECT_EQ(m.kind, "MessageBox");
+            if (m.text == kInstalled) {
+                EXPECT_EQ(m.caption, "Aviso");
+                EXPECT_EQ(m.icon, MessageIcon::Information);
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    ViewerHarness h;
+};
+
+TEST_F(SelfInstall, FreshInstallWritesEverythingAndTellsOnce)
+{
+    Install();
+
+    EXPECT_EQ(InstallMessages(), 1);
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+
+    EXPECT_EQ(ReadBytes(Exe()), "\x7F" "ELF new build");
+    struct stat st {};
+    ASSERT_EQ(::stat(Exe().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+    const std::string desktop = Desktop();
+    EXPECT_NE(desktop.find("[Desktop Entry]\n"), std::string::npos);
+    EXPECT_NE(desktop.find("\nExec=\"" + Exe() + "\" %f\n"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("\nMimeType=application/x-qdxrel-klv;application/x-qdxrel-qdx;\n"), std::string::npos);
+    EXPECT_NE(desktop.find("\nIcon=qdxrel\n"), std::string::npos);
+
+    const std::string package = ReadBytes(MimePackagePath(h.install.dataHome));
+    EXPECT_TRUE(MimePackageDefinesType(package, kArchiveMimeType));
+    EXPECT_TRUE(MimePackageDefinesType(package, kDocumentMimeType));
+    EXPECT_NE(package.find("<glob pattern=\"*.klv\" case-sensitive=\"false\"/>"), std::string::npos);
+    EXPECT_NE(package.find("<glob pattern=\"*.qdx\" case-sensitive=\"false\"/>"), std::string::npos);
+    EXPECT_NE(package.find("<comment>Relatório Padrão QDX</comment>"), std::string::npos);
+
+    for (int size : IconSizes()) {
+        for (const auto& [context, name] : {std::pair<std::string, std::string>{"apps", "qdxrel"},
+                                            {"mimetypes", "application-x-qdxrel-klv"},
+                                            {"mimetypes", "application-x-qdxrel-qdx"}}) {
+            QImage icon(QString::fromStdString(IconPath(h.install.dataHome, size, context, name)));
+            ASSERT_FALSE(icon.isNull()) << context << "/" << name << " " << size;
+            EXPECT_EQ(icon.size(), QSize(size, size));
+            // MAINICON is the program's picture (blue in the harness), MDOC the documents'.
+            EXPECT_EQ(icon.pixelColor(size / 2, size / 2), context == "apps" ? QColor(Qt::blue) : QColor(Qt::white));
+        }
+    }
+
+    const std::string mime = h.install.dataHome + "mime";
+    const std::vector<std::vector<std::string>> expected{
+        {"/usr/bin/update-mime-database", mime},
+        {"/usr/bin/xdg-mime", "default", "qdxrel.desktop", "application/x-qdxrel-klv"},
+        {"/usr/bin/xdg-mime", "default", "qdxrel.desktop", "application/x-qdxrel-qdx"},
+        {"/usr/bin/xdg-mime", "default", "qdxrel.desktop", "application/x-qdxrel-qdx"},
+    };
+    EXPECT_EQ(h.commands.runs, expected);
+}
+
+TEST_F(SelfInstall, WithoutXdgMimeTheDefaultApplicationListIsEdited)
+{
+    h.commands.installed.clear();
+    const std::string list = h.install.configHome + "mimeapps.list";
+    fs::create_directories(h.install.configHome);
+    WriteBytes(list, "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+                     "application/x-qdxrel-klv=old.desktop;\nimage/png=eog.desktop;\n");
+    Install();
+
+    EXPECT_EQ(ReadBytes(list),
+              "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+              "application/x-qdxrel-klv=qdxrel.desktop;\nimage/png=eog.desktop;\n"
+              "application/x-qdxrel-qdx=qdxrel.desktop;\n");
+    EXPECT_TRUE(h.commands.runs.empty());
+    EXPECT_EQ(InstallMessages(), 1);
+}
+
+TEST_F(SelfInstall, RewriteReplacesWhatAnEarlierInstallationLeft)
+{
+    const std::string desktopFile = DesktopFilePath(h.install.dataHome);
+    fs::create_directories(fs::path(desktopFile).parent_path());
+    WriteBytes(desktopFile, "[Desktop Entry]\nType=Application\nName=Old\nExec=/old/qdxrel %f\n"
+                            "Actions=print;\nMimeType=application/x-qdxrel-klv;\n\n"
+                            "[Desktop Action print]\nName=Imprimir\nExec=/old/qdxrel --print %f\n");
+    const std::string packageFile = MimePackagePath(h.install.dataHome);
+    fs::create_directories(fs::path(packageFile).parent_path());
+    WriteBytes(packageFile, "<mime-info><mime-type type=\"application/x-qdxrel-klv\"><glob pattern=\"*.zzz\"/>"
+                            "</mime-type></mime-info>");
+    const std::string icons = h.install.dataHome + "icons/hicolor/";
+    const std::vector<std::string> stale{icons + "512x512/apps/qdxrel.png",
+                                         icons + "scalable/mimetypes/application-x-qdxrel-klv.svg"};
+    const std::string unrelated = icons + "512x512/apps/other.png";
+    for (const std::string& f : {stale[0], stale[1], unrelated}) {
+        fs::create_directories(fs::path(f).parent_path());
+        WriteBytes(f, "old picture");
+    }
+    Install();
+
+    for (const std::string& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(unrelated));
+    const std::string desktop = Desktop();
+    EXPECT_EQ(desktop.find("Desktop Action"), std::string::npos);
+    EXPECT_EQ(desktop.find("Actions="), std::string::npos);
+    EXPECT_EQ(desktop.find("/old/"), std::string::npos);
+    EXPECT_EQ(ReadBytes(packageFile).find("*.zzz"), std::string::npos);
+    EXPECT_EQ(InstallMessages(), 1);
+}
+
+struct CopyRow {
+    const char* name;
+    bool klvRegistered;
+    bool qdxRegistered;
+    bool runsFromBinDir;
+    bool copied;
+};
+
+void PrintTo(const CopyRow& row, std::ostream* os) { *os << row.name; }
+
+
+class CopyRule : public SelfInstall, public ::testing::WithParamInterface<CopyRow> {};
+
+TEST_P(CopyRule, CopiesUnlessRunningFromThereWithBothTypesRegistered)
+{
+    const CopyRow& row = GetParam();
+    // An earlier installation, then only the registrations the row asks for.
+    Install();
+    const std::string desktopFile = DesktopFilePath(h.install.dataHome);
+    std::string desktop = Desktop();
+    auto drop = [&](const std::string& type) {
+        const std::string listed = type + ";";
+        desktop.erase(desktop.find(listed), listed.size());
+    };
+    if (!row.klvRegistered) drop(std::string(kArchiveMimeType));
+    if (!row.qdxRegistered) drop(std::string(kDocumentMimeType));
+    WriteBytes(desktopFile, desktop);
+    WriteBytes(Exe(), "installed copy");
+    if (row.runsFromBinDir) {
+        h.system.programFile = h.install.binDir + "qdxrel-dev";
+        WriteBytes(h.system.programFile, "running build");
+    } else {
+        WriteBytes(h.system.programFile, "running build");
+    }
+    h.dialogs.shown.clear();
+
+    Install();
+    EXPECT_EQ(ReadBytes(Exe()), row.copied ? "running build" : "installed copy");
+    EXPECT_EQ(InstallMessages(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CopyRule,
+    ::testing::Values(CopyRow{"BothRegisteredFromBinDir", true, true, true, false},
+                      CopyRow{"BothRegisteredFromElsewhere", true, true, false, true},
+                      CopyRow{"NoneRegisteredFromBinDir", false, false, true, true},
+                      CopyRow{"OnlyDocumentTypeFromBinDir", false, true, true, true},
+                      // The archive type's registration also registers the document type.
+                      CopyRow{"OnlyArchiveTypeFromBinDir", true, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SelfInstall, TheRunningProgramIsNeverCopiedOntoItself)
+{
+    fs::create_directories(h.install.binDir);
+    h.system.programFile = Exe();
+    WriteBytes(Exe(), "the running copy");
+    Install();
+    EXPECT_EQ(ReadBytes(Exe()), "the running copy");
+    EXPECT_TRUE(fs::exists(DesktopFilePath(h.install.dataHome)));
+}
+
+TEST_F(SelfInstall, MessageAppearsOnceWhenNothingCanBeWritten)
+{
+    // No home at all.
+    h.install = InstallPaths{};
+    Install();
+    EXPECT_EQ(InstallMessages(), 1);
+    EXPECT_TRUE(h.commands.runs.empty());
+
+    // A home under which no folder can be made: it is a file.
+    ViewerHarness blocked;
+    WriteBytes(blocked.dir.File("home"), "not a folder");
+    auto form = blocked.MakeForm({});
+    form->InstallViewer();
+    EXPECT_FALSE(fs::exists(blocked.install.binDir));
+    int messages = 0;
+    for (const auto& m : blocked.dialogs.shown) messages += m.text == kInstalled;
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(blocked.dialogs.shown.size(), 1u);
+}
+
+TEST(InstallPathsTest, FollowHomeAndTheXdgVariables)
+{
+    struct Row {
+        std::optional<std::string> home, dataHome, configHome;
+        std::string bin, data, config;
+    };
+    const Row rows[] = {
+        {"/home/ana", std::nullopt, std::nullopt, "/home/ana/.local/bin/", "/home/ana/.local/share/",
+         "/home/ana/.config/"},
+        {"/home/ana/", "/srv/data", "/srv/conf/", "/home/ana/.local/bin/", "/srv/data/", "/srv/conf/"},
+        {"/home/ana", "relative/data", "", "/home/ana/.local/bin/", "/home/ana/.local/share/", "/home/ana/.config/"},
+        {std::nullopt, std::nullopt, std::nullopt, "", "", ""},
+        {std::nullopt, "/srv/data", std::nullopt, "", "/srv/data/", ""},
+    };
+    for (const Row& row : rows) {
+        ScopedEnv home("HOME", row.home), data("XDG_DATA_HOME", row.dataHome), config("XDG_CONFIG_HOME", row.configHome);
+        const InstallPaths p = InstallPaths::FromEnvironment();
+        EXPECT_EQ(p.binDir, row.bin);
+        EXPECT_EQ(p.dataHome, row.data);
+        EXPECT_EQ(p.configHome, row.config);
+        EXPECT_EQ(p.ProgramFile(), row.bin.empty() ? "" : row.bin + "qdxrel");
+    }
+}
+
+TEST(DesktopExecArgumentTest, QuotesEveryPathIntoOneArgument)
+{
+    struct Row {
+        std::string path, value;
+    };
+    const Row rows[] = {
+        {"/usr/bin/qdxrel", "\"/usr/bin/qdxrel\""},
+        {"/home/ana maria/.local/bin/qdxrel", "\"/home/ana maria/.local/bin/qdxrel\""},
+        {"/a\"b", "\"/a\\\\\"b\""},
+        {"/a$HOME`x`", "\"/a\\\\$HOME\\\\`x\\\\`\""},
+        {"/a\\b", "\"/a\\\\\\\\b\""},
+        {"/100%f", "\"/100%%f\""},
+        {"/a\nb", "\"/a\\nb\""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(DesktopExecArgument(row.path), row.value) << row.path;
+}
+
+TEST(DefaultApplications, SetsOurTypesAndKeepsEverythingElse)
+{
+    const std::vector<std::string> types{"application/x-qdxrel-klv", "application/x-qdxrel-qdx"};
+    struct Row {
+        std::string before, after;
+    };
+    const Row rows[] = {
+        {"", "[Default Applications]\napplication/x-qdxrel-klv=qdxrel.desktop;\n"
+             "application/x-qdxrel-qdx=qdxrel.desktop;\n"},
+        {"[Added Associations]\na/b=x.desktop;\n",
+         "[Added Associations]\na/b=x.desktop;\n\n[Default Applications]\n"
+         "application/x-qdxrel-klv=qdxrel.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop;\n"},
+        {"[Default Applications]\napplication/x-qdxrel-qdx = other.desktop\n[Removed Associations]\nc/d=y;\n",
+         "[Default Applications]\napplication/x-qdxrel-qdx=qdxrel.desktop;\n"
+         "application/x-qdxrel-klv=qdxrel.desktop;\n[Removed Associations]\nc/d=y;\n"},
+        // Another group's line of the same type is not ours to change.
+        {"[Added Associations]\napplication/x-qdxrel-klv=x.desktop;\n[Default Applications]\n",
+         "[Added Associations]\napplication/x-qdxrel-klv=x.desktop;\n[Default Applications]\n"
+         "application/x-qdxrel-klv=qdxrel.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop;\n"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(SetDefaultApplications(row.before, "qdxrel.desktop", types), row.after);
+}
+
+TEST(DesktopFilesCheck, TheDesktopToolsAcceptWhatIsWritten)
+{
+    EnsureApplication();
+    TestDir dir;
+    const std::string data = dir.File("share/");
+    ASSERT_TRUE(WriteDesktopFiles(data, "/opt/QDX Rel/bin/qdxrel", CompiledInIcon));
+
+    const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+    const QString updateMime = QStandardPaths::findExecutable("update-mime-database");
+    if (validate.isEmpty() || updateMime.isEmpty()) GTEST_SKIP() << "desktop-file-utils or shared-mime-info missing";
+
+    QProcess check;
+    check.start(validate, {QString::fromStdString(DesktopFilePath(data))});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+
+    QProcess update;
+    update.start(updateMime, {QString::fromStdString(data + "mime")});
+    ASSERT_TRUE(update.waitForFinished(60000));
+    EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
+    const std::string globs = ReadBytes(data + "mime/globs2");
+    EXPECT_NE(globs.find(":application/x-qdxrel-klv:*.klv"), std::string::npos) << globs;
+    EXPECT_NE(globs.find(":application/x-qdxrel-qdx:*.qdx"), std::string::npos) << globs;
+    EXPECT_TRUE(fs::exists(data + "mime/application/x-qdxrel-klv.xml"));
+}
+
+TEST(DesktopFilesCheck, CompiledInPicturesExistAtEverySize)
+{
+    EnsureApplication();
+    for (const char* name : {"MAINICON", "MDOC"})
+        for (int size : IconSizes()) {
+            const std::string png = IconPng(CompiledInIcon(name, size), size);
+            ASSERT_FALSE(png.empty()) << name << " " << size;
+            QImage image;
+            ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size())));
+            EXPECT_EQ(image.size(), QSize(size, size));
+        }
+}
+
+}  // namespace
+}  // namespace qdx::testing

@@ -1,0 +1,155 @@
+// Keys and mouse: the key preview with every key of its table, and dragging the page.
+#include "PreviewFixture.h"
+
+#include "platform/Convert.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <filesystem>
+
+namespace qdx::testing {
+namespace {
+
+class PreviewInputTest : public PreviewTest {
+protected:
+    void SetUp() override
+    {
+        OpenReport(3);
+        SetZoom(100);  // a page larger than the window: both scroll bars have room
+        H()->setValue(200);
+        V()->setValue(300);
+    }
+    QScrollBar* H() { return Window().PageScroller()->horizontalScrollBar(); }
+    QScrollBar* V() { return Window().PageScroller()->verticalScrollBar(); }
+    QLineEdit* PageEdit() { return Control<QLineEdit>("edtPagina"); }
+};
+
+TEST_F(PreviewInputTest, ArrowsScrollOncePerPressWhereverTheFocusIs)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int h, v;
+    } cases[] = {
+        {Qt::Key_Left, Qt::NoModifier, 180, 300},  {Qt::Key_Left, Qt::ControlModifier, 140, 300},
+        {Qt::Key_Right, Qt::NoModifier, 220, 300}, {Qt::Key_Right, Qt::ControlModifier, 260, 300},
+        {Qt::Key_Down, Qt::NoModifier, 200, 320},  {Qt::Key_Down, Qt::ControlModifier, 200, 360},
+        {Qt::Key_Up, Qt::NoModifier, 200, 280},    {Qt::Key_Up, Qt::ControlModifier, 200, 240},
+    };
+    // The page edit takes the arrows as well; the toolbar, which takes no keys, passes them up.
+    for (QWidget* target : {static_cast<QWidget*>(PageEdit()), static_cast<QWidget*>(Window().Toolbar())}) {
+        for (const auto& c : cases) {
+            H()->setValue(200);
+            V()->setValue(300);
+            QTest::keyClick(target, c.key, c.modifiers);
+            EXPECT_EQ(H()->value(), c.h) << c.key << " on " << target->objectName().toStdString();
+            EXPECT_EQ(V()->value(), c.v) << c.key << " on " << target->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(PreviewInputTest, ScrollingStopsAtTheEnds)
+{
+    H()->setValue(10);
+    QTest::keyClick(PageEdit(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(H()->value(), 0);
+    V()->setValue(V()->maximum() - 5);
+    QTest::keyClick(PageEdit(), Qt::Key_Down);
+    EXPECT_EQ(V()->value(), V()->maximum());
+}
+
+TEST_F(PreviewInputTest, PageKeysTurnPages)
+{
+    QTest::keyClick(PageEdit(), Qt::Key_PageDown);
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+    QTest::keyClick(PageEdit(), Qt::Key_PageDown, Qt::ShiftModifier);
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    QTest::keyClick(PageEdit(), Qt::Key_PageDown);
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    QTest::keyClick(Window().Toolbar(), Qt::Key_PageUp);
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+    EXPECT_EQ(PageEdit()->text(), QStringLiteral("2"));
+}
+
+TEST_F(PreviewInputTest, KeypadPlusAndMinusZoomAndReachTheEditToo)
+{
+    PageEdit()->clear();
+    QTest::keyClick(PageEdit(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(Zoom(), 110);
+    QTest::keyClick(PageEdit(), Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(PageEdit(), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(Zoom(), 90);
+    // Keys are not consumed: the edit got its characters.
+    EXPECT_EQ(PageEdit()->text(), QStringLiteral("+--"));
+    // The main keyboard's plus is no zoom key.
+    QTest::keyClick(PageEdit(), Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(Zoom(), 90);
+}
+
+TEST_F(PreviewInputTest, AboutMessage)
+{
+    QTest::keyClick(PageEdit(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(PageEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Shown("ShowMessage"),
+              std::vector<std::string>{std::string("QDXPrint - ") + QDX_MAKER_NAME + "\rVersão 1.0 Build 1.000216 "});
+}
+
+TEST_F(PreviewInputTest, CtrlRWritesTheRtfFileBeepsAndSaysWhere)
+{
+    QTest::keyClick(PageEdit(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(system.beeps, 1);
+    const auto notes = Shown("Notify");
+    ASSERT_EQ(notes.size(), 1u);
+    const std::string file = Plug().TempDir() + "QDXRTF.RTF";
+    EXPECT_NE(notes[0].find(file), std::string::npos) << notes[0];
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(Shown("MessageBox").empty());
+}
+
+TEST_F(PreviewInputTest, CtrlPWritesTheDotMatrixFileBeepsAndSaysWhere)
+{
+    QTest::keyClick(PageEdit(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(system.beeps, 1);
+    const auto notes = Shown("Notify");
+    ASSERT_EQ(notes.size(), 1u);
+    const std::string file = Plug().TempDir() + "~QDXMATRX.~";
+    EXPECT_NE(notes[0].find(file), std::string::npos) << notes[0];
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(PreviewInputTest, DraggingMovesThePageWithTheMouse)
+{
+    QWidget* box = Window().PageBoxWidget();
+    const struct {
+        Qt::MouseButton button;
+        Qt::CursorShape cursor;
+    } buttons[] = {{Qt::LeftButton, Qt::ClosedHandCursor}, {Qt::MiddleButton, Qt::SizeAllCursor}};
+    for (const auto& b : buttons) {
+        H()->setValue(200);
+        V()->setValue(300);
+        QTest::mousePress(box, b.button, Qt::NoModifier, QPoint(400, 500));
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), b.cursor);
+        QTest::mouseMove(box, QPoint(390, 470));
+        EXPECT_EQ(H()->value(), 210);
+        EXPECT_EQ(V()->value(), 330);
+        QTest::mouseRelease(box, b.button, Qt::NoModifier, QPoint(390, 470));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    // The right button drags nothing.
+    H()->setValue(200);
+    V()->setValue(300);
+    QTest::mousePress(box, Qt::RightButton, Qt::NoModifier, QPoint(400, 500));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QTest::mouseMove(box, QPoint(300, 300));
+    EXPECT_EQ(H()->value(), 200);
+    EXPECT_EQ(V()->value(), 300);
+    QTest::mouseRelease(box, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
+}
+
+}  // namespace
+}  // namespace qdx::testing
