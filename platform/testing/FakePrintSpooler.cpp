@@ -125,6 +125,7 @@ std::unique_ptr<DeviceContext> FakePrintSpooler::CreateDC(const std::string& dri
         std::swap(caps.horzSizeMm, caps.vertSizeMm);
     }
     auto dc = std::make_unique<RecordingDeviceContext>(caps);
+    dc->mirror = &printerLog;
     lastDC = dc.get();
     return dc;
 }

@@ -40,6 +40,8 @@ public:
     void* lastParentWindow = nullptr;  // parent window of the last DocumentProperties call
     DevMode platformDevMode;    // what SetPrinterDevMode received
     RecordingDeviceContext* lastDC = nullptr;  // owned by whoever received it
+    // Everything logged by the device contexts this spooler made, kept after they are gone.
+    std::vector<std::string> printerLog;
     int openHandles = 0;
 
     FakePrinter* Find(const std::string& name);

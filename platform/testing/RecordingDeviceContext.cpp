@@ -74,7 +74,7 @@ LogFont RecordingDeviceContext::SelectFont(const LogFont& f)
     std::ostringstream s;
     s << "SelectFont h=" << f.Height << " w=" << f.Width << " wt=" << f.Weight
       << " pf=" << int(f.PitchAndFamily) << " face=" << f.FaceName;
-    log.push_back(s.str());
+    Log(s.str());
     return previous;
 }
 
@@ -82,7 +82,7 @@ unsigned RecordingDeviceContext::SetTextAlign(unsigned flags)
 {
     unsigned previous = textAlign;
     textAlign = flags;
-    if (recording) log.push_back("SetTextAlign " + std::to_string(flags));
+    if (recording) Log("SetTextAlign " + std::to_string(flags));
     return previous;
 }
 
@@ -90,7 +90,7 @@ int RecordingDeviceContext::SetBkMode(int mode)
 {
     int previous = bkMode;
     bkMode = mode;
-    if (recording) log.push_back("SetBkMode " + std::to_string(mode));
+    if (recording) Log("SetBkMode " + std::to_string(mode));
     return previous;
 }
 
@@ -98,7 +98,7 @@ Color RecordingDeviceContext::SetBkColor(Color color)
 {
     Color previous = bkColor;
     bkColor = color;
-    if (recording) log.push_back("SetBkColor " + std::to_string(color));
+    if (recording) Log("SetBkColor " + std::to_string(color));
     return previous;
 }
 
@@ -106,13 +106,13 @@ Color RecordingDeviceContext::SetTextColor(Color color)
 {
     Color previous = textColor;
     textColor = color;
-    if (recording) log.push_back("SetTextColor " + std::to_string(color));
+    if (recording) Log("SetTextColor " + std::to_string(color));
     return previous;
 }
 
 void RecordingDeviceContext::TextOut(int x, int y, const std::string& text)
 {
-    if (recording) log.push_back("TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + text);
+    if (recording) Log("TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + text);
 }
 
 void RecordingDeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
@@ -127,14 +127,14 @@ void RecordingDeviceContext::ExtTextOut(int x, int y, unsigned options, const Re
         for (std::size_t i = 0; i < advances->size(); ++i) s << (i ? "," : "") << (*advances)[i];
     }
     s << " " << text;
-    log.push_back(s.str());
+    Log(s.str());
 }
 
 Pen RecordingDeviceContext::SelectPen(const Pen& p)
 {
     Pen previous = pen;
     pen = p;
-    if (recording) log.push_back("SelectPen w=" + std::to_string(p.Width) + " c=" + std::to_string(p.Colour));
+    if (recording) Log("SelectPen w=" + std::to_string(p.Width) + " c=" + std::to_string(p.Colour));
     return previous;
 }
 
@@ -142,7 +142,7 @@ Brush RecordingDeviceContext::SelectBrush(const Brush& b)
 {
     Brush previous = brush;
     brush = b;
-    if (recording) log.push_back("SelectBrush c=" + std::to_string(b.Colour));
+    if (recording) Log("SelectBrush c=" + std::to_string(b.Colour));
     return previous;
 }
 
@@ -150,25 +150,25 @@ void RecordingDeviceContext::MoveTo(int x, int y)
 {
     penX = x;
     penY = y;
-    if (recording) log.push_back("MoveTo " + std::to_string(x) + " " + std::to_string(y));
+    if (recording) Log("MoveTo " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void RecordingDeviceContext::LineTo(int x, int y)
 {
-    if (recording) log.push_back("LineTo " + std::to_string(x) + " " + std::to_string(y));
+    if (recording) Log("LineTo " + std::to_string(x) + " " + std::to_string(y));
     penX = x;
     penY = y;
 }
 
 void RecordingDeviceContext::Rectangle(int l, int t, int r, int b)
 {
-    if (recording) log.push_back("Rectangle " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
+    if (recording) Log("Rectangle " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
                   std::to_string(b));
 }
 
 void RecordingDeviceContext::FillRect(const Rect& rc, Color color)
 {
-    if (recording) log.push_back("FillRect " + std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
+    if (recording) Log("FillRect " + std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
                   std::to_string(rc.right) + " " + std::to_string(rc.bottom) + " c=" + std::to_string(color));
 }
 
@@ -177,35 +177,35 @@ void RecordingDeviceContext::StretchBitmap(int x, int y, int w, int h, const Bit
     if (!recording) return;
     std::string name;
     if (auto* fb = dynamic_cast<const FakeBitmap*>(&bitmap)) name = " " + fb->Name();
-    log.push_back("StretchBitmap " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+    Log("StretchBitmap " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
                   std::to_string(h) + name);
 }
 
 bool RecordingDeviceContext::StartDoc(const std::string& name)
 {
-    log.push_back("StartDoc " + name);
+    Log("StartDoc " + name);
     return true;
 }
 bool RecordingDeviceContext::StartPage()
 {
-    log.push_back("StartPage");
+    Log("StartPage");
     return true;
 }
 bool RecordingDeviceContext::EndPage()
 {
-    log.push_back("EndPage");
+    Log("EndPage");
     return true;
 }
 bool RecordingDeviceContext::EndDoc()
 {
-    log.push_back("EndDoc");
+    Log("EndDoc");
     return true;
 }
 
-std::vector<std::string> RecordingDeviceContext::Drawing() const
+std::vector<std::string> RecordingDeviceContext::DrawingOf(const std::vector<std::string>& lines)
 {
     std::vector<std::string> out;
-    for (const auto& line : log) {
+    for (const auto& line : lines) {
         for (const char* prefix : {"TextOut", "ExtTextOut", "MoveTo", "LineTo", "Rectangle", "FillRect",
                                    "StretchBitmap", "StartDoc", "StartPage", "EndPage", "EndDoc"}) {
             if (line.rfind(prefix, 0) == 0 && (line.size() == std::char_traits<char>::length(prefix) ||

@@ -35,8 +35,16 @@ public:
     std::vector<std::string> log;
     // False: calls change the state but are not logged (for benchmarks).
     bool recording = true;
+    // When set, every logged line goes here too (it outlives the device context).
+    std::vector<std::string>* mirror = nullptr;
+    void Log(std::string line)
+    {
+        if (mirror) mirror->push_back(line);
+        log.push_back(std::move(line));
+    }
     // Only the drawing calls (text, lines, rectangles, bitmaps, fills), for compact assertions.
-    std::vector<std::string> Drawing() const;
+    std::vector<std::string> Drawing() const { return DrawingOf(log); }
+    static std::vector<std::string> DrawingOf(const std::vector<std::string>& lines);
     void Clear() { log.clear(); }
 
     DeviceCaps caps;

@@ -100,6 +100,7 @@ protected:
         std::vector<TQDXPrintItem> items;
         ItemStore& store = plug->Store();
         std::int64_t n = store.RecordCount();
+        if (n == 0) return items;
         store.Seek(0);
         for (std::int64_t i = 0; i < n; ++i) {
             TQDXPrintItem item;
