@@ -1,5 +1,6 @@
 // Capturing items through WriteItem (items per second) and replaying a dense page with
 // ShowPage onto the recording device (time per page).
+#include "bench/engine/DensePage.h"
 #include "engine/HeadlessPreview.h"
 #include "engine/TQDXPrintPlug.h"
 #include "platform/testing/FakePrintSpooler.h"
@@ -21,6 +22,7 @@ struct Component {
     Component()
     {
         bitmaps.sizes["LOGO"] = {400, 200};
+        bitmaps.sizes["GNRE1"] = {300, 150};
         PrintPlugServices s;
         s.spooler = &spooler;
         s.dialogs = &dialogs;
@@ -29,23 +31,6 @@ struct Component {
         plug = std::make_unique<TQDXPrintPlug>(s);
     }
 };
-
-// A dense page: 300 texts in three styles, 40 lines, 20 zebra rows, 5 rectangles, 2 bitmaps.
-void WriteDensePage(TQDXPrintPlug& plug)
-{
-    plug.WriteItem("@BMP@LOGO@040020", 0, 0, 0);
-    plug.WriteItem("@BMP@LOGO@020010", 0, 170, 0);
-    for (int r = 0; r < 5; ++r) plug.WriteItem("@RECT@190010@1", 0, 0, 25 + r * 50);
-    for (int z = 0; z < 20; ++z) plug.WriteItem("@ZEBR@03190Linha sombreada " + std::to_string(z), 0, 0, 30 + z * 11);
-    for (int l = 0; l < 40; ++l) plug.WriteItem("@LINE@190", 0, 0, 22 + l * 6);
-    for (int t = 0; t < 300; ++t) {
-        plug.SetCompactado(t % 3 == 1);
-        const int column = t % 3;
-        plug.WriteItem("Cliente " + std::to_string(t) + " @PAGINA@", column == 2 ? 2 : 0, 10 + column * 80,
-                       20 + (t / 3) * 2.5L);
-    }
-    plug.SetCompactado(false);
-}
 
 void BM_CaptureItems(benchmark::State& state)
 {
@@ -72,7 +57,7 @@ void BM_ShowDensePage_Recording(benchmark::State& state)
 {
     Component c;
     c.plug->BeginJob();
-    WriteDensePage(*c.plug);
+    bench::WriteDensePage(*c.plug);
     c.plug->EndJob();
     c.spooler.lastDC->recording = false;
     auto* preview = dynamic_cast<HeadlessPreview*>(c.plug->Preview());
