@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -228,14 +229,15 @@ DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& do
         // Separator inside the text: fields up to the first integer belong to the text.
         text.assign(fields[2]);
         std::size_t s = 3;
-        while (s < fields.size() && !TryStrToInt(fields[s])) {
+        std::optional<std::int32_t> alignment;
+        while (s < fields.size() && !(alignment = TryStrToInt(fields[s]))) {
             text.append(fields[s]);
             ++s;
         }
-        if (s >= fields.size()) throw EConvertError(AtLine("The item has no alignment", firstLine));
+        if (!alignment) throw EConvertError(AtLine("The item has no alignment", firstLine));
         item.X = FloatAt(fields[0], firstLine);
         item.Y = FloatAt(fields[1], firstLine);
-        item.Alignment = static_cast<std::uint16_t>(IntAt(fields[s], firstLine));
+        item.Alignment = static_cast<std::uint16_t>(*alignment);
         item.StyleIndex = IntAt(s + 1 < fields.size() ? fields[s + 1] : std::string_view(), firstLine);
         item.Band = static_cast<std::int16_t>(IntAt(s + 2 < fields.size() ? fields[s + 2] : std::string_view(), firstLine));
         if (escaped) text = Unescape(text);

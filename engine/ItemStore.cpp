@@ -127,19 +127,32 @@ void ItemStore::Create(const std::string& dir)
 void ItemStore::Append(const TQDXPrintItem& item)
 {
     if (!file_) throw EInOutError("The item store is not open");
+    constexpr std::size_t kBatch = 1 << 20;
+    if (pending_.capacity() < kBatch) pending_.reserve(kBatch);
+    const std::size_t at = pending_.size();
+    pending_.resize(at + kItemRecordSize);
+    EncodeItem(item, *reinterpret_cast<unsigned char(*)[kItemRecordSize]>(pending_.data() + at));
+    if (pending_.size() + kItemRecordSize > kBatch) WritePending();
+}
+
+void ItemStore::WritePending()
+{
+    if (pending_.empty() || !file_) return;
     if (!writing_) {
         std::fseek(file_, 0, SEEK_END);
         writing_ = true;
     }
-    unsigned char record[kItemRecordSize];
-    EncodeItem(item, record);
-    if (std::fwrite(record, kItemRecordSize, 1, file_) != 1)
+    const std::size_t n = pending_.size();
+    const bool written = std::fwrite(pending_.data(), 1, n, file_) == n;
+    pending_.clear();
+    if (!written)
         throw EInOutError("Cannot write the item store " + FStoreFileName + ": " + std::strerror(errno));
 }
 
 void ItemStore::Seek(std::int64_t record)
 {
     if (!file_) throw EInOutError("The item store is not open");
+    WritePending();
     if (std::fseek(file_, static_cast<long>(record * static_cast<std::int64_t>(kItemRecordSize)), SEEK_SET) != 0)
         throw EInOutError("Cannot read the item store " + FStoreFileName + ": " + std::strerror(errno));
     writing_ = false;
@@ -148,6 +161,7 @@ void ItemStore::Seek(std::int64_t record)
 void ItemStore::ReadNext(TQDXPrintItem& item)
 {
     if (!file_) throw EInOutError("The item store is not open");
+    WritePending();
     if (writing_) {
         // A read after a write needs a positioning call; keep the position.
         std::fseek(file_, 0, SEEK_CUR);
@@ -161,6 +175,7 @@ void ItemStore::ReadNext(TQDXPrintItem& item)
 
 void ItemStore::Flush()
 {
+    WritePending();
     if (file_ && std::fflush(file_) != 0)
         throw EInOutError("Cannot write the item store " + FStoreFileName + ": " + std::strerror(errno));
 }
@@ -168,6 +183,7 @@ void ItemStore::Flush()
 std::int64_t ItemStore::RecordCount()
 {
     if (!file_) return 0;
+    WritePending();
     std::fflush(file_);
     long here = std::ftell(file_);
     std::fseek(file_, 0, SEEK_END);
@@ -178,6 +194,11 @@ std::int64_t ItemStore::RecordCount()
 
 void ItemStore::Close()
 {
+    try {
+        WritePending();
+    } catch (const EInOutError&) {
+        // Closing ignores errors; Flush reports them.
+    }
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;
@@ -197,6 +218,7 @@ void ItemStore::Swap(ItemStore& other) noexcept
 {
     std::swap(file_, other.file_);
     std::swap(writing_, other.writing_);
+    std::swap(pending_, other.pending_);
     std::swap(FStoreFileName, other.FStoreFileName);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qdx {
 
@@ -62,8 +63,12 @@ public:
     std::string FStoreFileName;
 
 private:
+    // Appended records wait here and go to the file in large writes.
+    void WritePending();
+
     std::FILE* file_ = nullptr;
     bool writing_ = true;  // last operation was a write
+    std::vector<unsigned char> pending_;
 };
 
 }  // namespace qdx
