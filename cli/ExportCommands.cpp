@@ -125,6 +125,10 @@ int CmdPrint(const Args& args)
         if (!listed) return Fail("Impossível inicializar impressora");
     }
     plug.PrintPages(printer, from, to, copies, true);
+    // The built-in printer writes a file: say where.
+    auto& spooler = static_cast<QtPrintSpooler&>(session.Spooler());
+    if (spooler.IsPdfPrinter(plug.Impressora()) && !spooler.LastPdfFile().empty())
+        std::printf("%s\n", spooler.LastPdfFile().c_str());
     return 0;
 }
 

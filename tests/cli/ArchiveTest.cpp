@@ -1,0 +1,231 @@
+// qdx pack, list and extract, and opening protected archives with --password-stdin.
+#include "tests/cli/CliFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+namespace qdx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Hex8(std::uint32_t crc)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", crc);
+    return text;
+}
+
+// Bytes that compress well and hold every byte value, line ends and character 160 included.
+std::string Attachment()
+{
+    std::string bytes;
+    for (int round = 0; round < 16; ++round)
+        for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    return bytes;
+}
+
+class ArchiveTest : public CliTest {
+protected:
+    void SetUp() override
+    {
+        Document d;
+        d.header = Fields({"QDXPrint", "x", "1", "y", "Relat\xF3rio anexo"});
+        d.items = {Fields({"10", "20", "Ol\xE1", "0", "0", "0"}), Fields({"30", "40", "Tchau", "2", "0", "0"})};
+        d.pageIndex = {"1"};
+        fs::create_directory(Dir() / "in");
+        report = (Dir() / "in" / "Relatório.qdx").string();
+        attachment = (Dir() / "in" / "anexo.bin").string();
+        WriteFile(report, d.Text());
+        WriteFile(attachment, Attachment());
+    }
+
+    // The listing qdx list must print for the two input files.
+    std::string ExpectedListing(const std::string& method) const
+    {
+        std::string listing;
+        int index = 0;
+        for (const auto& [name, path] : {std::pair{"Relatório.qdx", report}, std::pair{"anexo.bin", attachment}}) {
+            const std::string bytes = ReadFile(path);
+            listing += std::to_string(index++) + "\t" + name + "\t" + std::to_string(bytes.size()) + "\t" + method +
+                       "\t" + Hex8(Crc32(bytes)) + "\n";
+        }
+        return listing;
+    }
+
+    std::string report, attachment;
+};
+
+struct PackCase {
+    std::vector<std::string> flags;
+    std::string method;
+    bool rawRegistry;
+};
+
+TEST_F(ArchiveTest, PackedArchiveListsExtractsAndOpens)
+{
+    const std::vector<PackCase> cases = {
+        {{}, "deflated", false},
+        {{"--stored"}, "stored", false},
+        {{"--raw-registry"}, "deflated", true},
+        {{"--stored", "--raw-registry"}, "stored", true},
+    };
+    const ChildResult plainInfo = Qdx({"info", report});
+    ASSERT_TRUE(Succeeds(plainInfo));
+    ASSERT_EQ("title: Relatório anexo\npages: 1\nstyles: 1\nitems: 2\n", plainInfo.out);
+
+    int n = 0;
+    for (const PackCase& c : cases) {
+        const std::string tag = std::to_string(n++);
+        SCOPED_TRACE("pack " + ::testing::PrintToString(c.flags));
+        const std::string archive = (Dir() / ("pacote" + tag + ".KLV")).string();
+        std::vector<std::string> pack = {"pack", archive, report, attachment};
+        pack.insert(pack.end(), c.flags.begin(), c.flags.end());
+        ASSERT_TRUE(Succeeds(Qdx(pack)));
+
+        const ChildResult list = Qdx({"list", archive});
+        ASSERT_TRUE(Succeeds(list));
+        EXPECT_EQ(ExpectedListing(c.method), list.out);
+
+        // What the flags do is visible in the file: stored data and a raw registry stand in
+        // it as they are (a registry record begins with the name's length byte).
+        const std::string bytes = ReadFile(archive);
+        EXPECT_EQ(c.method == "stored", bytes.find(ReadFile(attachment)) != std::string::npos);
+        EXPECT_EQ(c.rawRegistry, bytes.find(std::string("\x09" "anexo.bin")) != std::string::npos);
+
+        const fs::path out = Dir() / ("saida" + tag);
+        fs::create_directory(out);
+        ASSERT_TRUE(Succeeds(Qdx({"extract", archive, out.string()})));
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out)) names.insert(entry.path().filename().string());
+        EXPECT_EQ((std::set<std::string>{"Relatório.qdx", "anexo.bin"}), names);
+        EXPECT_EQ(ReadFile(report), ReadFile(out / "Relatório.qdx"));
+        EXPECT_EQ(ReadFile(attachment), ReadFile(out / "anexo.bin"));
+
+        const ChildResult info = Qdx({"info", archive});
+        ASSERT_TRUE(Succeeds(info));
+        EXPECT_EQ(plainInfo.out, info.out);
+    }
+}
+
+// The destination is made with its missing parents; a file already there is replaced.
+TEST_F(ArchiveTest, ExtractMakesTheFolderAndReplacesFiles)
+{
+    const fs::path fresh = Dir() / "nova" / "pasta";
+    ASSERT_TRUE(Succeeds(Qdx({"extract", SamplePath("Vendas.KLV"), fresh.string()})));
+    EXPECT_EQ(ReadFile(SamplePath("Vendas.qdx")), ReadFile(fresh / "Vendas.qdx"));
+
+    const fs::path used = Dir() / "usada";
+    fs::create_directory(used);
+    WriteFile(used / "Vendas.qdx", "antigo");
+    ASSERT_TRUE(Succeeds(Qdx({"extract", SamplePath("Vendas.KLV"), used.string() + "/"})));
+    EXPECT_EQ(ReadFile(SamplePath("Vendas.qdx")), ReadFile(used / "Vendas.qdx"));
+}
+
+TEST_F(ArchiveTest, SampleArchivesList)
+{
+    const std::string document = ReadFile(SamplePath("Vendas.qdx"));
+    const std::string entry = "0\tVendas.qdx\t" + std::to_string(document.size()) + "\tdeflated\t" +
+                              Hex8(Crc32(document)) + "\n";
+    const ChildResult plain = Qdx({"list", SamplePath("Vendas.KLV")});
+    ASSERT_TRUE(Succeeds(plain));
+    EXPECT_EQ(entry, plain.out);
+
+    // Listing shows no content and asks for no password.
+    const ChildResult protectedOne = Qdx({"list", SamplePath("VendasSenha.KLV")});
+    ASSERT_TRUE(Succeeds(protectedOne));
+    const std::vector<std::string> lines = Lines(protectedOne.out);
+    ASSERT_EQ(2u, lines.size()) << protectedOne.out;
+    EXPECT_EQ(entry, lines[0] + "\n");
+    EXPECT_EQ(0u, lines[1].rfind("1\tVendasSenha.KLV.passwd\t", 0)) << lines[1];
+}
+
+struct PasswordCase {
+    std::string what;
+    std::string input;
+    bool opens;
+    std::string message;  // when it does not open
+};
+
+const std::vector<PasswordCase> kPasswordCases = {
+    {"right password", "segredo\n", true, ""},
+    {"right password, CR LF", "segredo\r\n", true, ""},
+    {"right password without line end", "segredo", true, ""},
+    {"only the first line counts", "segredo\nerrado\n", true, ""},
+    {"wrong password", "errado\n", false, "Senha incorreta"},
+    {"right password in the second line", "\nsegredo\n", false, "Senha incorreta"},
+    {"password with a blank after it", "segredo \n", false, "Senha incorreta"},
+    {"letter case matters", "Segredo\n", false, "Senha incorreta"},
+    {"empty standard input", "", false, "No password on standard input"},
+};
+
+TEST_F(ArchiveTest, ProtectedSampleOpensOnlyWithItsPassword)
+{
+    const ChildResult open = Qdx({"info", SamplePath("Vendas.KLV")});
+    ASSERT_TRUE(Succeeds(open));
+    for (const PasswordCase& c : kPasswordCases) {
+        SCOPED_TRACE(c.what);
+        const ChildResult r = Qdx({"info", SamplePath("VendasSenha.KLV"), "--password-stdin"}, c.input);
+        if (c.opens) {
+            EXPECT_TRUE(Succeeds(r));
+            EXPECT_EQ(open.out, r.out);
+        } else {
+            EXPECT_TRUE(FailsWith(r, c.message));
+        }
+    }
+}
+
+// Without --password-stdin the password is asked for on the terminal; a run without one
+// (qdx runs in a session of its own here) fails instead of waiting.
+TEST_F(ArchiveTest, ProtectedArchiveWithoutTerminal)
+{
+    EXPECT_TRUE(FailsWith(Qdx({"info", SamplePath("VendasSenha.KLV")}, "segredo\n"),
+                          "No terminal to ask for the password on; use --password-stdin"));
+}
+
+// Every command that shows content asks; the wrong password extracts nothing.
+TEST_F(ArchiveTest, PackedPasswordsGuardEveryCommand)
+{
+    const std::string archive = (Dir() / "Protegido.KLV").string();
+    ASSERT_TRUE(Succeeds(Qdx({"pack", archive, report, "--password", "primeira", "-segunda"})));
+
+    const ChildResult list = Qdx({"list", archive});
+    ASSERT_TRUE(Succeeds(list));
+    const std::vector<std::string> lines = Lines(list.out);
+    ASSERT_EQ(2u, lines.size()) << list.out;
+    EXPECT_EQ(0u, lines[1].rfind("1\tProtegido.KLV.passwd\t", 0)) << lines[1];
+
+    const fs::path out = Dir() / "saida";
+    fs::create_directory(out);
+    const std::string pdf = (Dir() / "protegido.pdf").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", archive, "--password-stdin"},
+        {"dump", archive, "--password-stdin"},
+        {"extract", archive, out.string(), "--password-stdin"},
+        {"export", archive, "--format", "pdf", "-o", pdf, "--password-stdin"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        EXPECT_TRUE(FailsWith(Qdx(command, "segunda\n"), "Senha incorreta"));
+        EXPECT_TRUE(FailsWith(Qdx(command, ""), "No password on standard input"));
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_FALSE(fs::exists(pdf));
+
+    for (const std::string password : {"primeira\n", "-segunda\n"}) {
+        SCOPED_TRACE(password);
+        const ChildResult info = Qdx({"info", archive, "--password-stdin"}, password);
+        ASSERT_TRUE(Succeeds(info));
+        EXPECT_EQ("title: Relatório anexo\npages: 1\nstyles: 1\nitems: 2\n", info.out);
+        const ChildResult dump = Qdx({"dump", archive, "--password-stdin"}, password);
+        ASSERT_TRUE(Succeeds(dump));
+        EXPECT_EQ("page 1\n10\t20\t0\t0\t0\tOlá\n30\t40\t2\t0\t0\tTchau\n", dump.out);
+    }
+    ASSERT_TRUE(Succeeds(Qdx({"extract", archive, out.string(), "--password-stdin"}, "primeira\n")));
+    EXPECT_EQ(ReadFile(report), ReadFile(out / "Relatório.qdx"));
+}
+
+}  // namespace
+}  // namespace qdx::testing

@@ -1,0 +1,160 @@
+// Files and arguments qdx refuses: a non-zero status, the system's message on standard error,
+// nothing on standard output.
+#include "tests/cli/CliFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace qdx::testing {
+namespace {
+
+struct Refusal {
+    std::string what;
+    std::vector<std::string> args;
+    std::string message;
+    Environment extra = {};
+};
+
+class FailureTest : public CliTest {
+protected:
+    void Check(const std::vector<Refusal>& cases)
+    {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.what);
+            Environment e = env;
+            for (const auto& [name, value] : c.extra) e[name] = value;
+            EXPECT_TRUE(FailsWith(RunQdx(c.args, e), c.message));
+        }
+    }
+
+    std::string WriteDocument(const std::string& name, const std::string& header)
+    {
+        Document d;
+        d.header = header;
+        return Write(name, d.Text());
+    }
+};
+
+TEST_F(FailureTest, FilesThatAreNoReport)
+{
+    const std::string badFormat = "Erro ao tentar abrir o relatório. Formato de arquivo inválido";
+    const std::string badVersion = "Erro ao tentar abrir o relatório. Versão de arquivo não conhecida";
+    const std::string text = Write("notas.qdx", "Lista de compras\r\nArroz\xA0" "2\r\n");
+    const std::string empty = Write("vazio.qdx", "");
+    const std::string lower = WriteDocument("minusculas.qdx", Fields({"qdxprint", "x", "1", "y", "T"}));
+    const std::string v2 = WriteDocument("v2.qdx", Fields({"QDXPrint", "x", "2", "y", "T"}));
+    const std::string vText = WriteDocument("vx.qdx", Fields({"QDXPrint", "x", "um", "y", "T"}));
+    const std::string missing = (Dir() / "nao-existe.qdx").string();
+
+    Check({
+        {"text file, info", {"info", text}, badFormat},
+        {"text file, dump", {"dump", text}, badFormat},
+        {"empty file", {"info", empty}, badFormat},
+        {"magic word in lower case", {"dump", lower}, badFormat},
+        {"version 2, info", {"info", v2}, badVersion},
+        {"version 2, dump", {"dump", v2, "--page", "1"}, badVersion},
+        {"version not a number", {"info", vText}, "'um' is not a valid integer value"},
+        {"missing file, info", {"info", missing}, "Arquivo não encontrado"},
+        {"missing file, dump", {"dump", missing}, "Arquivo não encontrado"},
+        {"missing file, export", {"export", missing, "--format", "pdf", "-o", (Dir() / "x.pdf").string()},
+         "Arquivo não encontrado"},
+    });
+}
+
+// An item line that never reaches its alignment is reported, not waited on.
+TEST_F(FailureTest, DocumentEndingInsideAnItem)
+{
+    auto withLastItem = [this](const std::string& name, const std::string& line) {
+        Document d;
+        d.pageIndex = {"1"};
+        d.items = {Fields({"1", "2", "ok", "0", "0", "0"}), line};
+        return Write(name, d.Text());
+    };
+    const std::string open = withLastItem("aberto.qdx", Fields({"3", "4", "sem fim"}));
+    const std::string noNumber = withLastItem("sem-numero.qdx", Fields({"3", "4", "a", "b", "c"}));
+    Check({
+        {"continued past the end", {"dump", open}, "The item has no alignment: the document ends inside it (line 10)"},
+        {"no field is a number", {"info", noNumber}, "The item has no alignment (line 10)"},
+    });
+}
+
+TEST_F(FailureTest, PagesOutsideTheReport)
+{
+    const std::string sample = SamplePath("Vendas.qdx");
+    const std::string out = (Dir() / "x.pdf").string();
+    Check({
+        {"--page 0", {"dump", sample, "--page", "0"}, "Página fora do intervalo"},
+        {"--page after the last", {"dump", sample, "--page", "5"}, "Página fora do intervalo"},
+        {"--page -1", {"dump", sample, "--page", "-1"}, "Página fora do intervalo"},
+        {"--page not a number", {"dump", sample, "--page", "um"}, "option --page needs a number, not 'um'"},
+        {"--pages after the last", {"export", sample, "--format", "pdf", "-o", out, "--pages", "3-5"},
+         "Página fora do intervalo"},
+        {"--pages backwards", {"export", sample, "--format", "pdf", "-o", out, "--pages", "3-2"},
+         "page range '3-2' is not A-B with 1 <= A <= B"},
+    });
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// One byte changed before the trailer breaks the archive's CRC; one of the trailer's reserved
+// bytes does not.
+TEST_F(FailureTest, DamagedArchive)
+{
+    std::string bytes = ReadFile(SamplePath("Vendas.KLV"));
+    ASSERT_GT(bytes.size(), 200u);
+    const std::string intact = Write("intacto.KLV", bytes);
+    bytes[bytes.size() / 2] ^= 0x01;
+    const std::string damaged = Write("danificado.KLV", bytes);
+    const std::string corrupted = "The archive file appears to be corrupted";
+
+    const ChildResult listing = Qdx({"list", intact});
+    ASSERT_TRUE(Succeeds(listing));
+    // The trailer's reserved bytes are outside the check.
+    std::string reserved = ReadFile(intact);
+    reserved[reserved.size() - 36 + 8] ^= 0x5A;
+    const ChildResult stillOpens = Qdx({"list", Write("reservado.KLV", reserved)});
+    ASSERT_TRUE(Succeeds(stillOpens));
+    EXPECT_EQ(listing.out, stillOpens.out);
+    Check({
+        {"list", {"list", damaged}, corrupted},
+        {"extract", {"extract", damaged, (Dir() / "saida").string()}, corrupted},
+        {"a plain document is no archive", {"list", SamplePath("Vendas.qdx")}, corrupted},
+        {"missing archive", {"list", (Dir() / "nao-existe.KLV").string()}, "Archive file not found"},
+        // Not an archive, so the viewer tries it as a document.
+        {"info", {"info", damaged}, "Erro ao tentar abrir o relatório. Formato de arquivo inválido"},
+    });
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "saida" / "Vendas.qdx"));
+}
+
+// The viewer needs a printer even to lay pages out: without CUPS and with the PDF printer
+// switched off there is none.
+TEST_F(FailureTest, NoPrinterAtAll)
+{
+    const Environment none = {{"QDXREL_NO_PDF_PRINTER", "1"}};
+    Check({
+        {"info", {"info", SamplePath("Vendas.KLV")}, "Impossível inicializar impressora", none},
+        {"export", {"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", (Dir() / "x.rtf").string()},
+         "Impossível inicializar impressora", none},
+    });
+}
+
+TEST_F(FailureTest, CommandLineMistakes)
+{
+    const std::string sample = SamplePath("Vendas.qdx");
+    Check({
+        {"unknown option", {"info", sample, "--verbose"}, "unknown option --verbose"},
+        {"unknown format", {"export", sample, "--format", "docx", "-o", (Dir() / "x").string()},
+         "unknown format 'docx': rtf, epson, ibm, pdf or png"},
+        {"option without value", {"dump", sample, "--page"}, "option --page needs a value"},
+        {"no copies", {"print", sample, "--copies", "0"}, "--copies needs a number of at least 1"},
+        {"export laid out on an unknown printer",
+         {"export", sample, "--format", "rtf", "-o", (Dir() / "x.rtf").string(), "--printer", "Nenhuma"},
+         "Impossível inicializar impressora"},
+    });
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "x.rtf"));
+    const ChildResult r = Qdx({"frobnicate"});
+    EXPECT_EQ(2, r.status);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(0u, r.err.rfind("qdx: unknown command 'frobnicate'\n", 0)) << r.err;
+}
+
+}  // namespace
+}  // namespace qdx::testing
