@@ -16,7 +16,7 @@ void ShowEscapedException(Dialogs* dialogs, const std::string& title, std::excep
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
-        message = "Unknown error";
+        message = "Erro inesperado";
     }
     if (dialogs)
         dialogs->MessageBox(message, title, MessageIcon::Error);

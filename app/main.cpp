@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     qdx::TQDXApplication app(argc, argv);
     qdx::InitResources();
     app.setApplicationName(QStringLiteral("qdxrel"));
-    app.setApplicationDisplayName(QString::fromUtf8(qdx::kApplicationTitle));
+    qdx::SetApplicationTitle(QString::fromUtf8(qdx::kApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("qdxrel"));
     app.setWindowIcon(qdx::AppIcon("MAINICON"));
 

@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
-#include <QGuiApplication>
+#include "platform/qt/QtDialogs.h"
 
 namespace qdx {
 
@@ -16,7 +16,7 @@ void ShowPreviewError(Dialogs* dialogs, const std::exception& error)
 void ShowPreviewError(Dialogs* dialogs, const std::string& message)
 {
     if (!dialogs) return;
-    dialogs->MessageBox(message, QGuiApplication::applicationDisplayName().toStdString(), MessageIcon::Error);
+    dialogs->MessageBox(message, ApplicationTitle().toStdString(), MessageIcon::Error);
 }
 
 void ShowPreviewError(Dialogs* dialogs) { ShowPreviewError(dialogs, std::string(kUnexpectedPreviewError)); }

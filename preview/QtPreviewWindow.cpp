@@ -125,6 +125,7 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         scroller_ = new QScrollArea(form_);
         scroller_->setObjectName(QStringLiteral("PageScroller"));
         scroller_->setFocusPolicy(Qt::NoFocus);
+        scroller_->setFrameShape(QFrame::NoFrame);
         scroller_->setWidgetResizable(false);
         scroller_->viewport()->setCursor(resources.Cursor(1000));
         layout->addWidget(scroller_, 1);
@@ -151,7 +152,9 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
                 cmbZoom_ = new QComboBox(toolbar_);
                 cmbZoom_->setObjectName(QStringLiteral("cmbZoom"));
                 cmbZoom_->setGeometry(186, kButtonTop, 60, kEditHeight);
-                cmbZoom_->setFont(Tahoma());
+                QFont zoomFont = Tahoma();
+                zoomFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow")});
+                cmbZoom_->setFont(zoomFont);
                 cmbZoom_->setEditable(false);
                 for (const char* item : {" 25%", " 50%", " 75%", "100%", "200%", "Largura"})
                     cmbZoom_->addItem(Ui(item));

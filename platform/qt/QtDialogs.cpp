@@ -89,9 +89,21 @@ void QtDialogs::MessageBox(const std::string& text, const std::string& caption, 
     ShowBox(Parent(), text, Utf8ToQString(caption), icon);
 }
 
+namespace {
+QString& TitleStore()
+{
+    static QString title;
+    return title;
+}
+}  // namespace
+
+void SetApplicationTitle(const QString& title) { TitleStore() = title; }
+
+QString ApplicationTitle() { return TitleStore().isEmpty() ? QCoreApplication::applicationName() : TitleStore(); }
+
 void QtDialogs::ShowMessage(const std::string& text)
 {
-    ShowBox(Parent(), text, QGuiApplication::applicationDisplayName(), MessageIcon::None);
+    ShowBox(Parent(), text, ApplicationTitle(), MessageIcon::None);
 }
 
 bool QtDialogs::InputBox(const std::string& caption, const std::string& prompt, std::string& value, bool masked)

@@ -12,6 +12,11 @@ namespace qdx {
 
 class QtPrintSpooler;
 
+// The application's title, the caption of boxes that have none of their own. Not Qt's display
+// name: Qt would append that to every window title.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
 class QtDialogs : public Dialogs {
 public:
     // spooler: the printers the print dialog offers and where its choice goes (may be null:

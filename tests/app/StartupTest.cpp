@@ -346,7 +346,7 @@ TEST(ApplicationHandler, ShowsTheMessageOfAnEscapedExceptionExceptSilentAborts)
         {[] { throw Exception("Falha <b>grave</b>"); }, {"Falha <b>grave</b>"}},
         {[] { throw EInOutError("Cannot open file x"); }, {"Cannot open file x"}},
         {[] { throw EAbort(); }, {}},
-        {[] { throw 42; }, {"Unknown error"}},
+        {[] { throw 42; }, {"Erro inesperado"}},
     };
     for (const Row& row : rows) {
         dialogs.shown.clear();
