@@ -280,6 +280,14 @@ void QtDeviceContext::DrawText(int x, int y, unsigned options, const Rect* rect,
     if (!painter_) return;
     QPainter& p = *painter_;
 
+    // A repaint of part of a page: text wholly outside the exposed area costs nothing.
+    if (font_.Escapement == 0 && p.hasClipping()) {
+        QRect box(left, top, std::max(width, 1), std::max(f.metrics.Height, 1));
+        if ((options & ETO_OPAQUE) && rect)
+            box = box.united(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+        if (!p.clipBoundingRect().toAlignedRect().intersects(box)) return;
+    }
+
     // Rotation about the reference point, for a non-zero escapement (tenths of a degree).
     QTransform turn;
     if (font_.Escapement != 0) {
