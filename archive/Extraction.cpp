@@ -157,11 +157,13 @@ void TZLBArchive::CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int In
             FProgressDone += static_cast<std::int64_t>(got);
             DoProgress();
             writer.Commit(got);
-            // A stored entry that runs past the end of the archive just comes out shorter.
             if (inflater && got < asked) {
                 writer.Flush();
                 RaiseCorrupt(Index);
             }
+            // A stored entry that runs past the end of the archive just comes out shorter; the
+            // blocks past the end hold nothing, so the copy ends here.
+            if (stored && got < asked) break;
             remaining -= static_cast<std::int64_t>(asked);
         }
         writer.Flush();

@@ -24,14 +24,14 @@ std::string Number(long double value)
 void DumpPage(TQDXPrintPlug& plug, int page)
 {
     const TPageIndex& index = plug.PageIndex();
-    const int last = index[page - 1];
+    const std::int64_t last = index[page - 1];
     if (last == -1) return;
-    const int first = page == 1 ? 0 : index[page - 2] + 1;
+    const std::int64_t first = page == 1 ? 0 : static_cast<std::int64_t>(index[page - 2]) + 1;
     ItemStore& store = plug.Store();
     if (first > last) return;
     store.Seek(first);
     TQDXPrintItem item;
-    for (int r = first; r <= last; ++r) {
+    for (std::int64_t r = first; r <= last; ++r) {
         store.ReadNext(item);
         std::printf("%s\t%s\t%u\t%d\t%d\t%s\n", Number(item.X).c_str(), Number(item.Y).c_str(), unsigned(item.Alignment),
                     item.StyleIndex, int(item.Band), Cp1252ToUtf8(item.Text).c_str());

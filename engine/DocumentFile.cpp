@@ -201,7 +201,9 @@ DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& do
         throw EConvertError(AtLine("The style count " + std::to_string(highestStyle) + " is not valid", in.LineNumber()));
     std::vector<TStyleRow> rows;
     for (std::int64_t r = 0; r <= highestStyle; ++r) {
-        std::string styleLine = in.Required();
+        std::string styleLine;
+        if (!in.Read(styleLine))
+            throw EConvertError(AtLine("The document ends inside its style table", in.LineNumber() + 1));
         TStyleRow row;
         for (int k = 0; k < 8; ++k) row[k] = SplitField(styleLine, k + 1, kFieldSeparator);
         rows.push_back(std::move(row));

@@ -32,14 +32,15 @@ void TQDXPrintPlug::ShowPage(int n)
     if (n < 1 || n > PageCount()) throw Exception("Página fora do intervalo");
 
     // 6. An empty first page draws nothing, not even its shadow.
-    const int last = FPageIndex[n - 1];
+    const std::int64_t last = FPageIndex[n - 1];
     if (last == -1) return;
 
-    // 7., 8. The page's records, each with its band and style.
-    const int first = n == 1 ? 0 : FPageIndex[n - 2] + 1;
+    // 7., 8. The page's records, each with its band and style (positions as 64-bit numbers:
+    // an index entry may be any 32-bit value).
+    const std::int64_t first = n == 1 ? 0 : static_cast<std::int64_t>(FPageIndex[n - 2]) + 1;
     if (first <= last) {
         FItemStore.Seek(first);
-        for (int record = first; record <= last; ++record) {
+        for (std::int64_t record = first; record <= last; ++record) {
             FItemStore.ReadNext(FItem);
             R.geometry.FBand = FItem.Band;
             if (FItem.StyleIndex < 0 || FItem.StyleIndex >= static_cast<int>(FStyleTable.size()))

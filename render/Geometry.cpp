@@ -116,8 +116,9 @@ long double BandTop(RenderState& s)
 {
     const auto& p = s.props;
     switch (s.geometry.FBand) {
-    case 0: return p.MargemSuperior + p.MargemNaoImprimivel + p.MargemCabecalho;
-    case 1: return p.MargemSuperior + p.MargemNaoImprimivel;
+    // Summed as extended reals: margins come from report tags and may be any integer.
+    case 0: return static_cast<long double>(p.MargemSuperior) + p.MargemNaoImprimivel + p.MargemCabecalho;
+    case 1: return static_cast<long double>(p.MargemSuperior) + p.MargemNaoImprimivel;
     case 2: return PageHeight(s) / 10.0L - p.MargemInferior - p.MargemRodape;
     default: return 0;
     }

@@ -1,0 +1,233 @@
+#include "fuzz/Scratch.h"
+
+#include "platform/Convert.h"
+#include "platform/TempDir.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace qdx::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    std::fprintf(stderr, "\n==qdx-fuzz== %s\n", message.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+// The open descriptors of the process with what they refer to.
+std::map<int, std::string> OpenDescriptors()
+{
+    std::map<int, std::string> fds;
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d) return fds;
+    const int own = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        const int fd = std::atoi(e->d_name);
+        if (fd == own) continue;
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + e->d_name;
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        fds[fd] = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string("?");
+    }
+    ::closedir(d);
+    return fds;
+}
+
+void MakeDir(const std::string& dir)
+{
+    if (::mkdir(dir.c_str(), 0700) != 0) Fail("cannot create " + dir);
+}
+
+// Every path below dir, depth first, links not followed.
+void Walk(const std::string& dir, std::vector<std::string>& out)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    for (const auto& name : names) {
+        const std::string path = dir + "/" + name;
+        out.push_back(path);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Walk(path, out);
+    }
+}
+
+}  // namespace
+
+// ---- Scratch ------------------------------------------------------------------------------
+
+Scratch& Scratch::Get()
+{
+    static Scratch scratch;
+    return scratch;
+}
+
+Scratch::Scratch()
+{
+    const char* parent = std::getenv("QDX_FUZZ_SCRATCH");
+    std::string base = (parent && *parent) ? parent : "/tmp";
+    ::mkdir(base.c_str(), 0700);
+    std::string pattern = base + "/qdxfuzz-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) Fail("cannot create the scratch root below " + base);
+    root_ = buffer.data();
+    work_ = root_ + "/work";
+    MakeDir(work_);
+    ::setenv("TMPDIR", root_.c_str(), 1);
+    privateDir_ = PrivateTempDir();
+    if (!privateDir_.empty() && privateDir_.back() == '/') privateDir_.pop_back();
+    // Numbers in documents use '.', whatever the machine's locale says.
+    SetDecimalSeparator('.');
+}
+
+Scratch::~Scratch()
+{
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void Scratch::Sweep() const
+{
+    auto entries = [](const std::string& dir) {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec)) found.push_back(e.path());
+        return found;
+    };
+    std::error_code ec;
+    for (const auto& path : entries(root_)) {
+        if (path == work_ || path == privateDir_) {
+            for (const auto& inner : entries(path.string())) fs::remove_all(inner, ec);
+        } else {
+            fs::remove_all(path, ec);
+        }
+    }
+}
+
+std::string Scratch::FreshFolder(const std::string& prefix)
+{
+    descriptors_ = OpenDescriptors();
+    return MakeTempSubdir(work_ + "/", prefix);
+}
+
+void Scratch::WriteFile(const std::string& name, std::string_view bytes)
+{
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) Fail("cannot write " + name);
+    if (!bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, f) != 1) Fail("cannot write " + name);
+    std::fclose(f);
+}
+
+void Scratch::Remove(const std::string& folder)
+{
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (ec) Fail("cannot remove " + folder + ": " + ec.message());
+}
+
+namespace {
+
+std::string Trimmed(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool Below(const std::string& path, const std::string& tree)
+{
+    return path == tree || (path.size() > tree.size() && path.compare(0, tree.size(), tree) == 0 &&
+                            path[tree.size()] == '/');
+}
+
+// "<prefix>XXXXXX" as mkstemp and mkdtemp make them.
+bool TempName(const std::string& name, const char* prefix)
+{
+    const std::string p = prefix;
+    if (name.size() != p.size() + 6 || name.compare(0, p.size(), p) != 0) return false;
+    for (std::size_t i = p.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+void Scratch::CheckConfined(const char* target, const std::vector<std::string>& allowed,
+                            const std::vector<std::string>& trees) const
+{
+    std::vector<std::string> paths;
+    Walk(root_, paths);
+    std::vector<std::string> roots;
+    for (const auto& t : trees) roots.push_back(Trimmed(t));
+    std::string text;
+    for (const auto& p : paths) {
+        if (p == work_ || p == privateDir_) continue;
+        bool ok = false;
+        for (const auto& a : allowed) ok = ok || p == Trimmed(a);
+        for (const auto& t : roots) ok = ok || Below(p, t);
+        if (!ok && Below(p, privateDir_)) {
+            const std::string rest = p.substr(privateDir_.size() + 1);
+            const std::string first = rest.substr(0, rest.find('/'));
+            const bool nested = first.size() < rest.size();
+            ok = TempName(first, "klv") || TempName(first, "passwd") || (!nested && TempName(first, "qdx"));
+        }
+        if (!ok) text += "  " + p + "\n";
+    }
+    if (!text.empty()) Fail(std::string(target) + ": written outside the destination:\n" + text);
+}
+
+void Scratch::CheckClean(const char* target) const
+{
+    std::vector<std::string> paths;
+    Walk(root_, paths);
+    std::vector<std::string> unexpected;
+    for (const auto& p : paths)
+        if (p != work_ && p != privateDir_) unexpected.push_back(p);
+    if (!unexpected.empty()) {
+        std::string text;
+        for (const auto& p : unexpected) text += "  " + p + "\n";
+        Fail(std::string(target) + ": files left behind or written outside the destination:\n" + text);
+    }
+    std::string opened;
+    for (const auto& [fd, what] : OpenDescriptors())
+        if (!descriptors_.count(fd)) opened += "  " + std::to_string(fd) + " -> " + what + "\n";
+    if (!opened.empty()) Fail(std::string(target) + ": file descriptors left open:\n" + opened);
+}
+
+// ---- Archive inputs -----------------------------------------------------------------------
+
+void RefreshArchiveCrc(std::string& bytes)
+{
+    if (bytes.size() < 36 || static_cast<unsigned char>(bytes.back()) == 0xFF) return;
+    const std::size_t body = bytes.size() - 36;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(body));
+    for (int i = 0; i < 4; ++i) bytes[body + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+}
+
+std::uint8_t ArchiveOptions(std::string_view bytes)
+{
+    if (bytes.size() < 36) return 0;
+    return static_cast<std::uint8_t>(bytes[bytes.size() - 36 + 8]);
+}
+
+}  // namespace qdx::fuzz

@@ -1,0 +1,82 @@
+// The fuzz targets' scratch tree: every temporary file of the system lands in it, and the checks
+// run after each input (nothing left behind, nothing written outside the destination, no
+// descriptor kept open). Also the small helpers for archive inputs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qdx::fuzz {
+
+// Inputs larger than this are not run.
+inline constexpr std::size_t kMaxInput = 1 << 20;
+// Bytes an entry may produce in a memory stream.
+inline constexpr std::size_t kMaxStreamBytes = 64u << 20;
+
+// The scratch tree, made once per process: <parent>/qdxfuzz-XXXXXX with
+//   work/   one fresh folder per input, removed afterwards
+//   qdxrel-<uid>/  the system's private temporary directory (TMPDIR points at the root)
+// parent is $QDX_FUZZ_SCRATCH, or /tmp. The current directory is left alone: libFuzzer reads
+// and writes its corpus and artifacts relative to it.
+class Scratch {
+public:
+    static Scratch& Get();
+
+    const std::string& Root() const { return root_; }
+    // A new, empty folder below work/, ending with '/'. Called first for every input: the
+    // descriptors open now are the ones CheckClean expects to find open afterwards.
+    std::string FreshFolder(const std::string& prefix);
+    // Writes bytes to a new file.
+    static void WriteFile(const std::string& name, std::string_view bytes);
+    // Removes a folder below work/ with everything in it.
+    static void Remove(const std::string& folder);
+
+    // Aborts the process when anything but the empty work/ and private temporary
+    // directory is left in the root, or when a descriptor opened during the input is still
+    // open. Run after an input has been cleaned up.
+    void CheckClean(const char* target) const;
+
+    // Aborts the process when any path below the root lies outside what an input may write:
+    // the folders and files named in allowed, anything below the folders in trees, and in the
+    // private temporary directory the system's own names (item stores "qdx…", archive folders
+    // "klv…" and password folders "passwd…" with their contents). Run while an input's files
+    // still exist.
+    void CheckConfined(const char* target, const std::vector<std::string>& allowed,
+                       const std::vector<std::string>& trees) const;
+
+    const std::string& PrivateDir() const { return privateDir_; }
+
+    // Empties work/ and the private temporary directory and removes anything else below the
+    // root: what an input that never finished (a child process that died) left behind.
+    void Sweep() const;
+
+    ~Scratch();  // the whole tree goes when the process exits
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+private:
+    Scratch();
+    std::string root_;
+    std::string work_;
+    std::string privateDir_;
+    std::map<int, std::string> descriptors_;
+};
+
+// Archive inputs carry a valid trailer CRC unless they ask otherwise: the CRC is refreshed
+// unless the last trailer byte (reserved, never interpreted) is 0xFF. Without it the fuzzer
+// would almost never get past the integrity check.
+void RefreshArchiveCrc(std::string& bytes);
+
+// Option bits an archive input carries in its first reserved trailer byte (never interpreted by
+// the reader); 0 for inputs shorter than a trailer.
+std::uint8_t ArchiveOptions(std::string_view bytes);
+inline constexpr std::uint8_t kOptExtractWithPath = 1;
+inline constexpr std::uint8_t kOptCheckCrc = 2;
+inline constexpr std::uint8_t kOptKeepExisting = 4;  // OnReplaceFile answers "do not replace"
+inline constexpr std::uint8_t kOptListPaths = 8;     // ListFiles with SavePaths and RecursePaths
+
+}  // namespace qdx::fuzz
