@@ -27,6 +27,9 @@ protected:
         if (!cups_->Available()) GTEST_SKIP() << cups_->SkipReason();
         if (FindProgram("pdfinfo").empty()) GTEST_SKIP() << "pdfinfo is not installed";
         env["CUPS_SERVER"] = cups_->Socket();
+        // The leak check at exit can crash while the printing library's threads are still
+        // winding down; leaks of qdx itself are checked by the other commands' tests.
+        if (auto it = env.find("ASAN_OPTIONS"); it != env.end()) it->second += ":detect_leaks=0";
     }
 
     // A new queue for this test; its jobs land in the returned file.
