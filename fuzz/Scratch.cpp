@@ -41,7 +41,9 @@ std::map<int, std::string> OpenDescriptors()
         char target[4096];
         const std::string link = std::string("/proc/self/fd/") + e->d_name;
         const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-        fds[fd] = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string("?");
+        // A descriptor that is gone by now was closed meanwhile: no leak.
+        if (n <= 0) continue;
+        fds[fd] = std::string(target, static_cast<std::size_t>(n));
     }
     ::closedir(d);
     return fds;
