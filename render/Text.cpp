@@ -224,8 +224,9 @@ void DrawTextItem(RenderState& s, const std::string& text, int alignment, long d
     if (zebra) {
         band.left = px;
         band.top = py;
-        band.right = px + t.FZebraWidth;
-        band.bottom = py + dc->GetTextMetrics().Height;
+        // Summed wide and clamped: positions and cells may both be at the device's limit.
+        band.right = DeviceCoord(static_cast<long double>(px) + t.FZebraWidth);
+        band.bottom = DeviceCoord(static_cast<long double>(py) + dc->GetTextMetrics().Height);
     }
 
     const std::size_t n = text.size();

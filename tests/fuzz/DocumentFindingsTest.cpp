@@ -10,6 +10,24 @@
 namespace qdx::fuzz::testing {
 namespace {
 
+// Loads a regression input the viewer's way and returns the drawing calls of page 1.
+std::vector<std::string> DrawnPage1(const std::string& input)
+{
+    Scratch& scratch = Scratch::Get();
+    const std::string folder = scratch.FreshFolder("test");
+    const std::string file = folder + "report.qdx";
+    Scratch::WriteFile(file, ReadFile(std::string(QDX_FUZZ_INPUTS) + "/fuzz_document/" + input));
+    std::vector<std::string> drawing;
+    {
+        Viewer viewer;
+        viewer.StartJob();
+        viewer.Plug().LoadDocument(file);
+        drawing = viewer.Canvas().Drawing();
+    }
+    Scratch::Remove(folder);
+    return drawing;
+}
+
 // The device Y of every text drawn, in order.
 std::vector<int> TextYs(const std::vector<std::string>& drawing)
 {
@@ -28,19 +46,27 @@ TEST(DocumentFinding, TheLargestTopMarginPutsTextFarDownNotAboveThePage)
 {
     // "@SUPERIOR@2147483647" and "@CABECALHO@1", then a text at Y = 0: the band's top is the
     // sum of the margins, which must not wrap round to a negative value.
-    Scratch& scratch = Scratch::Get();
-    const std::string folder = scratch.FreshFolder("test");
-    const std::string file = folder + "top_margin_max.qdx";
-    Scratch::WriteFile(file, ReadFile(std::string(QDX_FUZZ_INPUTS) + "/fuzz_document/top_margin_max.qdx"));
-    {
-        Viewer viewer;
-        viewer.StartJob();
-        viewer.Plug().LoadDocument(file);
-        const std::vector<int> ys = TextYs(viewer.Canvas().Drawing());
-        ASSERT_EQ(ys.size(), 1u);
-        EXPECT_GT(ys[0], 0);
+    const std::vector<int> ys = TextYs(DrawnPage1("top_margin_max.qdx"));
+    ASSERT_EQ(ys.size(), 1u);
+    EXPECT_GT(ys[0], 0);
+}
+
+TEST(DocumentFinding, AShadedBandFarDownTheDeviceKeepsItsBottomBelowItsTop)
+{
+    // A zebra row at Y = 1e9 mm in a style 1e9 mm high: the row's position and the font's
+    // cell are both at the device's limit, and their sum (the band's bottom) overflowed.
+    int bands = 0;
+    for (const auto& line : DrawnPage1("zebra_band_far_down.qdx")) {
+        const auto at = line.find(" rect=");
+        if (line.rfind("ExtTextOut", 0) != 0 || at == std::string::npos) continue;
+        long long left = 0, top = 0, right = 0, bottom = 0;
+        char c1, c2, c3;
+        std::istringstream(line.substr(at + 6)) >> left >> c1 >> top >> c2 >> right >> c3 >> bottom;
+        EXPECT_GE(right, left) << line;
+        EXPECT_GE(bottom, top) << line;
+        ++bands;
     }
-    Scratch::Remove(folder);
+    EXPECT_EQ(bands, 1);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ TEST(FoundInput, FaultsFoundStayFixed)
         {"fuzz_document", "page_after_last_record.qdx", "signed overflow in ShowPage", Outcome::Rejected, 1, -1},
         // "@SUPERIOR@2147483647" and the band's other margins overflowed when added up.
         {"fuzz_document", "top_margin_max.qdx", "signed overflow in BandTop", Outcome::Accepted, 1, -1},
+        // A zebra row far down in a huge font: the band's bottom overflowed.
+        {"fuzz_document", "zebra_band_far_down.qdx", "signed overflow in DrawTextItem", Outcome::Accepted, 1, -1},
         // A stored entry claiming 2 GiB of which three bytes exist: the copy went on block by
         // block through the missing bytes (hang with a few such entries).
         {"fuzz_archive", "stored_past_end.klv", "hang", Outcome::Accepted, -1, 1},
