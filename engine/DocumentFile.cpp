@@ -222,11 +222,17 @@ DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& do
         SplitFields(line, fields);
         // Continuation: an empty field 4 means the text went on in the next line.
         while (fields.size() < 4 || fields[3].empty()) {
+            // An empty field 4 followed by more fields can never fill: what is joined goes to the
+            // last field.
+            if (fields.size() > 4) throw EConvertError(AtLine("The item has no alignment", firstLine));
             std::string next;
             if (!in.Read(next))
                 throw EConvertError(AtLine("The item has no alignment: the document ends inside it", firstLine));
+            // Split again only when the joined text can change the fields up to the fourth, so a
+            // text over many lines costs linear time. (Until then only fields.size() is read.)
+            const bool resplit = fields.size() == 4 || next.find(kFieldSeparator) != std::string::npos;
             line += next;
-            SplitFields(line, fields);
+            if (resplit) SplitFields(line, fields);
         }
         // Separator inside the text: fields up to the first integer belong to the text.
         text.assign(fields[2]);
