@@ -126,8 +126,8 @@ std::string MimePackagePath(const std::string& dataDir)
 std::string IconPath(const std::string& dataDir, int size, std::string_view context, std::string_view name)
 {
     const std::string s = std::to_string(size);
-    return WithSlash(dataDir) + "icons/hicolor/" + s + "x" + s + "/" + std::string(context) + "/" +
-           std::string(name) + ".png";
+    return WithSlash(dataDir) + "icons/hicolor/" + s + "x" + s + "/" + std::string(context) + "/" + std::string(name) +
+           ".png";
 }
 
 std::string DesktopExecArgument(std::string_view path)
@@ -321,8 +321,8 @@ void RemoveIcons(const std::string& dataDir, std::string_view context, std::stri
     }
 }
 
-bool WriteIcons(const std::string& dataDir, std::string_view context, std::string_view name,
-                const std::string& picture, const IconSource& icons)
+bool WriteIcons(const std::string& dataDir, std::string_view context, std::string_view name, const std::string& picture,
+                const IconSource& icons)
 {
     if (!icons) return false;
     RemoveIcons(dataDir, context, name);

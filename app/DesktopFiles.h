@@ -38,8 +38,8 @@ struct InstallPaths {
 };
 
 // Files below a data directory (dataHome, or share/ of a system-wide installation).
-std::string DesktopFilePath(const std::string& dataDir);   // applications/qdxrel.desktop
-std::string MimePackagePath(const std::string& dataDir);   // mime/packages/qdxrel.xml
+std::string DesktopFilePath(const std::string& dataDir);  // applications/qdxrel.desktop
+std::string MimePackagePath(const std::string& dataDir);  // mime/packages/qdxrel.xml
 // icons/hicolor/<size>x<size>/<context>/<name>.png
 std::string IconPath(const std::string& dataDir, int size, std::string_view context, std::string_view name);
 
@@ -87,8 +87,8 @@ bool WriteMimePackage(const std::string& dataDir);
 void RemoveIcons(const std::string& dataDir, std::string_view context, std::string_view name);
 // The picture at every size of IconSizes() under the context ("apps", "mimetypes"), after
 // RemoveIcons.
-bool WriteIcons(const std::string& dataDir, std::string_view context, std::string_view name,
-                const std::string& picture, const IconSource& icons);
+bool WriteIcons(const std::string& dataDir, std::string_view context, std::string_view name, const std::string& picture,
+                const IconSource& icons);
 // The program's icon ("MAINICON") and the icon of both report types ("MDOC").
 bool WriteProgramIcons(const std::string& dataDir, const IconSource& icons);
 bool WriteTypeIcons(const std::string& dataDir, std::string_view mimeType, const IconSource& icons);

@@ -28,10 +28,7 @@ bool FileExists(const std::string& fileName)
     return !fileName.empty() && std::filesystem::is_regular_file(fileName, ec);
 }
 
-std::string DisplayName(const std::string& fileName)
-{
-    return QFile::decodeName(fileName.c_str()).toStdString();
-}
+std::string DisplayName(const std::string& fileName) { return QFile::decodeName(fileName.c_str()).toStdString(); }
 
 }  // namespace
 

@@ -118,8 +118,8 @@ private:
     std::string FFileName;
     bool FTerminate = false;
     bool FIsPlainDocument = false;
-    bool FShown = false;      // the opening sequence has been queued
-    bool FShowDone = false;   // it has run: activations count from now on
+    bool FShown = false;        // the opening sequence has been queued
+    bool FShowDone = false;     // it has run: activations count from now on
     std::string FPasswordDir;   // private folder of the extracted password entry
     std::string FPasswordFile;  // the extracted entry inside it
 };

@@ -5,9 +5,9 @@
 
 #include "platform/TempDir.h"
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace qdx {
 
@@ -88,7 +88,8 @@ void TfrmMain::CopyProgram(const std::string& exe)
         // Written beside the target and renamed over it: a running copy is never overwritten.
         AtomicFile out(exe);
         char buffer[1 << 16];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) out.Write(buffer, static_cast<std::size_t>(in.gcount()));
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            out.Write(buffer, static_cast<std::size_t>(in.gcount()));
         if (in.bad()) return;
         out.Commit();
         ::chmod(exe.c_str(), 0755);

@@ -25,23 +25,23 @@ struct TShortString {
 };
 
 struct TZLBTrailer {
-    std::uint32_t ArchiveCrc = 0;    // CRC-32 of every byte before the trailer
-    std::int32_t EntryCount = 0;     // number of registry records
+    std::uint32_t ArchiveCrc = 0;  // CRC-32 of every byte before the trailer
+    std::int32_t EntryCount = 0;   // number of registry records
     std::uint8_t Reserved1[8] = {};
-    std::int32_t RegistryOffset = 0; // file offset of the registry
-    std::uint8_t RegistryPacked = 0; // non-zero: the registry is one zlib stream
+    std::int32_t RegistryOffset = 0;  // file offset of the registry
+    std::uint8_t RegistryPacked = 0;  // non-zero: the registry is one zlib stream
     std::uint8_t Reserved2[15] = {};
 };
 static_assert(sizeof(TZLBTrailer) == kZLBTrailerSize);
 
 struct TZLBFileEntry {
-    TShortString FileName;           // the entry's name without directory
-    TShortString FilePath;           // its directory, used with ExtractWithPath
-    std::int32_t DataSize = 0;       // uncompressed length
+    TShortString FileName;      // the entry's name without directory
+    TShortString FilePath;      // its directory, used with ExtractWithPath
+    std::int32_t DataSize = 0;  // uncompressed length
     std::int32_t Reserved = 0;
-    std::int32_t DataOffset = 0;     // file offset of the data
-    std::uint32_t FileCrc = 0;       // CRC-32 of the uncompressed data
-    std::uint8_t Stored = 0;         // non-zero: the data is not compressed
+    std::int32_t DataOffset = 0;  // file offset of the data
+    std::uint32_t FileCrc = 0;    // CRC-32 of the uncompressed data
+    std::uint8_t Stored = 0;      // non-zero: the data is not compressed
     std::uint8_t Padding[3] = {};
 };
 static_assert(sizeof(TZLBFileEntry) == kZLBFileEntrySize);

@@ -5,11 +5,11 @@
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <zlib.h>
 
 namespace qdx {
 
@@ -180,7 +180,8 @@ void TZLBArchiveWriter::Write(const std::string& archiveFile) const
     }
 
     std::vector<unsigned char> records(registry.size() * kZLBFileEntrySize);
-    for (std::size_t i = 0; i < registry.size(); ++i) EncodeFileEntry(registry[i], records.data() + i * kZLBFileEntrySize);
+    for (std::size_t i = 0; i < registry.size(); ++i)
+        EncodeFileEntry(registry[i], records.data() + i * kZLBFileEntrySize);
 
     TZLBTrailer trailer;
     trailer.EntryCount = static_cast<std::int32_t>(registry.size());

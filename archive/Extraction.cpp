@@ -5,11 +5,11 @@
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 namespace qdx {
 
@@ -18,10 +18,7 @@ namespace {
 constexpr std::size_t kCopyBlock = 4096;
 constexpr std::size_t kWriteBlock = 256 * 1024;
 
-std::string Indexed(const char* before, int index, const char* after)
-{
-    return before + std::to_string(index) + after;
-}
+std::string Indexed(const char* before, int index, const char* after) { return before + std::to_string(index) + after; }
 
 [[noreturn]] void RaiseCorrupt(int index) { throw Exception(Indexed("File (", index, ") is corrupt")); }
 

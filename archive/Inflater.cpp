@@ -2,11 +2,11 @@
 
 #include "platform/Errors.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
-#include <zlib.h>
 
 namespace qdx {
 

@@ -7,11 +7,11 @@
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
 
+#include <sys/stat.h>
+#include <zlib.h>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <sys/stat.h>
-#include <zlib.h>
 
 namespace qdx {
 
@@ -203,15 +203,12 @@ void TZLBArchive::DoProgress()
     switch (FProgressPhase) {
     case ppRegistry:
     case ppExtract: {
-        const long double share = FProgressTotal > 0
-                                      ? static_cast<long double>(FProgressDone) / FProgressTotal * 100
-                                      : 100.0L;
+        const long double share =
+            FProgressTotal > 0 ? static_cast<long double>(FProgressDone) / FProgressTotal * 100 : 100.0L;
         OnProgress(FProgressText, static_cast<int>(RoundHalfEven(share)));
         break;
     }
-    case ppIdle:
-        OnProgress(FArchiveFile, 0);
-        break;
+    case ppIdle: OnProgress(FArchiveFile, 0); break;
     }
 }
 

@@ -50,7 +50,7 @@ public:
     // Published events.
     TReplaceFileEvent OnReplaceFile;        // asked before an existing file is overwritten
     TFileExtractedEvent OnFileExtracted;    // after an entry has been written to a file
-    TZLBNotifyEvent OnArchiveOpened;           // when OpenArchive has loaded the registry
+    TZLBNotifyEvent OnArchiveOpened;        // when OpenArchive has loaded the registry
     TFileExtractedEvent OnStreamExtracted;  // published; nothing raises it
     TErrorLogEvent OnErrorLogged;           // published; nothing raises it
     TProgressEvent OnProgress;              // registry reading and extraction

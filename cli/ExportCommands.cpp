@@ -75,7 +75,8 @@ int CmdExport(const Args& args)
 {
     Options o = ParseOptions(args, {"--format", "-o", "--pages", "--printer", "--dpi"}, {"--password-stdin"});
     if (o.positional.size() != 1 || !o.Value("--format") || !o.Value("-o"))
-        return Fail("usage: qdx export FILE --format rtf|epson|ibm|pdf|png -o OUT [--pages A-B] [--printer NAME] [--dpi N]");
+        return Fail(
+            "usage: qdx export FILE --format rtf|epson|ibm|pdf|png -o OUT [--pages A-B] [--printer NAME] [--dpi N]");
     const std::string format = *o.Value("--format");
     const std::string out = *o.Value("-o");
     if (format != "rtf" && format != "epson" && format != "ibm" && format != "pdf" && format != "png")

@@ -33,8 +33,8 @@ void DumpPage(TQDXPrintPlug& plug, int page)
     TQDXPrintItem item;
     for (std::int64_t r = first; r <= last; ++r) {
         store.ReadNext(item);
-        std::printf("%s\t%s\t%u\t%d\t%d\t%s\n", Number(item.X).c_str(), Number(item.Y).c_str(), unsigned(item.Alignment),
-                    item.StyleIndex, int(item.Band), Cp1252ToUtf8(item.Text).c_str());
+        std::printf("%s\t%s\t%u\t%d\t%d\t%s\n", Number(item.X).c_str(), Number(item.Y).c_str(),
+                    unsigned(item.Alignment), item.StyleIndex, int(item.Band), Cp1252ToUtf8(item.Text).c_str());
     }
 }
 

@@ -5,13 +5,13 @@
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <iostream>
-#include <termios.h>
-#include <unistd.h>
 
 namespace qdx::cli {
 

@@ -35,8 +35,8 @@ int main(int argc, char** argv)
         return argc < 2 ? 2 : 0;
     }
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"info", CmdInfo},     {"dump", CmdDump},     {"list", CmdList},   {"extract", CmdExtract},
-        {"pack", CmdPack},     {"export", CmdExport}, {"print", CmdPrint},
+        {"info", CmdInfo}, {"dump", CmdDump},     {"list", CmdList},   {"extract", CmdExtract},
+        {"pack", CmdPack}, {"export", CmdExport}, {"print", CmdPrint},
     };
     auto it = commands.find(argv[1]);
     if (it == commands.end()) {

@@ -22,7 +22,10 @@ bool StartsWith(const std::string& text, const char* prefix)
 }
 
 // Integer parameter of a setting tag: the text after the tag.
-int TagInteger(const std::string& text, std::size_t tagLength) { return StrToInt(std::string_view(text).substr(tagLength)); }
+int TagInteger(const std::string& text, std::size_t tagLength)
+{
+    return StrToInt(std::string_view(text).substr(tagLength));
+}
 
 // Leading blanks and control characters of the rest of a split text.
 std::string TrimLeft(const std::string& s)
@@ -36,8 +39,8 @@ std::string TrimLeft(const std::string& s)
 
 bool TQDXPrintPlug::IsPageSettingOrNumberItem(const std::string& text)
 {
-    for (const char* tag : {"@CABECALHO@", "@SUPERIOR@", "@INFERIOR@", "@ORIENTACAO@", "@ESQUERDA@",
-                            "@NAOIMPRIMIVEL@", "@RODAPE@"})
+    for (const char* tag :
+         {"@CABECALHO@", "@SUPERIOR@", "@INFERIOR@", "@ORIENTACAO@", "@ESQUERDA@", "@NAOIMPRIMIVEL@", "@RODAPE@"})
         if (StartsWith(text, tag)) return true;
     for (const char* placeholder : {"@TOTALPAGINAS@", "@C@", "@PAGINA@", "@TOTALGRUPO@", "@CONTAGEMGRUPO@"})
         if (text.find(placeholder) != std::string::npos) return true;

@@ -5,10 +5,10 @@
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 namespace qdx {
@@ -38,7 +38,8 @@ public:
             const char* end = buffer_.data() + len_;
             const char* p = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(end - start)));
             if (!p) p = end;
-            if (const void* lf = std::memchr(start, '\n', static_cast<std::size_t>(p - start))) p = static_cast<const char*>(lf);
+            if (const void* lf = std::memchr(start, '\n', static_cast<std::size_t>(p - start)))
+                p = static_cast<const char*>(lf);
             out.append(start, static_cast<std::size_t>(p - start));
             pos_ = static_cast<std::size_t>(p - buffer_.data());
             if (p < end) {
@@ -72,7 +73,8 @@ private:
         pos_ = 0;
         if (len_ == 0) {
             eof_ = true;
-            if (std::ferror(file_)) throw EInOutError(std::string("Cannot read the report document: ") + std::strerror(errno));
+            if (std::ferror(file_))
+                throw EInOutError(std::string("Cannot read the report document: ") + std::strerror(errno));
             return false;
         }
         return true;
@@ -127,10 +129,22 @@ std::string Escape(const std::string& text)
     out.reserve(text.size() + 8);
     for (char c : text) {
         switch (c) {
-        case kFieldSeparator: out += kEscape; out += 'n'; break;
-        case '\r': out += kEscape; out += 'r'; break;
-        case '\n': out += kEscape; out += 'l'; break;
-        case kEscape: out += kEscape; out += 'e'; break;
+        case kFieldSeparator:
+            out += kEscape;
+            out += 'n';
+            break;
+        case '\r':
+            out += kEscape;
+            out += 'r';
+            break;
+        case '\n':
+            out += kEscape;
+            out += 'l';
+            break;
+        case kEscape:
+            out += kEscape;
+            out += 'e';
+            break;
         default: out += c;
         }
     }
@@ -198,7 +212,8 @@ DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& do
     in.Required();
     std::int32_t highestStyle = IntAt(in.Required(), in.LineNumber());
     if (highestStyle < -1)
-        throw EConvertError(AtLine("The style count " + std::to_string(highestStyle) + " is not valid", in.LineNumber()));
+        throw EConvertError(
+            AtLine("The style count " + std::to_string(highestStyle) + " is not valid", in.LineNumber()));
     std::vector<TStyleRow> rows;
     for (std::int64_t r = 0; r <= highestStyle; ++r) {
         std::string styleLine;
@@ -247,7 +262,8 @@ DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& do
         item.Y = FloatAt(fields[1], firstLine);
         item.Alignment = static_cast<std::uint16_t>(*alignment);
         item.StyleIndex = IntAt(s + 1 < fields.size() ? fields[s + 1] : std::string_view(), firstLine);
-        item.Band = static_cast<std::int16_t>(IntAt(s + 2 < fields.size() ? fields[s + 2] : std::string_view(), firstLine));
+        item.Band =
+            static_cast<std::int16_t>(IntAt(s + 2 < fields.size() ? fields[s + 2] : std::string_view(), firstLine));
         if (escaped) text = Unescape(text);
         if (text.size() > kMaxItemText) text.resize(kMaxItemText);
         item.Text = text;
@@ -301,8 +317,8 @@ void WriteDocument(const std::string& fileName, const std::string& title, const 
         store.Seek(0);
         for (std::int64_t i = 0; i < count; ++i) {
             store.ReadNext(item);
-            line(FloatToStr(item.X) + sep + FloatToStr(item.Y) + sep + (escaped ? Escape(item.Text) : item.Text) +
-                 sep + std::to_string(item.Alignment) + sep + std::to_string(item.StyleIndex) + sep +
+            line(FloatToStr(item.X) + sep + FloatToStr(item.Y) + sep + (escaped ? Escape(item.Text) : item.Text) + sep +
+                 std::to_string(item.Alignment) + sep + std::to_string(item.StyleIndex) + sep +
                  std::to_string(item.Band));
         }
     }
@@ -320,14 +336,9 @@ void TQDXPrintPlug::LoadDocument(const std::string& fileName)
     ItemStore fresh;
     fresh.Create(FTempDir);
     switch (ReadDocument(fileName, doc, fresh)) {
-    case DocumentHeaderCheck::WrongFormat:
-        services_.dialogs->ShowMessage("Formato de arquivo inválido");
-        return;
-    case DocumentHeaderCheck::UnknownVersion:
-        services_.dialogs->ShowMessage("Versão de arquivo não conhecida");
-        return;
-    case DocumentHeaderCheck::Valid:
-        break;
+    case DocumentHeaderCheck::WrongFormat: services_.dialogs->ShowMessage("Formato de arquivo inválido"); return;
+    case DocumentHeaderCheck::UnknownVersion: services_.dialogs->ShowMessage("Versão de arquivo não conhecida"); return;
+    case DocumentHeaderCheck::Valid: break;
     }
     if (FPreviewForm) FPreviewForm->SetCaption(doc.title);
     FPageIndex = std::move(doc.pageIndex);

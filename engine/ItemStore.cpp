@@ -3,11 +3,11 @@
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace qdx {
 
@@ -145,8 +145,7 @@ void ItemStore::WritePending()
     const std::size_t n = pending_.size();
     const bool written = std::fwrite(pending_.data(), 1, n, file_) == n;
     pending_.clear();
-    if (!written)
-        throw EInOutError("Cannot write the item store " + FStoreFileName + ": " + std::strerror(errno));
+    if (!written) throw EInOutError("Cannot write the item store " + FStoreFileName + ": " + std::strerror(errno));
 }
 
 void ItemStore::Seek(std::int64_t record)

@@ -12,8 +12,8 @@
 #include "render/PrinterSetup.h"
 #include "rtf/RtfWriter.h"
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 namespace qdx {
 
@@ -180,9 +180,12 @@ void TQDXPrintPlug::BeginJobWithDialog()
 void TQDXPrintPlug::EmitPageSettings()
 {
     const std::pair<const char*, int> settings[] = {
-        {"@CABECALHO@", R.props.MargemCabecalho},         {"@SUPERIOR@", R.props.MargemSuperior},
-        {"@INFERIOR@", R.props.MargemInferior},           {"@ESQUERDA@", R.props.MargemEsquerda},
-        {"@NAOIMPRIMIVEL@", R.props.MargemNaoImprimivel}, {"@ORIENTACAO@", R.props.Orientacao},
+        {"@CABECALHO@", R.props.MargemCabecalho},
+        {"@SUPERIOR@", R.props.MargemSuperior},
+        {"@INFERIOR@", R.props.MargemInferior},
+        {"@ESQUERDA@", R.props.MargemEsquerda},
+        {"@NAOIMPRIMIVEL@", R.props.MargemNaoImprimivel},
+        {"@ORIENTACAO@", R.props.Orientacao},
         {"@RODAPE@", R.props.MargemRodape},
     };
     for (const auto& [tag, value] : settings) WriteItem(std::string(tag) + FormatInt3(value), 0, 0, 0);
@@ -201,8 +204,8 @@ void TQDXPrintPlug::ReadPageSizeFromPrinter()
 
 void TQDXPrintPlug::SaveJobMargins()
 {
-    FJobMargins = {R.props.MargemCabecalho, R.props.MargemEsquerda, R.props.MargemInferior,
-                   R.props.MargemNaoImprimivel, R.props.MargemRodape, R.props.MargemSuperior};
+    FJobMargins = {R.props.MargemCabecalho,     R.props.MargemEsquerda, R.props.MargemInferior,
+                   R.props.MargemNaoImprimivel, R.props.MargemRodape,   R.props.MargemSuperior};
 }
 
 void TQDXPrintPlug::RestoreJobMargins()

@@ -19,14 +19,10 @@ std::string SplitField(std::string_view line, int n, char separator)
 
 TStyleRow StyleToRow(const TQDXPrintFont& s)
 {
-    return {FloatToStr(s.Height),
-            s.Name,
-            std::to_string(s.Pitch),
-            std::to_string(static_cast<std::int32_t>(s.Color)),
-            FloatToStr(s.LineHeight),
-            std::to_string(s.Weight),
-            std::to_string(s.PointSize),
-            std::to_string(static_cast<std::int32_t>(s.BackColor))};
+    return {FloatToStr(s.Height),        s.Name,
+            std::to_string(s.Pitch),     std::to_string(static_cast<std::int32_t>(s.Color)),
+            FloatToStr(s.LineHeight),    std::to_string(s.Weight),
+            std::to_string(s.PointSize), std::to_string(static_cast<std::int32_t>(s.BackColor))};
 }
 
 void RowToStyle(const TStyleRow& row, TQDXPrintFont& style)
@@ -91,9 +87,8 @@ int TStyleTable::FindStyle(const TQDXPrintFont& s) const
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         const Decoded& d = decoded_[r];
         if (d.valid && d.height == s.Height && rows_[r][1] == s.Name && d.pitch == s.Pitch &&
-            d.color == static_cast<std::int32_t>(s.Color) && d.lineHeight == s.LineHeight &&
-            d.weight == s.Weight && d.pointSize == s.PointSize &&
-            d.backColor == static_cast<std::int32_t>(s.BackColor))
+            d.color == static_cast<std::int32_t>(s.Color) && d.lineHeight == s.LineHeight && d.weight == s.Weight &&
+            d.pointSize == s.PointSize && d.backColor == static_cast<std::int32_t>(s.BackColor))
             return static_cast<int>(r);
     }
     return -1;

@@ -206,8 +206,7 @@ private:
     int CurrentItemBand() const override { return FItem.Band; }
 
     // Dispatcher
-    void CaptureItem(const std::string& text, int alignment, long double x, long double y,
-                     const TQDXPrintFont& style);
+    void CaptureItem(const std::string& text, int alignment, long double x, long double y, const TQDXPrintFont& style);
     void ClosePage();
     void CreateStoreFile();
     void RaiseHeader();

@@ -25,10 +25,10 @@ struct Sale {
 // Deterministic sample data.
 std::vector<Sale> Sales()
 {
-    const std::array<const char*, 12> first = {"Ana", "Bruno", "Carla", "Diego", "Elisa", "Fábio",
-                                               "Gabriela", "Heitor", "Íris", "João", "Larissa", "Márcio"};
-    const std::array<const char*, 10> last = {"Araújo", "Barbosa", "Cardoso", "Duarte", "Esteves",
-                                              "Ferreira", "Gonçalves", "Lima", "Moreira", "Nascimento"};
+    const std::array<const char*, 12> first = {"Ana",      "Bruno",  "Carla", "Diego", "Elisa",   "Fábio",
+                                               "Gabriela", "Heitor", "Íris",  "João",  "Larissa", "Márcio"};
+    const std::array<const char*, 10> last = {"Araújo",   "Barbosa",   "Cardoso", "Duarte",  "Esteves",
+                                              "Ferreira", "Gonçalves", "Lima",    "Moreira", "Nascimento"};
     const std::array<const char*, 8> cities = {"São Paulo - SP", "Curitiba - PR",       "Porto Alegre - RS",
                                                "Salvador - BA",  "Belo Horizonte - MG", "Florianópolis - SC",
                                                "Recife - PE",    "Goiânia - GO"};

@@ -13,9 +13,9 @@ enum class Outcome {
 
 struct Result {
     Outcome outcome = Outcome::Skipped;
-    int pagesShown = 0;        // pages replayed without an exception
-    long long drawingCalls = 0; // text, line, rectangle, bitmap and fill calls on the canvas
-    int entriesRead = 0;       // entries extracted into a memory stream without an exception
+    int pagesShown = 0;          // pages replayed without an exception
+    long long drawingCalls = 0;  // text, line, rectangle, bitmap and fill calls on the canvas
+    int entriesRead = 0;         // entries extracted into a memory stream without an exception
 };
 
 // One input of each target. Expected exceptions of the system (qdx::Exception and its

@@ -3,16 +3,16 @@
 #include "platform/Convert.h"
 #include "platform/TempDir.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 namespace qdx::fuzz {
 
@@ -157,8 +157,8 @@ std::string Trimmed(std::string path)
 
 bool Below(const std::string& path, const std::string& tree)
 {
-    return path == tree || (path.size() > tree.size() && path.compare(0, tree.size(), tree) == 0 &&
-                            path[tree.size()] == '/');
+    return path == tree ||
+           (path.size() > tree.size() && path.compare(0, tree.size(), tree) == 0 && path[tree.size()] == '/');
 }
 
 // "<prefix>XXXXXX" as mkstemp and mkdtemp make them.

@@ -28,8 +28,11 @@ Viewer::Viewer(const ViewerOptions& options)
     spooler_.printers[0].entry = "Laser on lpt1:";
     if (options.textOnlyPrinter) spooler_.printers[0].caps.technology = DT_CHARSTREAM;
     system_.programFile = "/opt/qdxrel/bin/qdxrel";
-    bitmaps_.sizes = {{"LOGO", {200, 100}}, {"GNRE1", {1800, 400}}, {"BARRA", {1, 1}},
-                      {"TESOURA", {0, 0}},  {"BRASIL", {30000, 20000}}};
+    bitmaps_.sizes = {{"LOGO", {200, 100}},
+                      {"GNRE1", {1800, 400}},
+                      {"BARRA", {1, 1}},
+                      {"TESOURA", {0, 0}},
+                      {"BRASIL", {30000, 20000}}};
     PrintPlugServices s;
     s.spooler = &spooler_;
     s.dialogs = &dialogs_;

@@ -15,9 +15,9 @@ using namespace matrix;
 
 namespace {
 
-constexpr long double kRawLineMm = 4.5L;   // line height of the raw printout's page length
-constexpr int kMaxFeedInches = 10000;     // whole-inch feeds for one move
-constexpr std::int64_t kMaxBlanks = 65535; // blanks before one text
+constexpr long double kRawLineMm = 4.5L;    // line height of the raw printout's page length
+constexpr int kMaxFeedInches = 10000;       // whole-inch feeds for one move
+constexpr std::int64_t kMaxBlanks = 65535;  // blanks before one text
 
 }  // namespace
 

@@ -27,8 +27,8 @@ struct LogFont {
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
-    std::uint8_t CharSet = 0;         // 0 = ANSI
-    std::uint8_t OutPrecision = 0;    // 5 = device fonts preferred
+    std::uint8_t CharSet = 0;       // 0 = ANSI
+    std::uint8_t OutPrecision = 0;  // 5 = device fonts preferred
     std::uint8_t ClipPrecision = 0;
     std::uint8_t Quality = 0;
     std::uint8_t PitchAndFamily = 0;  // 0 default, 1 fixed, 2 variable
@@ -88,10 +88,10 @@ enum BackgroundMode : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum ExtTextOutOption : unsigned { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
 
 enum DeviceCap : int {
-    HORZSIZE = 4,         // printable width, whole millimetres
-    VERTSIZE = 6,         // printable height, whole millimetres
-    HORZRES = 8,          // printable width, pixels
-    VERTRES = 10,         // printable height, pixels
+    HORZSIZE = 4,  // printable width, whole millimetres
+    VERTSIZE = 6,  // printable height, whole millimetres
+    HORZRES = 8,   // printable width, pixels
+    VERTRES = 10,  // printable height, pixels
     LOGPIXELSX = 88,
     LOGPIXELSY = 90,
     PHYSICALWIDTH = 110,  // paper width, pixels
@@ -128,7 +128,7 @@ public:
     // Fonts
     virtual LogFont SelectFont(const LogFont& font) = 0;  // returns the previous font
     virtual LogFont CurrentFont() = 0;
-    virtual TextMetrics GetTextMetrics() = 0;              // of the current font
+    virtual TextMetrics GetTextMetrics() = 0;  // of the current font
     virtual Size GetTextExtent(const std::string& text) = 0;
 
     // Text state; each setter returns the previous value

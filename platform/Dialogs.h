@@ -11,7 +11,7 @@ namespace qdx {
 enum class MessageIcon { None, Error, Warning, Information };
 
 struct OpenDialogOptions {
-    std::string Filter;      // "Description|*.EXT" pairs separated by '|'
+    std::string Filter;  // "Description|*.EXT" pairs separated by '|'
     std::string DefaultExt;
     std::string InitialDir;
 };
@@ -19,7 +19,7 @@ struct OpenDialogOptions {
 struct SaveDialogOptions {
     std::string Filter;
     std::string DefaultExt;
-    std::string FileName;    // suggested name
+    std::string FileName;  // suggested name
     bool PathMustExist = false;
 };
 
@@ -47,8 +47,7 @@ public:
     // The simple information box (no caption of its own: the application title).
     virtual void ShowMessage(const std::string& text) = 0;
     // Input box; returns false when cancelled. value holds the default text on entry.
-    virtual bool InputBox(const std::string& caption, const std::string& prompt, std::string& value,
-                          bool masked) = 0;
+    virtual bool InputBox(const std::string& caption, const std::string& prompt, std::string& value, bool masked) = 0;
     virtual bool OpenDialog(const OpenDialogOptions& options, std::string& fileName) = 0;
     virtual bool SaveDialog(const SaveDialogOptions& options, std::string& fileName) = 0;
     // Fills options on OK; false when cancelled.

@@ -2,12 +2,12 @@
 
 #include "platform/Errors.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace qdx {
@@ -30,8 +30,7 @@ std::string PrivateTempDir()
         throw EInOutError("Cannot read the temporary directory " + dir + ": " + ErrnoText());
     if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
         throw EInOutError("The temporary directory " + dir + " is not a plain directory");
-    if (st.st_uid != geteuid())
-        throw EInOutError("The temporary directory " + dir + " belongs to another user");
+    if (st.st_uid != geteuid()) throw EInOutError("The temporary directory " + dir + " belongs to another user");
     if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0)
         throw EInOutError("Cannot protect the temporary directory " + dir + ": " + ErrnoText());
     return dir + "/";

@@ -9,14 +9,14 @@ namespace qdx {
 struct PreviewKeyCommand {
     enum Kind {
         None,
-        Scroll,        // scroll the page area by (dx, dy) pixels
+        Scroll,  // scroll the page area by (dx, dy) pixels
         NextPage,
         PreviousPage,
-        About,         // Ctrl+Alt+Shift+V
-        MatrixFile,    // Ctrl+P: the raw dot-matrix printout into its default file
-        RtfFile,       // Ctrl+R: the RTF export into its default file
-        ZoomIn,        // keypad plus
-        ZoomOut,       // keypad minus
+        About,       // Ctrl+Alt+Shift+V
+        MatrixFile,  // Ctrl+P: the raw dot-matrix printout into its default file
+        RtfFile,     // Ctrl+R: the RTF export into its default file
+        ZoomIn,      // keypad plus
+        ZoomOut,     // keypad minus
     };
     Kind kind = None;
     int dx = 0;

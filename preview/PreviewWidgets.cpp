@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace qdx {
 
@@ -49,8 +49,8 @@ bool PreviewForm::IsFirstDelivery(QObject* receiver, QEvent* event)
 {
     auto* widget = static_cast<QWidget*>(receiver);
     // The same event offered again to a parent of the widget that had it.
-    const bool propagated = event == lastKey_ && lastKeyReceiver_ && widget != lastKeyReceiver_ &&
-                            widget->isAncestorOf(lastKeyReceiver_);
+    const bool propagated =
+        event == lastKey_ && lastKeyReceiver_ && widget != lastKeyReceiver_ && widget->isAncestorOf(lastKeyReceiver_);
     lastKey_ = event;
     lastKeyReceiver_ = widget;
     return !propagated;
@@ -64,15 +64,12 @@ bool PreviewForm::eventFilter(QObject* watched, QEvent* event)
             IsFirstDelivery(watched, event) && events_)
             events_->KeyPreview(*static_cast<QKeyEvent*>(event));
         break;
-    case QEvent::KeyRelease:
-        lastKey_ = nullptr;
-        break;
+    case QEvent::KeyRelease: lastKey_ = nullptr; break;
     case QEvent::FocusOut:
         if (watched == pageEdit_ && events_) {
             // Leaving the window or opening a menu is not leaving the edit for another control.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                events_->PageEditLeft();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) events_->PageEditLeft();
         }
         break;
     default: break;

@@ -5,10 +5,7 @@
 
 namespace qdx {
 
-QtPreviewFactory::QtPreviewFactory()
-    : own_(std::make_unique<QtPreviewResources>()), resources_(own_.get())
-{
-}
+QtPreviewFactory::QtPreviewFactory() : own_(std::make_unique<QtPreviewResources>()), resources_(own_.get()) {}
 
 QtPreviewFactory::QtPreviewFactory(PreviewResources& resources) : resources_(&resources) {}
 

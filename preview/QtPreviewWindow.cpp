@@ -209,8 +209,8 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         // The size the window takes when restored from maximized.
         QSize screen(R.services.screenWidth, R.services.screenHeight);
         if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->size();
-        restoredSize_ = InitialClientSize(pageWidth, pageHeight, R.geometry.FScaleX, R.geometry.FScaleY,
-                                          ZoomDivisor(R), screen.width(), screen.height());
+        restoredSize_ = InitialClientSize(pageWidth, pageHeight, R.geometry.FScaleX, R.geometry.FScaleY, ZoomDivisor(R),
+                                          screen.width(), screen.height());
         form_->resize(restoredSize_.width, restoredSize_.height);
     } catch (...) {
         delete form_;
@@ -274,8 +274,7 @@ void QtPreviewWindow::BuildMenus()
         action->setObjectName(QString::fromLatin1(item.name));
         action->setData(item.tag);
         const int tag = item.tag;
-        connect(action, &QAction::triggered, this,
-                [this, tag] { Guarded([this, tag] { DotMatrixMenuClick(tag); }); });
+        connect(action, &QAction::triggered, this, [this, tag] { Guarded([this, tag] { DotMatrixMenuClick(tag); }); });
     }
 }
 
@@ -425,9 +424,15 @@ void QtPreviewWindow::FormClosing(QCloseEvent& event)
         event.accept();
 }
 
-void QtPreviewWindow::FormResized() { Guarded([this] { FitPageWidth(); }); }
+void QtPreviewWindow::FormResized()
+{
+    Guarded([this] { FitPageWidth(); });
+}
 
-void QtPreviewWindow::FormActivated() { Guarded([this] { PreviewActivate(); }); }
+void QtPreviewWindow::FormActivated()
+{
+    Guarded([this] { PreviewActivate(); });
+}
 
 void QtPreviewWindow::KeyPreview(const QKeyEvent& event)
 {
@@ -436,7 +441,10 @@ void QtPreviewWindow::KeyPreview(const QKeyEvent& event)
     Guarded([this, key, modifiers] { PreviewKeyDown(key, modifiers); });
 }
 
-void QtPreviewWindow::PageEditLeft() { Guarded([this] { GoToTypedPage(); }); }
+void QtPreviewWindow::PageEditLeft()
+{
+    Guarded([this] { GoToTypedPage(); });
+}
 
 void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
 {

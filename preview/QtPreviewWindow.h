@@ -124,7 +124,8 @@ private:
 
     void BuildMenus();
     QPushButton* AddButton(const char* name, int left, int width, const char* hint, const QIcon& glyph);
-    template <class F> void Guarded(F&& command);
+    template <class F>
+    void Guarded(F&& command);
     // Replays page p on the page box: the page edit shows p, the box is repainted.
     void ReplayPage(int page);
     void SetZoom(long double zoom);

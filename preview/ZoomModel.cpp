@@ -36,17 +36,15 @@ std::optional<int> ZoomOfBoxIndex(int index)
     return kZoomBoxValues[index];
 }
 
-PixelSize PageBoxSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY,
-                      long double divisor)
+PixelSize PageBoxSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY, long double divisor)
 {
     return {ScaledPixels(pageWidth, scaleX, divisor) + 5, ScaledPixels(pageHeight, scaleY, divisor) + 5};
 }
 
-PixelSize InitialClientSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY,
-                            long double divisor, int screenWidth, int screenHeight)
+PixelSize InitialClientSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY, long double divisor,
+                            int screenWidth, int screenHeight)
 {
-    PixelSize size{ScaledPixels(pageWidth, scaleX, divisor) + 40,
-                   ScaledPixels(pageHeight, scaleY, divisor) + 40 + 29};
+    PixelSize size{ScaledPixels(pageWidth, scaleX, divisor) + 40, ScaledPixels(pageHeight, scaleY, divisor) + 40 + 29};
     if (size.width < 135) size.width = 135;
     const int maxHeight = static_cast<int>(RoundHalfEven(screenHeight * 0.8L));
     if (maxHeight < size.height) size.height = maxHeight;

@@ -24,12 +24,11 @@ struct PixelSize {
 // Page box for a page of pageWidth x pageHeight tenths of a millimetre on a printer of
 // scaleX x scaleY pixels per millimetre, divided by divisor, plus 5 pixels of shadow.
 // A scale or divisor that gives no usable size (not yet known, not finite) leaves the shadow.
-PixelSize PageBoxSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY,
-                      long double divisor);
+PixelSize PageBoxSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY, long double divisor);
 
 // Client size of the window when it is restored from maximized: the page plus 40 pixels of
 // margin (and the 29-pixel toolbar), at least 135 wide, at most 80 % of the screen.
-PixelSize InitialClientSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY,
-                            long double divisor, int screenWidth, int screenHeight);
+PixelSize InitialClientSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY, long double divisor,
+                            int screenWidth, int screenHeight);
 
 }  // namespace qdx

@@ -71,8 +71,7 @@ long double ZoomDivisor(RenderState& s)
     if (zoom >= 1 && zoom <= 4) return zoom;
     if (zoom != 0) return 100 / zoom;
     // Page width: the page's printer pixels over the usable width of the window (or screen).
-    int w = (s.preview && s.preview->PreviewExists()) ? s.preview->PreviewClientWidth() - 60
-                                                      : s.services.screenWidth;
+    int w = (s.preview && s.preview->PreviewExists()) ? s.preview->PreviewClientWidth() - 60 : s.services.screenWidth;
     if (w < 1) w = 1;
     long double d = static_cast<long double>(PageWidth(s)) * s.geometry.FScaleX / 10 / w;
     if (!std::isfinite(d) || d == 0) return 1;
@@ -142,8 +141,8 @@ long double LineHeightPixels(RenderState& s)
     return h;
 }
 
-DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, long double bandTop,
-                                long double offset, int advanceKind, long double advanceAmount)
+DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, long double bandTop, long double offset,
+                                int advanceKind, long double advanceAmount)
 {
     auto& g = s.geometry;
     const auto& p = s.props;
@@ -180,8 +179,7 @@ DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, lo
         pos.Y /= d;
     }
 
-    if (p.ControlePagina && s.FOutputMode != omScreen && s.FOutputMode != omReprint && advancing &&
-        g.FBand == 0) {
+    if (p.ControlePagina && s.FOutputMode != omScreen && s.FOutputMode != omReprint && advancing && g.FBand == 0) {
         long double bottom = PageHeight(s) / 10.0L - p.MargemInferior - p.MargemRodape - lineHeight / g.FScaleY;
         if (CurrentLineTop(s) > bottom) g.FPageBreakPending = true;
     }

@@ -27,8 +27,8 @@ long double BandTop(RenderState& s);
 long double CurrentLineTop(RenderState& s);
 // The device position of an item (printer pixels, divided by the zoom unless reprinting);
 // advances the current line and may set FPageBreakPending.
-DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, long double bandTop,
-                                long double offset, int advanceKind, long double advanceAmount);
+DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, long double bandTop, long double offset,
+                                int advanceKind, long double advanceAmount);
 // Zoom model: level n (1..4) selects |FZoomLevels[n]|, anything else is taken as FZoom.
 void SetZoomLevel(RenderState& s, int n);
 // First level whose divisor equals ZoomDivisor exactly; else FatorVisualizacao.

@@ -38,14 +38,14 @@ using Variant = std::variant<std::monostate, std::int64_t, double, std::string, 
 
 // A style. Name is code page 1252.
 struct TQDXPrintFont {
-    long double Height = 0;      // character height in mm; used when PointSize is 0
+    long double Height = 0;  // character height in mm; used when PointSize is 0
     std::string Name;
-    std::uint8_t Pitch = 0;      // 0 default, 1 fixed, 2 variable
-    std::uint32_t Color = 0;     // 0x00BBGGRR
-    long double LineHeight = 0;  // mm; 0 = derived from the font
-    std::int32_t Weight = 0;     // 400 normal, 700 bold
-    std::int32_t PointSize = 0;  // 0 = use Height
-    std::uint32_t BackColor = 0; // 0x00BBGGRR
+    std::uint8_t Pitch = 0;       // 0 default, 1 fixed, 2 variable
+    std::uint32_t Color = 0;      // 0x00BBGGRR
+    long double LineHeight = 0;   // mm; 0 = derived from the font
+    std::int32_t Weight = 0;      // 400 normal, 700 bold
+    std::int32_t PointSize = 0;   // 0 = use Height
+    std::uint32_t BackColor = 0;  // 0x00BBGGRR
 
     bool operator==(const TQDXPrintFont&) const = default;
 };

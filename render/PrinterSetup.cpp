@@ -20,23 +20,52 @@ constexpr const char* kNoDriver =
 
 constexpr int kCustomPaper = 256;
 constexpr int kOldHpPaper = 270;
-constexpr std::uint32_t kFieldsWritten = DevMode::DM_ORIENTATION | DevMode::DM_PAPERSIZE |
-                                         DevMode::DM_PAPERLENGTH | DevMode::DM_PAPERWIDTH | DevMode::DM_COPIES |
-                                         DevMode::DM_DEFAULTSOURCE | DevMode::DM_PRINTQUALITY |
-                                         DevMode::DM_COLLATE;  // 0x870F
+constexpr std::uint32_t kFieldsWritten = DevMode::DM_ORIENTATION | DevMode::DM_PAPERSIZE | DevMode::DM_PAPERLENGTH |
+                                         DevMode::DM_PAPERWIDTH | DevMode::DM_COPIES | DevMode::DM_DEFAULTSOURCE |
+                                         DevMode::DM_PRINTQUALITY | DevMode::DM_COLLATE;  // 0x870F
 
 // Standard paper numbers 1..41; the first match wins, so "A4" is 9, not 10.
 constexpr std::array<const char*, 41> kPaperNames = {
-    "LETTER",        "LETTER SMALL",    "TABLOID",          "LEDGER",
-    "LEGAL",         "STATEMENT",       "EXECUTIVE",        "A3",
-    "A4",            "A4",              "A5",               "B4",
-    "B5",            "FOLIO",           "QUARTO",           "10X14",
-    "11X17",         "NOTE",            "ENVELOPE 9",       "ENVELOPE 10",
-    "ENVELOPE 11",   "ENVELOPE 12",     "ENVELOPE 14",      "C",
-    "D",             "E",               "ENVELOPE DL",      "ENVELOPE C5",
-    "ENVELOPE C3",   "ENVELOPE C4",     "ENVELOPE C6",      "ENVELOPE C65",
-    "ENVELOPE B4",   "ENVELOPE B5",     "ENVELOPE B6",      "ENVELOPE ITALY",
-    "ENVELOPE MONARCH", "ENVELOPE PERSONAL", "FANFOLD US",  "STANDARD GERMAN",
+    "LETTER",
+    "LETTER SMALL",
+    "TABLOID",
+    "LEDGER",
+    "LEGAL",
+    "STATEMENT",
+    "EXECUTIVE",
+    "A3",
+    "A4",
+    "A4",
+    "A5",
+    "B4",
+    "B5",
+    "FOLIO",
+    "QUARTO",
+    "10X14",
+    "11X17",
+    "NOTE",
+    "ENVELOPE 9",
+    "ENVELOPE 10",
+    "ENVELOPE 11",
+    "ENVELOPE 12",
+    "ENVELOPE 14",
+    "C",
+    "D",
+    "E",
+    "ENVELOPE DL",
+    "ENVELOPE C5",
+    "ENVELOPE C3",
+    "ENVELOPE C4",
+    "ENVELOPE C6",
+    "ENVELOPE C65",
+    "ENVELOPE B4",
+    "ENVELOPE B5",
+    "ENVELOPE B6",
+    "ENVELOPE ITALY",
+    "ENVELOPE MONARCH",
+    "ENVELOPE PERSONAL",
+    "FANFOLD US",
+    "STANDARD GERMAN",
     "FANFOLD LEGAL GERMAN",
 };
 
@@ -103,8 +132,8 @@ bool ConfigureDevMode(RenderState& s, bool firstPass)
     }
 
     const auto& p = s.props;
-    dm.PaperSize = static_cast<std::int16_t>(IsCustomForm(p.Formulario) ? kCustomPaper
-                                                                        : FormNumberByName(s, p.Formulario));
+    dm.PaperSize =
+        static_cast<std::int16_t>(IsCustomForm(p.Formulario) ? kCustomPaper : FormNumberByName(s, p.Formulario));
     dm.Fields = kFieldsWritten;
     dm.PaperLength = static_cast<std::int16_t>(p.ComprimentoPagina);
     dm.PaperWidth = static_cast<std::int16_t>(p.LarguraPagina);

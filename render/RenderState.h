@@ -110,7 +110,7 @@ struct RenderServices {
 struct GeometryState {
     long double FScaleX = 0;  // printer pixels per millimetre
     long double FScaleY = 0;
-    long double FZoom = 1;    // 0 = page width; 1..4 a divisor; otherwise a percentage
+    long double FZoom = 1;  // 0 = page width; 1..4 a divisor; otherwise a percentage
     std::array<long double, 4> FZoomLevels{-1.0L, -1.6L, -2.6L, -4.0L};
     int FBand = 0;  // 0 body, 1 header, 2 footer
     int FLastBand = 0;

@@ -138,9 +138,7 @@ void CreateItemFont(RenderState& s, bool forPrinter)
     LogFont font = BaseFont(s);
     font.Height = DeviceCoord(h);
     // On the printer a pitch font is asked for by its face name alone.
-    font.Width = (IsCpiFont(s) && !forPrinter)
-                     ? TruncCoord(CharWidthMm(s) * s.geometry.FScaleX / ZoomDivisor(s))
-                     : 0;
+    font.Width = (IsCpiFont(s) && !forPrinter) ? TruncCoord(CharWidthMm(s) * s.geometry.FScaleX / ZoomDivisor(s)) : 0;
     font.PitchAndFamily = style.Pitch;
     font.FaceName = (s.props.PreVisualizar && !trueFont) ? kPitchPreviewFace : style.Name;
     s.text.FItemFont = font;
@@ -230,8 +228,7 @@ void DrawTextItem(RenderState& s, const std::string& text, int alignment, long d
     }
 
     const std::size_t n = text.size();
-    const bool evenSpacing =
-        mode == omScreen && ZoomDivisor(s) != 1 && n >= 2 && s.props.AjusteHorizontal;
+    const bool evenSpacing = mode == omScreen && ZoomDivisor(s) != 1 && n >= 2 && s.props.AjusteHorizontal;
     if (toMatrix) {
         if (s.matrix) s.matrix->PlaceInMatrix(text, alignment, pos.X, pos.Y);
         return;

@@ -1,7 +1,7 @@
 #include "resources/QdxResources.h"
 
-#include <QtCore/QtGlobal>
 #include <QtCore/QDir>
+#include <QtCore/QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void InitQdxRelResource() { Q_INIT_RESOURCE(qdxrel); }

@@ -13,8 +13,7 @@ std::string Num(std::int64_t value) { return std::to_string(value); }
 // Red (low), green and blue bytes of a colour.
 std::string Rgb(std::uint32_t color, const char* red, const char* green, const char* blue)
 {
-    return std::string(red) + Num(color & 0xFF) + green + Num((color >> 8) & 0xFF) + blue +
-           Num((color >> 16) & 0xFF);
+    return std::string(red) + Num(color & 0xFF) + green + Num((color >> 8) & 0xFF) + blue + Num((color >> 16) & 0xFF);
 }
 
 // Vertical offset of the object from its paragraph: relative to the current line for items at

@@ -123,8 +123,7 @@ void RtfWriter::CollectRtfColors()
     ReplayLink& r = Replay();
     for (int i = 0; i < r.StyleCount(); ++i) {
         const std::uint32_t color = r.StyleOfRow(i).Color;
-        if (std::find(FRtfColors.begin(), FRtfColors.end(), color) == FRtfColors.end())
-            FRtfColors.push_back(color);
+        if (std::find(FRtfColors.begin(), FRtfColors.end(), color) == FRtfColors.end()) FRtfColors.push_back(color);
     }
 }
 
@@ -204,8 +203,8 @@ void RtfWriter::RtfText(const std::string& text, int alignment, long double x, l
     if (styleIndex != FRtfLastStyle) {
         const TQDXPrintFont style = ItemStyle();
         FRtfParText += style.Weight == 700 ? "\\b" : "\\plain";
-        FRtfParText += "\\f" + Num(styleIndex) + "\\fs" + RtfFontSize() + "\\cf" +
-                       Num(RtfColorIndex(style.Color)) + " ";
+        FRtfParText +=
+            "\\f" + Num(styleIndex) + "\\fs" + RtfFontSize() + "\\cf" + Num(RtfColorIndex(style.Color)) + " ";
         FRtfLastStyle = styleIndex;
     }
     FRtfParText += text;

@@ -11,12 +11,12 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -173,8 +173,7 @@ int main(int argc, char** argv)
         std::printf("reader / zlib baseline: %.3f (goal: at most 1.3)\n", reader / baseline);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident size: %.1f MB for a %zu MB document\n", usage.ru_maxrss / 1024.0,
-                kDocumentSize >> 20);
+    std::printf("peak resident size: %.1f MB for a %zu MB document\n", usage.ru_maxrss / 1024.0, kDocumentSize >> 20);
     if (!g_benchDir.empty()) std::filesystem::remove_all(g_benchDir);
     benchmark::Shutdown();
     return 0;

@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 
 namespace {
 
@@ -27,16 +27,16 @@ std::string MakeDocument(const std::string& path, int pages, int itemsPerPage)
     for (int p = 1; p <= pages; ++p) out << p * itemsPerPage - 1 << "\r\n";
     out << "s\r\n2\r\n";
     for (const char* s : {"3", "4", "3.5"})
-        out << s << kSep << "Arial" << kSep << "0" << kSep << "0" << kSep << "0" << kSep << "400" << kSep << "0"
-            << kSep << "16777215\r\n";
+        out << s << kSep << "Arial" << kSep << "0" << kSep << "0" << kSep << "0" << kSep << "400" << kSep << "0" << kSep
+            << "16777215\r\n";
     out << "i\r\n";
     char line[256];
     for (int p = 0; p < pages; ++p)
         for (int i = 0; i < itemsPerPage; ++i) {
-            int n = std::snprintf(line, sizeof line, "%d.5%s%d%sCliente %06d - pedido %d - R$ %d,%02d%s%d%s%d%s0\r\n",
-                                  10 + i % 150, kSep.c_str(), 20 + i * 5, kSep.c_str(), p * itemsPerPage + i, i,
-                                  (i * 37) % 10000, i % 100, kSep.c_str(), (i % 3) * 2, kSep.c_str(), i % 3,
-                                  kSep.c_str());
+            int n =
+                std::snprintf(line, sizeof line, "%d.5%s%d%sCliente %06d - pedido %d - R$ %d,%02d%s%d%s%d%s0\r\n",
+                              10 + i % 150, kSep.c_str(), 20 + i * 5, kSep.c_str(), p * itemsPerPage + i, i,
+                              (i * 37) % 10000, i % 100, kSep.c_str(), (i % 3) * 2, kSep.c_str(), i % 3, kSep.c_str());
             out.write(line, n);
         }
     return path;
@@ -44,7 +44,7 @@ std::string MakeDocument(const std::string& path, int pages, int itemsPerPage)
 
 long PeakRssKb()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }

@@ -103,8 +103,7 @@ struct Bench {
 
     RecordingDeviceContext& Output()
     {
-        return s.FOutputMode == omScreen ? preview.canvas
-                                         : static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC);
+        return s.FOutputMode == omScreen ? preview.canvas : static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC);
     }
 
     void DrawPage()
@@ -136,7 +135,8 @@ void Run(benchmark::State& state, TOutputMode mode)
         bench.DrawPage();
         benchmark::DoNotOptimize(bench.Output().log.data());
     }
-    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["items/page"] = static_cast<double>(bench.items.size());
 }
 

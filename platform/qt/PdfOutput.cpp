@@ -7,11 +7,11 @@
 #include <QtCore/QStandardPaths>
 #include <QtPrintSupport/QPrinter>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace qdx {
@@ -21,8 +21,7 @@ namespace {
 bool Unwanted(QChar c)
 {
     static const QString bad = QStringLiteral("/\\:*?\"<>|");
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0) ||
-           bad.contains(c);
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0) || bad.contains(c);
 }
 
 bool Trimmed(QChar c) { return c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char('_'); }

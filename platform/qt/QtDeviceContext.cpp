@@ -273,8 +273,10 @@ void QtDeviceContext::DrawText(int x, int y, unsigned options, const Rect* rect,
     default: break;
     }
     if (align_ & TA_UPDATECP) {
-        if ((align_ & TA_CENTER) == TA_LEFT) curX_ = x + width;
-        else if ((align_ & TA_CENTER) == TA_RIGHT) curX_ = x - width;
+        if ((align_ & TA_CENTER) == TA_LEFT)
+            curX_ = x + width;
+        else if ((align_ & TA_CENTER) == TA_RIGHT)
+            curX_ = x - width;
     }
 
     if (!painter_) return;
@@ -397,8 +399,7 @@ void QtDeviceContext::StretchBitmap(int x, int y, int width, int height, const B
         mirror.translate(-x, -y);
         painter_->setWorldTransform(mirror * base_);
     }
-    painter_->drawImage(QRectF(x, y, std::abs(width), std::abs(height)), qb->Image(),
-                        QRectF(qb->Image().rect()));
+    painter_->drawImage(QRectF(x, y, std::abs(width), std::abs(height)), qb->Image(), QRectF(qb->Image().rect()));
     if (width < 0 || height < 0) painter_->setWorldTransform(base_);
 }
 

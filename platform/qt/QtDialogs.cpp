@@ -101,10 +101,7 @@ void SetApplicationTitle(const QString& title) { TitleStore() = title; }
 
 QString ApplicationTitle() { return TitleStore().isEmpty() ? QCoreApplication::applicationName() : TitleStore(); }
 
-void QtDialogs::ShowMessage(const std::string& text)
-{
-    ShowBox(Parent(), text, ApplicationTitle(), MessageIcon::None);
-}
+void QtDialogs::ShowMessage(const std::string& text) { ShowBox(Parent(), text, ApplicationTitle(), MessageIcon::None); }
 
 bool QtDialogs::InputBox(const std::string& caption, const std::string& prompt, std::string& value, bool masked)
 {
@@ -165,8 +162,8 @@ bool QtDialogs::PrintDialog(PrintDialogOptions& options)
     }
 
     QPrintDialog dialog(printer.get(), Parent());
-    QAbstractPrintDialog::PrintDialogOptions flags = QAbstractPrintDialog::PrintCollateCopies |
-                                                      QAbstractPrintDialog::PrintShowPageSize;
+    QAbstractPrintDialog::PrintDialogOptions flags =
+        QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize;
     if (options.EnablePageNums) flags |= QAbstractPrintDialog::PrintPageRange;
     if (options.EnableSelection) flags |= QAbstractPrintDialog::PrintSelection;
     if (pdfOffered) flags |= QAbstractPrintDialog::PrintToFile;

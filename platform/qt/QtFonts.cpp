@@ -43,8 +43,8 @@ Cache& TheCache()
 constexpr std::size_t kCacheLimit = 512;
 
 // Weights of the lower-case letters a..z and the space in the classic average character width.
-constexpr int kAverageWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6,  35, 20, 56,
-                                     56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2,  166};
+constexpr int kAverageWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                     56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
 
 QFont BaseFont(const LogFont& f)
 {

@@ -14,7 +14,7 @@
 namespace qdx {
 
 struct QtRealisedFont {
-    LogFont request;       // as looked up (Height never 0)
+    LogFont request;  // as looked up (Height never 0)
     QFont font;
     QRawFont raw;          // invalid when no font at all could be loaded
     int emPixels = 0;      // pixels per em

@@ -87,7 +87,8 @@ QIcon AppIcon(const std::string& name)
     InitResources();
     QIcon icon;
     for (int size : kIconSizes)
-        icon.addFile(QStringLiteral(":/qdx/icons/%1-%2.png").arg(QLatin1String(name.c_str())).arg(size), QSize(size, size));
+        icon.addFile(QStringLiteral(":/qdx/icons/%1-%2.png").arg(QLatin1String(name.c_str())).arg(size),
+                     QSize(size, size));
     return icon;
 }
 

@@ -15,7 +15,7 @@ enum QdxCursorId : int {
     crMaoFechada = 1001,  // closed hand: dragging with the left button
     crMaoBaixo = 1002,
     crMaoCima = 1003,
-    crZoom = 1004,        // dragging with the middle button
+    crZoom = 1004,  // dragging with the middle button
     crZoomIn = 1005,
     crZoomOut = 1006,
 };

@@ -22,8 +22,8 @@ constexpr std::uint32_t kAllFields = DevMode::DM_ORIENTATION | DevMode::DM_PAPER
                                      DevMode::DM_PAPERWIDTH | DevMode::DM_COPIES | DevMode::DM_DEFAULTSOURCE |
                                      DevMode::DM_PRINTQUALITY | DevMode::DM_COLLATE;
 
-constexpr int kStatusNotFound = 0x0406;     // IPP: client-error-not-found
-constexpr int kStatusBadHandle = 0x0400;    // IPP: client-error-bad-request
+constexpr int kStatusNotFound = 0x0406;   // IPP: client-error-not-found
+constexpr int kStatusBadHandle = 0x0400;  // IPP: client-error-bad-request
 
 std::string Env(const char* name)
 {

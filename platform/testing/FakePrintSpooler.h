@@ -36,9 +36,9 @@ public:
     int currentIndex = 0;
     int lastError = 0;
     std::vector<std::string> log;
-    DevMode lastDevMode;        // the settings of the last in/out call
-    void* lastParentWindow = nullptr;  // parent window of the last DocumentProperties call
-    DevMode platformDevMode;    // what SetPrinterDevMode received
+    DevMode lastDevMode;                       // the settings of the last in/out call
+    void* lastParentWindow = nullptr;          // parent window of the last DocumentProperties call
+    DevMode platformDevMode;                   // what SetPrinterDevMode received
     RecordingDeviceContext* lastDC = nullptr;  // owned by whoever received it
     // Everything logged by the device contexts this spooler made, kept after they are gone.
     std::vector<std::string> printerLog;

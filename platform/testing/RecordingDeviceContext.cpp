@@ -23,12 +23,8 @@ int RecordingDeviceContext::GetDeviceCaps(DeviceCap index)
     switch (index) {
     case HORZRES: return caps.printableWidth;
     case VERTRES: return caps.printableHeight;
-    case HORZSIZE:
-        return caps.horzSizeMm ? caps.horzSizeMm
-                               : static_cast<int>(caps.printableWidth * 25.4 / caps.dpiX);
-    case VERTSIZE:
-        return caps.vertSizeMm ? caps.vertSizeMm
-                               : static_cast<int>(caps.printableHeight * 25.4 / caps.dpiY);
+    case HORZSIZE: return caps.horzSizeMm ? caps.horzSizeMm : static_cast<int>(caps.printableWidth * 25.4 / caps.dpiX);
+    case VERTSIZE: return caps.vertSizeMm ? caps.vertSizeMm : static_cast<int>(caps.printableHeight * 25.4 / caps.dpiY);
     case LOGPIXELSX: return caps.dpiX;
     case LOGPIXELSY: return caps.dpiY;
     case PHYSICALWIDTH: return caps.physicalWidth;
@@ -72,8 +68,8 @@ LogFont RecordingDeviceContext::SelectFont(const LogFont& f)
     font = f;
     if (!recording) return previous;
     std::ostringstream s;
-    s << "SelectFont h=" << f.Height << " w=" << f.Width << " wt=" << f.Weight
-      << " pf=" << int(f.PitchAndFamily) << " face=" << f.FaceName;
+    s << "SelectFont h=" << f.Height << " w=" << f.Width << " wt=" << f.Weight << " pf=" << int(f.PitchAndFamily)
+      << " face=" << f.FaceName;
     Log(s.str());
     return previous;
 }
@@ -115,8 +111,8 @@ void RecordingDeviceContext::TextOut(int x, int y, const std::string& text)
     if (recording) Log("TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + text);
 }
 
-void RecordingDeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect,
-                                        const std::string& text, const std::vector<int>* advances)
+void RecordingDeviceContext::ExtTextOut(int x, int y, unsigned options, const Rect* rect, const std::string& text,
+                                        const std::vector<int>* advances)
 {
     if (!recording) return;
     std::ostringstream s;
@@ -162,14 +158,16 @@ void RecordingDeviceContext::LineTo(int x, int y)
 
 void RecordingDeviceContext::Rectangle(int l, int t, int r, int b)
 {
-    if (recording) Log("Rectangle " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
-                  std::to_string(b));
+    if (recording)
+        Log("Rectangle " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
+            std::to_string(b));
 }
 
 void RecordingDeviceContext::FillRect(const Rect& rc, Color color)
 {
-    if (recording) Log("FillRect " + std::to_string(rc.left) + " " + std::to_string(rc.top) + " " +
-                  std::to_string(rc.right) + " " + std::to_string(rc.bottom) + " c=" + std::to_string(color));
+    if (recording)
+        Log("FillRect " + std::to_string(rc.left) + " " + std::to_string(rc.top) + " " + std::to_string(rc.right) +
+            " " + std::to_string(rc.bottom) + " c=" + std::to_string(color));
 }
 
 void RecordingDeviceContext::StretchBitmap(int x, int y, int w, int h, const Bitmap& bitmap)
@@ -178,7 +176,7 @@ void RecordingDeviceContext::StretchBitmap(int x, int y, int w, int h, const Bit
     std::string name;
     if (auto* fb = dynamic_cast<const FakeBitmap*>(&bitmap)) name = " " + fb->Name();
     Log("StretchBitmap " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-                  std::to_string(h) + name);
+        std::to_string(h) + name);
 }
 
 bool RecordingDeviceContext::StartDoc(const std::string& name)

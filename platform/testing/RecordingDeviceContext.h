@@ -16,9 +16,9 @@ namespace qdx::testing {
 
 struct DeviceCaps {
     int dpiX = 600, dpiY = 600;
-    int physicalWidth = 4960, physicalHeight = 7016;  // A4 at 600 dpi
-    int offsetX = 0, offsetY = 0;                      // printable-area offset
-    int printableWidth = 4960, printableHeight = 7016; // HORZRES / VERTRES
+    int physicalWidth = 4960, physicalHeight = 7016;    // A4 at 600 dpi
+    int offsetX = 0, offsetY = 0;                       // printable-area offset
+    int printableWidth = 4960, printableHeight = 7016;  // HORZRES / VERTRES
     int technology = DT_RASPRINTER;
     // HORZSIZE / VERTSIZE in whole millimetres; 0 = derived from the above
     int horzSizeMm = 0, vertSizeMm = 0;

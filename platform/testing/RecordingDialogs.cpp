@@ -7,7 +7,10 @@ void RecordingDialogs::MessageBox(const std::string& text, const std::string& ca
     shown.push_back({"MessageBox", text, caption, icon, false});
 }
 
-void RecordingDialogs::ShowMessage(const std::string& text) { shown.push_back({"ShowMessage", text, "", MessageIcon::None, false}); }
+void RecordingDialogs::ShowMessage(const std::string& text)
+{
+    shown.push_back({"ShowMessage", text, "", MessageIcon::None, false});
+}
 
 bool RecordingDialogs::InputBox(const std::string& caption, const std::string& prompt, std::string& value, bool masked)
 {
@@ -61,6 +64,9 @@ void RecordingDialogs::TimedNotice(const std::string& caption, const std::string
     shown.push_back({"Notice", buttonText, caption, MessageIcon::None, false});
 }
 
-void RecordingDialogs::Notify(const std::string& text) { shown.push_back({"Notify", text, "", MessageIcon::None, false}); }
+void RecordingDialogs::Notify(const std::string& text)
+{
+    shown.push_back({"Notify", text, "", MessageIcon::None, false});
+}
 
 }  // namespace qdx::testing

@@ -12,7 +12,8 @@
 namespace qdx::testing {
 
 struct ShownMessage {
-    std::string kind;  // "MessageBox", "ShowMessage", "InputBox", "OpenDialog", "SaveDialog", "PrintDialog", "Notice", "Notify"
+    std::string
+        kind;  // "MessageBox", "ShowMessage", "InputBox", "OpenDialog", "SaveDialog", "PrintDialog", "Notice", "Notify"
     std::string text;
     std::string caption;
     MessageIcon icon = MessageIcon::None;
@@ -23,8 +24,8 @@ class RecordingDialogs : public Dialogs {
 public:
     std::vector<ShownMessage> shown;
     // Scripted answers, taken front first; an empty queue answers "cancel".
-    std::deque<std::optional<std::string>> inputAnswers;   // nullopt = Cancel
-    std::deque<std::optional<std::string>> fileAnswers;    // open and save dialogs
+    std::deque<std::optional<std::string>> inputAnswers;  // nullopt = Cancel
+    std::deque<std::optional<std::string>> fileAnswers;   // open and save dialogs
     std::deque<std::optional<PrintDialogOptions>> printAnswers;
     // The options the last dialogs were shown with
     OpenDialogOptions lastOpen;

@@ -49,8 +49,7 @@ private:
 // A report document of the given version with one item per text on page 1; fields separated
 // by character 160, lines ended by CR LF. headerWord replaces "QDXPrint".
 std::string DocumentText(const std::string& title = "Vendas", const std::string& version = "1",
-                         const std::vector<std::string>& items = {"Total"},
-                         const std::string& headerWord = "QDXPrint");
+                         const std::vector<std::string>& items = {"Total"}, const std::string& headerWord = "QDXPrint");
 
 void WriteBytes(const std::string& fileName, const std::string& bytes);
 std::string ReadBytes(const std::string& fileName);

@@ -31,8 +31,8 @@ TEST(Criptografar, KnownValues)
     // The key repeats: position 8 uses key character 1 again.
     EXPECT_EQ(Encipher("aaaaaaaa").substr(7, 1), Encipher("a").substr(0, 1));
     // Below 32 no step is made; a negative value wraps.
-    EXPECT_EQ(Encipher(std::string(1, '\x10'), "M"), std::string(1, '\x1D'));  // 16 + 77 - 64 = 29
-    EXPECT_EQ(Decipher(std::string(1, '\x0F'), "T"), std::string(1, '\xFB'));  // 15 - 84 + 64 = -5 -> 251
+    EXPECT_EQ(Encipher(std::string(1, '\x10'), "M"), std::string(1, '\x1D'));     // 16 + 77 - 64 = 29
+    EXPECT_EQ(Decipher(std::string(1, '\x0F'), "T"), std::string(1, '\xFB'));     // 15 - 84 + 64 = -5 -> 251
     EXPECT_EQ(Encipher(std::string(1, '\xFF'), "\xFF"), std::string(1, '\xBF'));  // 447 mod 256
 }
 
@@ -42,7 +42,8 @@ TEST(Criptografar, RoundTripFollowsTheRule)
     for (int t = 32; t <= 255; ++t) {
         for (int k = 32; k <= 255; ++k) {
             const std::string key(1, static_cast<char>(k));
-            const int back = static_cast<unsigned char>(Decipher(Encipher(std::string(1, static_cast<char>(t)), key), key)[0]);
+            const int back =
+                static_cast<unsigned char>(Decipher(Encipher(std::string(1, static_cast<char>(t)), key), key)[0]);
             int expected = t;
             if (t != 32 && t + k < 96) expected = t - 1;
             if (t + k > 318) expected = (t + 1) % 256;
@@ -57,7 +58,8 @@ TEST(Criptografar, LettersAndDigitsComeBackUnderKeysOfCapitalsAndDigits)
     for (char c = '0'; c <= '9'; ++c) all += c;
     for (char c = 'A'; c <= 'Z'; ++c) all += c;
     for (char c = 'a'; c <= 'z'; ++c) all += c;
-    for (const std::string key : {"MRT5813", "ABC0000", "ZZZ9999"}) EXPECT_EQ(Decipher(Encipher(all + " x", key), key), all + " x");
+    for (const std::string key : {"MRT5813", "ABC0000", "ZZZ9999"})
+        EXPECT_EQ(Decipher(Encipher(all + " x", key), key), all + " x");
     // Codes 33 to 47 do not come back where the key character is the digit '0' (position 4).
     for (char c = 33; c <= 47; ++c)
         EXPECT_NE(Decipher(Encipher(std::string("aaa") + c, "ABC0000"), "ABC0000"), std::string("aaa") + c);
@@ -129,8 +131,8 @@ TEST(PasswordFile, MatchingLines)
         std::string typed;
         bool matches;
     } cases[] = {
-        {"terceira", true}, {"primeira", true}, {"segunda", false},   {"Segunda", true},
-        {"terceira ", false}, {"", false},      {"<senha>", false},    {"primeir", false},
+        {"terceira", true},   {"primeira", true}, {"segunda", false}, {"Segunda", true},
+        {"terceira ", false}, {"", false},        {"<senha>", false}, {"primeir", false},
     };
     for (const Case& c : cases) EXPECT_EQ(PasswordMatches(file, c.typed, key), c.matches) << c.typed;
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
+#include <optional>
 
 namespace qdx::testing {
 namespace {
@@ -76,7 +76,6 @@ struct PasswordRow {
 
 void PrintTo(const PasswordRow& row, std::ostream* os) { *os << row.name; }
 
-
 const std::string kList = MakePasswordFileContent({"alfa", "Beta7", "gama"});
 
 class PasswordCase : public PasswordFixture, public ::testing::WithParamInterface<PasswordRow> {};
@@ -115,22 +114,33 @@ TEST_P(PasswordCase, DecidesAndTellsTheUser)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordCase,
-    ::testing::Values(
-        PasswordRow{"NoEntryNoPrompt", {}, std::nullopt, true, false},
-        PasswordRow{"EntryInOtherLetterCase", {{"VENDAS.klv.PASSWD", kList}}, "alfa", true, true},
-        PasswordRow{"OtherExtensionIsNoEntry", {{"Vendas.qdx.passwd", kList}}, std::nullopt, true, false},
-        PasswordRow{"ThirdLineMatches", {{"Vendas.KLV.passwd", kList}}, "gama", true, true},
-        PasswordRow{"LetterCaseMatters", {{"Vendas.KLV.passwd", kList}}, "beta7", false, true},
-        PasswordRow{"TrailingBlankRefused", {{"Vendas.KLV.passwd", kList}}, "alfa ", false, true},
-        PasswordRow{"EmptyEntryRefusedAfterPrompt", {{"Vendas.KLV.passwd", ""}}, "", false, true},
-        PasswordRow{"CancelRefusedEvenForTheDefaultText",
-                    {{"Vendas.KLV.passwd", MakePasswordFileContent({"<senha>"})}}, std::nullopt, false, true},
-        PasswordRow{"DefaultTextTypedIsAPassword",
-                    {{"Vendas.KLV.passwd", MakePasswordFileContent({"<senha>"})}}, "<senha>", true, true},
-        PasswordRow{"AccentTypedAsUtf8", {{"Vendas.KLV.passwd", MakePasswordFileContent({"n\xE3o"})}},
-                    "n\xC3\xA3o", true, true},
-        PasswordRow{"CharacterOutsideTheCodePageMatchesNothing",
-                    {{"Vendas.KLV.passwd", MakePasswordFileContent({"senha?"})}}, "senha\xC4\x85", false, true}),
+    ::testing::Values(PasswordRow{"NoEntryNoPrompt", {}, std::nullopt, true, false},
+                      PasswordRow{"EntryInOtherLetterCase", {{"VENDAS.klv.PASSWD", kList}}, "alfa", true, true},
+                      PasswordRow{"OtherExtensionIsNoEntry", {{"Vendas.qdx.passwd", kList}}, std::nullopt, true, false},
+                      PasswordRow{"ThirdLineMatches", {{"Vendas.KLV.passwd", kList}}, "gama", true, true},
+                      PasswordRow{"LetterCaseMatters", {{"Vendas.KLV.passwd", kList}}, "beta7", false, true},
+                      PasswordRow{"TrailingBlankRefused", {{"Vendas.KLV.passwd", kList}}, "alfa ", false, true},
+                      PasswordRow{"EmptyEntryRefusedAfterPrompt", {{"Vendas.KLV.passwd", ""}}, "", false, true},
+                      PasswordRow{"CancelRefusedEvenForTheDefaultText",
+                                  {{"Vendas.KLV.passwd", MakePasswordFileContent({"<senha>"})}},
+                                  std::nullopt,
+                                  false,
+                                  true},
+                      PasswordRow{"DefaultTextTypedIsAPassword",
+                                  {{"Vendas.KLV.passwd", MakePasswordFileContent({"<senha>"})}},
+                                  "<senha>",
+                                  true,
+                                  true},
+                      PasswordRow{"AccentTypedAsUtf8",
+                                  {{"Vendas.KLV.passwd", MakePasswordFileContent({"n\xE3o"})}},
+                                  "n\xC3\xA3o",
+                                  true,
+                                  true},
+                      PasswordRow{"CharacterOutsideTheCodePageMatchesNothing",
+                                  {{"Vendas.KLV.passwd", MakePasswordFileContent({"senha?"})}},
+                                  "senha\xC4\x85",
+                                  false,
+                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PasswordFixture, ExtractedEntryLivesInAFreshPrivateFolderUntilDiscarded)

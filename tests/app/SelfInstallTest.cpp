@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 namespace qdx::testing {
 namespace {
@@ -25,7 +25,9 @@ protected:
     SelfInstall()
     {
         fs::create_directories(fs::path(h.system.programFile).parent_path());
-        WriteBytes(h.system.programFile, "\x7F" "ELF new build");
+        WriteBytes(h.system.programFile,
+                   "\x7F"
+                   "ELF new build");
         h.commands.installed = {"update-mime-database", "xdg-mime"};
     }
 
@@ -62,7 +64,9 @@ TEST_F(SelfInstall, FreshInstallWritesEverythingAndTellsOnce)
     EXPECT_EQ(InstallMessages(), 1);
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
 
-    EXPECT_EQ(ReadBytes(Exe()), "\x7F" "ELF new build");
+    EXPECT_EQ(ReadBytes(Exe()),
+              "\x7F"
+              "ELF new build");
     struct stat st {};
     ASSERT_EQ(::stat(Exe().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -107,8 +111,9 @@ TEST_F(SelfInstall, WithoutXdgMimeTheDefaultApplicationListIsEdited)
     h.commands.installed.clear();
     const std::string list = h.install.configHome + "mimeapps.list";
     fs::create_directories(h.install.configHome);
-    WriteBytes(list, "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-                     "application/x-qdxrel-klv=old.desktop;\nimage/png=eog.desktop;\n");
+    WriteBytes(list,
+               "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+               "application/x-qdxrel-klv=old.desktop;\nimage/png=eog.desktop;\n");
     Install();
 
     EXPECT_EQ(ReadBytes(list),
@@ -123,13 +128,15 @@ TEST_F(SelfInstall, RewriteReplacesWhatAnEarlierInstallationLeft)
 {
     const std::string desktopFile = DesktopFilePath(h.install.dataHome);
     fs::create_directories(fs::path(desktopFile).parent_path());
-    WriteBytes(desktopFile, "[Desktop Entry]\nType=Application\nName=Old\nExec=/old/qdxrel %f\n"
-                            "Actions=print;\nMimeType=application/x-qdxrel-klv;\n\n"
-                            "[Desktop Action print]\nName=Imprimir\nExec=/old/qdxrel --print %f\n");
+    WriteBytes(desktopFile,
+               "[Desktop Entry]\nType=Application\nName=Old\nExec=/old/qdxrel %f\n"
+               "Actions=print;\nMimeType=application/x-qdxrel-klv;\n\n"
+               "[Desktop Action print]\nName=Imprimir\nExec=/old/qdxrel --print %f\n");
     const std::string packageFile = MimePackagePath(h.install.dataHome);
     fs::create_directories(fs::path(packageFile).parent_path());
-    WriteBytes(packageFile, "<mime-info><mime-type type=\"application/x-qdxrel-klv\"><glob pattern=\"*.zzz\"/>"
-                            "</mime-type></mime-info>");
+    WriteBytes(packageFile,
+               "<mime-info><mime-type type=\"application/x-qdxrel-klv\"><glob pattern=\"*.zzz\"/>"
+               "</mime-type></mime-info>");
     const std::string icons = h.install.dataHome + "icons/hicolor/";
     const std::vector<std::string> stale{icons + "512x512/apps/qdxrel.png",
                                          icons + "scalable/mimetypes/application-x-qdxrel-klv.svg"};
@@ -159,7 +166,6 @@ struct CopyRow {
 };
 
 void PrintTo(const CopyRow& row, std::ostream* os) { *os << row.name; }
-
 
 class CopyRule : public SelfInstall, public ::testing::WithParamInterface<CopyRow> {};
 
@@ -191,15 +197,14 @@ TEST_P(CopyRule, CopiesUnlessRunningFromThereWithBothTypesRegistered)
     EXPECT_EQ(InstallMessages(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CopyRule,
-    ::testing::Values(CopyRow{"BothRegisteredFromBinDir", true, true, true, false},
-                      CopyRow{"BothRegisteredFromElsewhere", true, true, false, true},
-                      CopyRow{"NoneRegisteredFromBinDir", false, false, true, true},
-                      CopyRow{"OnlyDocumentTypeFromBinDir", false, true, true, true},
-                      // The archive type's registration also registers the document type.
-                      CopyRow{"OnlyArchiveTypeFromBinDir", true, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, CopyRule,
+                         ::testing::Values(CopyRow{"BothRegisteredFromBinDir", true, true, true, false},
+                                           CopyRow{"BothRegisteredFromElsewhere", true, true, false, true},
+                                           CopyRow{"NoneRegisteredFromBinDir", false, false, true, true},
+                                           CopyRow{"OnlyDocumentTypeFromBinDir", false, true, true, true},
+                                           // The archive type's registration also registers the document type.
+                                           CopyRow{"OnlyArchiveTypeFromBinDir", true, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelfInstall, TheRunningProgramIsNeverCopiedOntoItself)
 {
@@ -246,7 +251,8 @@ TEST(InstallPathsTest, FollowHomeAndTheXdgVariables)
         {std::nullopt, "/srv/data", std::nullopt, "", "/srv/data/", ""},
     };
     for (const Row& row : rows) {
-        ScopedEnv home("HOME", row.home), data("XDG_DATA_HOME", row.dataHome), config("XDG_CONFIG_HOME", row.configHome);
+        ScopedEnv home("HOME", row.home), data("XDG_DATA_HOME", row.dataHome),
+            config("XDG_CONFIG_HOME", row.configHome);
         const InstallPaths p = InstallPaths::FromEnvironment();
         EXPECT_EQ(p.binDir, row.bin);
         EXPECT_EQ(p.dataHome, row.data);
@@ -279,8 +285,9 @@ TEST(DefaultApplications, SetsOurTypesAndKeepsEverythingElse)
         std::string before, after;
     };
     const Row rows[] = {
-        {"", "[Default Applications]\napplication/x-qdxrel-klv=qdxrel.desktop;\n"
-             "application/x-qdxrel-qdx=qdxrel.desktop;\n"},
+        {"",
+         "[Default Applications]\napplication/x-qdxrel-klv=qdxrel.desktop;\n"
+         "application/x-qdxrel-qdx=qdxrel.desktop;\n"},
         {"[Added Associations]\na/b=x.desktop;\n",
          "[Added Associations]\na/b=x.desktop;\n\n[Default Applications]\n"
          "application/x-qdxrel-klv=qdxrel.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop;\n"},

@@ -40,7 +40,6 @@ struct FailureRow {
 
 void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
 
-
 class StartupFailure : public ::testing::TestWithParam<FailureRow> {};
 
 TEST_P(StartupFailure, ShowsOneMessageAndEndsTheProgram)
@@ -65,53 +64,52 @@ const std::string kWrongFormat = "Erro ao tentar abrir o relatório. Formato de 
 
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, StartupFailure,
-    ::testing::Values(
-        FailureRow{"NoPrinter", [](ViewerHarness& h, auto&) { h.spooler.printers.clear(); },
-                   "Não há impressoras instalada neste computador", "Erro"},
-        FailureRow{"DefaultPrinterWillNotOpen",
-                   [](ViewerHarness& h, auto&) { h.spooler.printers[0].canOpen = false; },
-                   "Não foi possível abrir a impressora para a visualização do relatório", "Erro - 1801"},
-        FailureRow{"MissingFile", [](ViewerHarness& h, auto& args) { args = {h.dir.File("Vendas.KLV")}; },
-                   "Arquivo não encontrado", "Aviso"},
-        FailureRow{"DirectoryIsNoFile", [](ViewerHarness& h, auto& args) { args = {h.dir.Path()}; },
-                   "Arquivo não encontrado", "Aviso"},
-        FailureRow{"HeaderWordInLowerCase",
-                   [](ViewerHarness& h, auto& args) {
-                       WriteBytes(h.dir.File("r.qdx"), DocumentText("T", "1", {"x"}, "qdxprint"));
-                       args = {h.dir.File("r.qdx")};
-                   },
-                   kWrongFormat, "Erro"},
-        FailureRow{"EmptyFile",
-                   [](ViewerHarness& h, auto& args) {
-                       WriteBytes(h.dir.File("empty.KLV"), "");
-                       args = {h.dir.File("empty.KLV")};
-                   },
-                   kWrongFormat, "Erro"},
-        FailureRow{"DamagedArchive",
-                   [](ViewerHarness& h, auto& args) {
-                       const std::string file = h.dir.File("Vendas.KLV");
-                       WriteArchive(file, {{"report.qdx", DocumentText()}});
-                       std::string bytes = ReadBytes(file);
-                       bytes[2] = static_cast<char>(bytes[2] ^ 0x55);
-                       WriteBytes(file, bytes);
-                       args = {file};
-                   },
-                   kWrongFormat, "Erro"},
-        FailureRow{"VersionAboveOne",
-                   [](ViewerHarness& h, auto& args) {
-                       WriteBytes(h.dir.File("r.qdx"), DocumentText("T", "2"));
-                       args = {h.dir.File("r.qdx")};
-                   },
-                   "Erro ao tentar abrir o relatório. Versão de arquivo não conhecida", "Erro"},
-        FailureRow{"PasswordRefused",
-                   [](ViewerHarness& h, auto& args) {
-                       const std::string file = h.dir.File("Vendas.KLV");
-                       WriteArchive(file, {{"report.qdx", DocumentText()},
-                                           {"Vendas.KLV.passwd", MakePasswordFileContent({"certa"})}});
-                       h.dialogs.inputAnswers.push_back(std::string("errada"));
-                       args = {file};
-                   },
-                   "Senha incorreta", "Aviso"}),
+    ::testing::Values(FailureRow{"NoPrinter", [](ViewerHarness& h, auto&) { h.spooler.printers.clear(); },
+                                 "Não há impressoras instalada neste computador", "Erro"},
+                      FailureRow{"DefaultPrinterWillNotOpen",
+                                 [](ViewerHarness& h, auto&) { h.spooler.printers[0].canOpen = false; },
+                                 "Não foi possível abrir a impressora para a visualização do relatório", "Erro - 1801"},
+                      FailureRow{"MissingFile", [](ViewerHarness& h, auto& args) { args = {h.dir.File("Vendas.KLV")}; },
+                                 "Arquivo não encontrado", "Aviso"},
+                      FailureRow{"DirectoryIsNoFile", [](ViewerHarness& h, auto& args) { args = {h.dir.Path()}; },
+                                 "Arquivo não encontrado", "Aviso"},
+                      FailureRow{"HeaderWordInLowerCase",
+                                 [](ViewerHarness& h, auto& args) {
+                                     WriteBytes(h.dir.File("r.qdx"), DocumentText("T", "1", {"x"}, "qdxprint"));
+                                     args = {h.dir.File("r.qdx")};
+                                 },
+                                 kWrongFormat, "Erro"},
+                      FailureRow{"EmptyFile",
+                                 [](ViewerHarness& h, auto& args) {
+                                     WriteBytes(h.dir.File("empty.KLV"), "");
+                                     args = {h.dir.File("empty.KLV")};
+                                 },
+                                 kWrongFormat, "Erro"},
+                      FailureRow{"DamagedArchive",
+                                 [](ViewerHarness& h, auto& args) {
+                                     const std::string file = h.dir.File("Vendas.KLV");
+                                     WriteArchive(file, {{"report.qdx", DocumentText()}});
+                                     std::string bytes = ReadBytes(file);
+                                     bytes[2] = static_cast<char>(bytes[2] ^ 0x55);
+                                     WriteBytes(file, bytes);
+                                     args = {file};
+                                 },
+                                 kWrongFormat, "Erro"},
+                      FailureRow{"VersionAboveOne",
+                                 [](ViewerHarness& h, auto& args) {
+                                     WriteBytes(h.dir.File("r.qdx"), DocumentText("T", "2"));
+                                     args = {h.dir.File("r.qdx")};
+                                 },
+                                 "Erro ao tentar abrir o relatório. Versão de arquivo não conhecida", "Erro"},
+                      FailureRow{"PasswordRefused",
+                                 [](ViewerHarness& h, auto& args) {
+                                     const std::string file = h.dir.File("Vendas.KLV");
+                                     WriteArchive(file, {{"report.qdx", DocumentText()},
+                                                         {"Vendas.KLV.passwd", MakePasswordFileContent({"certa"})}});
+                                     h.dialogs.inputAnswers.push_back(std::string("errada"));
+                                     args = {file};
+                                 },
+                                 "Senha incorreta", "Aviso"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, CancelledOpenDialogEndsAfterTheInstallMessage)

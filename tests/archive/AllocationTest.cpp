@@ -22,8 +22,7 @@ void* operator new(std::size_t size)
 {
     if (g_watching.load(std::memory_order_relaxed)) {
         std::size_t seen = g_largest.load(std::memory_order_relaxed);
-        while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
-        }
+        while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {}
     }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();

@@ -2,14 +2,14 @@
 
 #include "platform/TempDir.h"
 
+#include <sys/stat.h>
+#include <zlib.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <zlib.h>
 
 namespace qdx::testing {
 
@@ -79,12 +79,14 @@ void RecordProgress(TZLBArchive& archive, ProgressLog& log)
 
 TZLBTrailer ReadTrailer(const std::string& archiveBytes)
 {
-    return DecodeTrailer(reinterpret_cast<const std::uint8_t*>(archiveBytes.data() + archiveBytes.size() - kZLBTrailerSize));
+    return DecodeTrailer(
+        reinterpret_cast<const std::uint8_t*>(archiveBytes.data() + archiveBytes.size() - kZLBTrailerSize));
 }
 
 void WriteTrailer(std::string& archiveBytes, const TZLBTrailer& trailer)
 {
-    EncodeTrailer(trailer, reinterpret_cast<std::uint8_t*>(archiveBytes.data() + archiveBytes.size() - kZLBTrailerSize));
+    EncodeTrailer(trailer,
+                  reinterpret_cast<std::uint8_t*>(archiveBytes.data() + archiveBytes.size() - kZLBTrailerSize));
 }
 
 void RefreshArchiveCrc(std::string& archiveBytes)

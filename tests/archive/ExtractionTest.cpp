@@ -7,21 +7,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace qdx {
 namespace {
 
+using ::testing::ElementsAre;
 using testing::Exists;
 using testing::Fixture;
 using testing::ProgressLog;
 using testing::ReadBytes;
 using testing::ScratchDir;
 using testing::WriteBytes;
-using ::testing::ElementsAre;
 
 const std::string& Doc()
 {

@@ -10,18 +10,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 namespace qdx {
 namespace {
 
 using testing::DirNames;
+using ::testing::ElementsAre;
 using testing::Fixture;
 using testing::ReadBytes;
 using testing::ScratchDir;
-using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 TEST(ExtractReportArchive, ExtractsEverythingAndNamesTheDocument)

@@ -7,20 +7,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 namespace qdx {
 namespace {
 
+using ::testing::ElementsAre;
 using testing::Fixture;
+using ::testing::Pair;
 using testing::ProgressLog;
 using testing::ReadBytes;
 using testing::ScratchDir;
 using testing::WriteBytes;
-using ::testing::ElementsAre;
-using ::testing::Pair;
 
 void ExpectClosed(const TZLBArchive& archive)
 {
@@ -80,7 +80,7 @@ TEST(OpenArchive, FixturesFromTheByteLayoutOpen)
         int count;
         const char* firstName;
     } cases[] = {
-        {"two_packed.klv", 2, "a.qdx"}, {"two_raw.klv", 2, "a.qdx"},     {"ten_packed.klv", 10, "f0.txt"},
+        {"two_packed.klv", 2, "a.qdx"}, {"two_raw.klv", 2, "a.qdx"},        {"ten_packed.klv", 10, "f0.txt"},
         {"empty.klv", 0, nullptr},      {"negative_count.klv", 0, nullptr}, {"reserved_set.klv", 1, "a.qdx"},
     };
     for (const Case& c : cases) {
@@ -244,8 +244,11 @@ TEST(OpenArchive, ProgressSequences)
         ProgressLog expected;
     } cases[] = {
         // 5320 registry bytes in blocks of 4096 and 1224
-        {"ten_packed.klv", {{"", 0}, {"Extracting archive registry", 77}, {"Extracting archive registry", 100},
-                            {Fixture("ten_packed.klv"), 0}}},
+        {"ten_packed.klv",
+         {{"", 0},
+          {"Extracting archive registry", 77},
+          {"Extracting archive registry", 100},
+          {Fixture("ten_packed.klv"), 0}}},
         {"ten_raw.klv", {{"", 0}, {Fixture("ten_raw.klv"), 0}}},
         {"empty.klv", {{"", 0}, {Fixture("empty.klv"), 0}}},
     };

@@ -14,12 +14,12 @@ namespace qdx {
 namespace {
 
 using testing::DirNames;
+using ::testing::ElementsAre;
 using testing::Exists;
 using testing::Fixture;
+using ::testing::IsEmpty;
 using testing::ReadBytes;
 using testing::ScratchDir;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 std::string ErrorOf(const std::function<void()>& f)
 {

@@ -110,8 +110,8 @@ TEST(ArchiveWriter, ReservedFieldsAreZero)
     EXPECT_EQ(t.ArchiveCrc, testing::Crc32(bytes.substr(0, bytes.size() - kZLBTrailerSize)));
     for (int i = 0; i < 2; ++i) {
         const std::string record = bytes.substr(t.RegistryOffset + i * kZLBFileEntrySize, kZLBFileEntrySize);
-        EXPECT_EQ(record.substr(516, 4), std::string(4, '\0'));  // Reserved
-        EXPECT_EQ(record.substr(529, 3), std::string(3, '\0'));  // padding
+        EXPECT_EQ(record.substr(516, 4), std::string(4, '\0'));        // Reserved
+        EXPECT_EQ(record.substr(529, 3), std::string(3, '\0'));        // padding
         EXPECT_EQ(record.substr(1 + 5, 250), std::string(250, '\0'));  // after the name
     }
 }

@@ -93,7 +93,8 @@ TEST_F(ArchiveTest, PackedArchiveListsExtractsAndOpens)
         // it as they are (a registry record begins with the name's length byte).
         const std::string bytes = ReadFile(archive);
         EXPECT_EQ(c.method == "stored", bytes.find(ReadFile(attachment)) != std::string::npos);
-        EXPECT_EQ(c.rawRegistry, bytes.find(std::string("\x09" "anexo.bin")) != std::string::npos);
+        EXPECT_EQ(c.rawRegistry, bytes.find(std::string("\x09"
+                                                        "anexo.bin")) != std::string::npos);
 
         const fs::path out = Dir() / ("saida" + tag);
         fs::create_directory(out);
@@ -127,8 +128,8 @@ TEST_F(ArchiveTest, ExtractMakesTheFolderAndReplacesFiles)
 TEST_F(ArchiveTest, SampleArchivesList)
 {
     const std::string document = ReadFile(SamplePath("Vendas.qdx"));
-    const std::string entry = "0\tVendas.qdx\t" + std::to_string(document.size()) + "\tdeflated\t" +
-                              Hex8(Crc32(document)) + "\n";
+    const std::string entry =
+        "0\tVendas.qdx\t" + std::to_string(document.size()) + "\tdeflated\t" + Hex8(Crc32(document)) + "\n";
     const ChildResult plain = Qdx({"list", SamplePath("Vendas.KLV")});
     ASSERT_TRUE(Succeeds(plain));
     EXPECT_EQ(entry, plain.out);

@@ -12,10 +12,10 @@ namespace qdx::testing {
 using Environment = std::map<std::string, std::string>;
 
 struct ChildResult {
-    int status = -1;         // exit status; 128 + signal number when killed by a signal
-    bool timedOut = false;   // killed because it ran past its time
-    std::string out;         // standard output
-    std::string err;         // standard error
+    int status = -1;        // exit status; 128 + signal number when killed by a signal
+    bool timedOut = false;  // killed because it ran past its time
+    std::string out;        // standard output
+    std::string err;        // standard error
 };
 
 // Runs program (a path) with args. The child gets exactly env as its environment, input on

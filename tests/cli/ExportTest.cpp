@@ -56,8 +56,8 @@ struct Word {
 
 std::string Unescape(std::string text)
 {
-    for (const auto& [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
-                                   {"&amp;", "&"}}) {
+    for (const auto& [from, to] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
         for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, std::strlen(from), to);
     }
     return text;
@@ -111,8 +111,8 @@ std::vector<DumpedItem> ParseDump(const std::string& out)
             start = tab + 1;
         }
         if (f.size() != 5) continue;
-        items.push_back({std::stod(f[0]), std::stod(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]),
-                         line.substr(start)});
+        items.push_back(
+            {std::stod(f[0]), std::stod(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), line.substr(start)});
     }
     return items;
 }

@@ -38,7 +38,9 @@ TEST_F(FailureTest, FilesThatAreNoReport)
 {
     const std::string badFormat = "Erro ao tentar abrir o relatório. Formato de arquivo inválido";
     const std::string badVersion = "Erro ao tentar abrir o relatório. Versão de arquivo não conhecida";
-    const std::string text = Write("notas.qdx", "Lista de compras\r\nArroz\xA0" "2\r\n");
+    const std::string text = Write("notas.qdx",
+                                   "Lista de compras\r\nArroz\xA0"
+                                   "2\r\n");
     const std::string empty = Write("vazio.qdx", "");
     const std::string lower = WriteDocument("minusculas.qdx", Fields({"qdxprint", "x", "1", "y", "T"}));
     const std::string v2 = WriteDocument("v2.qdx", Fields({"QDXPrint", "x", "2", "y", "T"}));
@@ -55,7 +57,8 @@ TEST_F(FailureTest, FilesThatAreNoReport)
         {"version not a number", {"info", vText}, "'um' is not a valid integer value"},
         {"missing file, info", {"info", missing}, "Arquivo não encontrado"},
         {"missing file, dump", {"dump", missing}, "Arquivo não encontrado"},
-        {"missing file, export", {"export", missing, "--format", "pdf", "-o", (Dir() / "x.pdf").string()},
+        {"missing file, export",
+         {"export", missing, "--format", "pdf", "-o", (Dir() / "x.pdf").string()},
          "Arquivo não encontrado"},
     });
 }
@@ -86,9 +89,11 @@ TEST_F(FailureTest, PagesOutsideTheReport)
         {"--page after the last", {"dump", sample, "--page", "5"}, "Página fora do intervalo"},
         {"--page -1", {"dump", sample, "--page", "-1"}, "Página fora do intervalo"},
         {"--page not a number", {"dump", sample, "--page", "um"}, "option --page needs a number, not 'um'"},
-        {"--pages after the last", {"export", sample, "--format", "pdf", "-o", out, "--pages", "3-5"},
+        {"--pages after the last",
+         {"export", sample, "--format", "pdf", "-o", out, "--pages", "3-5"},
          "Página fora do intervalo"},
-        {"--pages backwards", {"export", sample, "--format", "pdf", "-o", out, "--pages", "3-2"},
+        {"--pages backwards",
+         {"export", sample, "--format", "pdf", "-o", out, "--pages", "3-2"},
          "page range '3-2' is not A-B with 1 <= A <= B"},
     });
     EXPECT_FALSE(std::filesystem::exists(out));
@@ -131,8 +136,10 @@ TEST_F(FailureTest, NoPrinterAtAll)
     const Environment none = {{"QDXREL_NO_PDF_PRINTER", "1"}};
     Check({
         {"info", {"info", SamplePath("Vendas.KLV")}, "Impossível inicializar impressora", none},
-        {"export", {"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", (Dir() / "x.rtf").string()},
-         "Impossível inicializar impressora", none},
+        {"export",
+         {"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", (Dir() / "x.rtf").string()},
+         "Impossível inicializar impressora",
+         none},
     });
 }
 
@@ -141,7 +148,8 @@ TEST_F(FailureTest, CommandLineMistakes)
     const std::string sample = SamplePath("Vendas.qdx");
     Check({
         {"unknown option", {"info", sample, "--verbose"}, "unknown option --verbose"},
-        {"unknown format", {"export", sample, "--format", "docx", "-o", (Dir() / "x").string()},
+        {"unknown format",
+         {"export", sample, "--format", "docx", "-o", (Dir() / "x").string()},
          "unknown format 'docx': rtf, epson, ibm, pdf or png"},
         {"option without value", {"dump", sample, "--page"}, "option --page needs a value"},
         {"no copies", {"print", sample, "--copies", "0"}, "--copies needs a number of at least 1"},

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <locale.h>
+#include <algorithm>
 
 namespace qdx::testing {
 namespace {

@@ -122,12 +122,12 @@ TEST_F(PrintTest, ProtectedArchiveNeedsItsPassword)
 {
     const std::string out = Queue("qdxsenha");
     ASSERT_FALSE(out.empty());
-    EXPECT_TRUE(FailsWith(Qdx({"print", SamplePath("VendasSenha.KLV"), "--printer", "qdxsenha", "--password-stdin"},
-                              "errado\n"),
-                          "Senha incorreta"));
-    ASSERT_TRUE(Succeeds(Qdx({"print", SamplePath("VendasSenha.KLV"), "--printer", "qdxsenha", "--pages", "4-4",
-                              "--password-stdin"},
-                             "segredo\n")));
+    EXPECT_TRUE(FailsWith(
+        Qdx({"print", SamplePath("VendasSenha.KLV"), "--printer", "qdxsenha", "--password-stdin"}, "errado\n"),
+        "Senha incorreta"));
+    ASSERT_TRUE(Succeeds(
+        Qdx({"print", SamplePath("VendasSenha.KLV"), "--printer", "qdxsenha", "--pages", "4-4", "--password-stdin"},
+            "segredo\n")));
     ASSERT_TRUE(cups_->WaitForPdf(out)) << "no job arrived at " << out;
     EXPECT_EQ("1", PdfPages(out));
 }

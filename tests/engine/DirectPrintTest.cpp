@@ -25,7 +25,8 @@ TEST_F(EngineTest, ADirectJobDrawsOnThePrinterAndEndsTheDocument)
     plug->SetPreVisualizar(false);
     plug->SetTitulo("Vendas");
     plug->BeginJob();
-    EXPECT_EQ((std::vector<std::string>{"StartDoc Vendas", "StartPage"}), RecordingDeviceContext::DrawingOf(spooler.printerLog));
+    EXPECT_EQ((std::vector<std::string>{"StartDoc Vendas", "StartPage"}),
+              RecordingDeviceContext::DrawingOf(spooler.printerLog));
     EXPECT_EQ(omPrint, plug->OutputMode());
     spooler.printerLog.clear();
     plug->WriteItem("Um", 0, 10, 20);
@@ -33,14 +34,13 @@ TEST_F(EngineTest, ADirectJobDrawsOnThePrinterAndEndsTheDocument)
     plug->WriteItem("Dois", 0, 10, 20);
     plug->EndJob();
 
-    std::vector<std::string> expected = {"TextOut Topo", "TextOut Um",
-                                         "TextOut Pagina1", "EndPage", "StartPage", "TextOut Topo",
-                                         "TextOut Dois", "TextOut Pagina2", "EndPage", "EndDoc"};
+    std::vector<std::string> expected = {"TextOut Topo", "TextOut Um",   "TextOut Pagina1", "EndPage", "StartPage",
+                                         "TextOut Topo", "TextOut Dois", "TextOut Pagina2", "EndPage", "EndDoc"};
     EXPECT_EQ(expected, DocumentAndTexts(spooler.printerLog));
     EXPECT_EQ(1, printed);
     EXPECT_EQ(0, spooler.openHandles);  // the job is released
     EXPECT_EQ(nullptr, plug->Preview());
-    EXPECT_TRUE(StoreItems().empty());   // nothing recorded
+    EXPECT_TRUE(StoreItems().empty());  // nothing recorded
 }
 
 TEST_F(EngineTest, ADirectJobTracesOnlyTheEventMarkers)
@@ -72,8 +72,8 @@ TEST_F(EngineTest, PrintingFromThePreviewReplaysTheChosenPagesAndReturnsToPageOn
     plug->OnPrint = [&](TQDXPrintPlug&) { ++printed; };
     spooler.printerLog.clear();
     plug->PrintPages("Outra", 2, 3, 2, false);
-    EXPECT_EQ((std::vector<std::string>{"StartDoc", "StartPage", "TextOut 2", "EndPage", "StartPage",
-                                        "TextOut 3", "EndPage", "EndDoc"}),
+    EXPECT_EQ((std::vector<std::string>{"StartDoc", "StartPage", "TextOut 2", "EndPage", "StartPage", "TextOut 3",
+                                        "EndPage", "EndDoc"}),
               DocumentAndTexts(spooler.printerLog));
     EXPECT_EQ(2, spooler.lastDevMode.Copies);
     EXPECT_EQ(0, spooler.lastDevMode.Collate);

@@ -72,8 +72,7 @@ TEST_F(EngineTest, SettersRecordTagsWhileACaptureIsOpen)
     plug->SetFormulario("Carta");
     plug->SetMargemEsquerda(12);
     plug->SetOrientacao(2);
-    EXPECT_EQ((std::vector<std::string>{"@NAOIMPRIMIVEL@005", "@FORMULARIO@Carta", "@ESQUERDA@012",
-                                        "@ORIENTACAO@002"}),
+    EXPECT_EQ((std::vector<std::string>{"@NAOIMPRIMIVEL@005", "@FORMULARIO@Carta", "@ESQUERDA@012", "@ORIENTACAO@002"}),
               HostTexts(StoreTexts()));
     plug->EndJob();
     // Replaying the page applies the recorded values.
@@ -91,9 +90,9 @@ TEST_F(EngineTest, PageSettingAndNumberItems)
         const char* text;
         bool expected;
     } cases[] = {
-        {"@SUPERIOR@010", true},  {"@CABECALHO@1", true},      {"x @PAGINA@", true},   {"@TOTALPAGINAS@", true},
-        {"a@C@b", true},          {"@TOTALGRUPO@", true},      {"@CONTAGEMGRUPO@", true}, {"@FORMULARIO@A4", false},
-        {"@NOVAPAGINA@", false},  {"@superior@010", false},    {"texto", false},        {"@LINE@100", false},
+        {"@SUPERIOR@010", true}, {"@CABECALHO@1", true},   {"x @PAGINA@", true},      {"@TOTALPAGINAS@", true},
+        {"a@C@b", true},         {"@TOTALGRUPO@", true},   {"@CONTAGEMGRUPO@", true}, {"@FORMULARIO@A4", false},
+        {"@NOVAPAGINA@", false}, {"@superior@010", false}, {"texto", false},          {"@LINE@100", false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, TQDXPrintPlug::IsPageSettingOrNumberItem(c.text)) << c.text;
 }
@@ -139,11 +138,22 @@ TEST_F(EngineTest, HeaderAndFooterEventsFrameEachPage)
     std::vector<std::pair<std::string, int>> recorded;
     for (std::size_t i = 7; i < items.size(); ++i) recorded.push_back({items[i].Text, items[i].Band});
     std::vector<std::pair<std::string, int>> expected = {
-        {"@TOTALGRUPO@", 0}, {"Cabeçalho", 1}, {"corpo 1", 0}, {"Rodapé @PAGINA@", 2},
+        {"@TOTALGRUPO@", 0},
+        {"Cabeçalho", 1},
+        {"corpo 1", 0},
+        {"Rodapé @PAGINA@", 2},
         // page 2: the page settings again before the header, then the header, then the item
-        {"@CABECALHO@000", 0}, {"@SUPERIOR@008", 0}, {"@INFERIOR@008", 0}, {"@ESQUERDA@008", 0},
-        {"@NAOIMPRIMIVEL@008", 0}, {"@ORIENTACAO@001", 0}, {"@RODAPE@000", 0}, {"Cabeçalho", 1},
-        {"@NOVAPAGINA@", 0}, {"corpo 2", 0}, {"Rodapé @PAGINA@", 2}};
+        {"@CABECALHO@000", 0},
+        {"@SUPERIOR@008", 0},
+        {"@INFERIOR@008", 0},
+        {"@ESQUERDA@008", 0},
+        {"@NAOIMPRIMIVEL@008", 0},
+        {"@ORIENTACAO@001", 0},
+        {"@RODAPE@000", 0},
+        {"Cabeçalho", 1},
+        {"@NOVAPAGINA@", 0},
+        {"corpo 2", 0},
+        {"Rodapé @PAGINA@", 2}};
     EXPECT_EQ(expected, recorded);
     EXPECT_EQ(2u, plug->PageIndex().size());
     EXPECT_EQ(10, plug->PageIndex()[0]);

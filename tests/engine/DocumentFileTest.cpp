@@ -41,7 +41,9 @@ TEST_F(EngineTest, IrregularItemLinesAreJoined)
         // two separators inside the text: three pieces joined
         Fields({"1", "2", "a", "b", "c", "0", "0", "0"}),
         // a text written over three lines
-        Fields({"1", "2", "linha1"}), "linha2", "linha3" + kSep + "6" + kSep + "0" + kSep + "0",
+        Fields({"1", "2", "linha1"}),
+        "linha2",
+        "linha3" + kSep + "6" + kSep + "0" + kSep + "0",
         // decimal commas and an empty piece inside the text
         Fields({"1,25", "-1", "x", "y", "", "2", "0", "1"}),
     };
@@ -143,14 +145,38 @@ TEST_F(EngineTest, BrokenDocumentsFailAndKeepTheReportShown)
         std::function<void(DocumentText&)> damage;
         bool conversion;
     } cases[] = {
-        {"version not a number", [](DocumentText& d) { d.header = Fields({"QDXPrint", "x", "um"}); }, true},
+        {"version not a number",
+         [](DocumentText& d) {
+             d.header = Fields({"QDXPrint", "x", "um"});
+         },
+         true},
         {"page count not a number", [](DocumentText& d) { d.pageIndex = {}; }, true},
         {"page index element", [](DocumentText& d) { d.pageIndex = {"zero"}; }, true},
-        {"X not a number", [](DocumentText& d) { d.items = {Fields({"dez", "2", "t", "0", "0", "0"})}; }, true},
-        {"style row not a number", [](DocumentText& d) { d.items = {Fields({"1", "2", "t", "0", "s", "0"})}; }, true},
-        {"band missing", [](DocumentText& d) { d.items = {Fields({"1", "2", "t", "0", "0"})}; }, true},
-        {"field 4 empty to the end", [](DocumentText& d) { d.items = {Fields({"1", "2", "t"}), "u"}; }, true},
-        {"no integer from field 4 on", [](DocumentText& d) { d.items = {Fields({"1", "2", "t", "a", "b"})}; }, true},
+        {"X not a number",
+         [](DocumentText& d) {
+             d.items = {Fields({"dez", "2", "t", "0", "0", "0"})};
+         },
+         true},
+        {"style row not a number",
+         [](DocumentText& d) {
+             d.items = {Fields({"1", "2", "t", "0", "s", "0"})};
+         },
+         true},
+        {"band missing",
+         [](DocumentText& d) {
+             d.items = {Fields({"1", "2", "t", "0", "0"})};
+         },
+         true},
+        {"field 4 empty to the end",
+         [](DocumentText& d) {
+             d.items = {Fields({"1", "2", "t"}), "u"};
+         },
+         true},
+        {"no integer from field 4 on",
+         [](DocumentText& d) {
+             d.items = {Fields({"1", "2", "t", "a", "b"})};
+         },
+         true},
     };
     plug->BeginJob();
     plug->WriteItem(".", 0, 0, 0);
@@ -186,7 +212,10 @@ TEST_F(EngineTest, ACapturedReportSavesAndLoadsBackTheSame)
     plug->SetIgnorarEnter(false);
     plug->WriteItem("Olá mundo", 0, 10.25L, 20);
     plug->WriteItem(std::string("com") + char(160) + "nbsp", 2, 100, -2);
-    plug->WriteItem("esc\x1B" "ape", 6, 50, -1);
+    plug->WriteItem(
+        "esc\x1B"
+        "ape",
+        6, 50, -1);
     plug->NewPage();
     plug->WriteItem("segunda", 0, 0, 0);
     plug->EndJob();

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
 #include <sys/resource.h>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 
 namespace qdx {
 namespace {
@@ -122,9 +122,8 @@ TEST(SplitFieldTest, FieldsOfALine)
         int n;
         std::string expected;
     } cases[] = {
-        {"a", 1, "a"},       {"a", 2, ""},   {"axxb", 2, ""},  {"axxb", 3, "b"}, {"axxb", 4, ""},
-        {"", 1, ""},         {"a", 0, ""},   {"a", -1, ""},    {"xa", 1, ""},    {"xa", 2, "a"},
-        {"abc x", 1, "abc "},
+        {"a", 1, "a"}, {"a", 2, ""},  {"axxb", 2, ""}, {"axxb", 3, "b"}, {"axxb", 4, ""},      {"", 1, ""},
+        {"a", 0, ""},  {"a", -1, ""}, {"xa", 1, ""},   {"xa", 2, "a"},   {"abc x", 1, "abc "},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, SplitField(c.line, c.n, 'x')) << c.line << " " << c.n;
 }

@@ -59,7 +59,7 @@ TEST_F(EngineTest, APreviewJobRecordsTheSevenPageSettingsFirst)
     EXPECT_EQ(omCapture, plug->OutputMode());
     plug->WriteItem("Primeiro", 0, 10, 20);
     auto texts = StoreTexts();
-    std::vector<std::string> expected = {"@CABECALHO@000", "@SUPERIOR@008",   "@INFERIOR@008", "@ESQUERDA@008",
+    std::vector<std::string> expected = {"@CABECALHO@000",     "@SUPERIOR@008",   "@INFERIOR@008", "@ESQUERDA@008",
                                          "@NAOIMPRIMIVEL@008", "@ORIENTACAO@001", "@RODAPE@000",   "Primeiro"};
     EXPECT_EQ(expected, texts);
 }

@@ -56,16 +56,21 @@ TEST_F(EngineTest, ATracedJobWithHeaderFooterAndCompression)
     plug->WriteItem("corpo", 6, 20, 35.5L);
     plug->EndJob();
 
-    auto settings = [](const char* tag, const char* value) { return Join({"IMP", "0", "0", std::string(tag) + value, "esq"}); };
+    auto settings = [](const char* tag, const char* value) {
+        return Join({"IMP", "0", "0", std::string(tag) + value, "esq"});
+    };
     std::vector<std::string> fontN = {Join({"FNN", "Arial"}), Join({"FNT", "0"}), Join({"FNC", "0"}),
                                       Join({"FNF", "16777215"}), Join({"FNE", "400"})};
     std::vector<std::string> fontC = {Join({"FCN", "Arial"}), Join({"FCT", "0"}), Join({"FCC", "0"}),
                                       Join({"FCF", "16777215"}), Join({"FCE", "400"})};
     std::vector<std::string> expected = {settings("@CABECALHO@", "000")};
     expected.insert(expected.end(), fontN.begin(), fontN.end());
-    for (auto [tag, value] : std::vector<std::pair<const char*, const char*>>{
-             {"@SUPERIOR@", "008"}, {"@INFERIOR@", "008"}, {"@ESQUERDA@", "008"}, {"@NAOIMPRIMIVEL@", "008"},
-             {"@ORIENTACAO@", "001"}, {"@RODAPE@", "000"}})
+    for (auto [tag, value] : std::vector<std::pair<const char*, const char*>>{{"@SUPERIOR@", "008"},
+                                                                              {"@INFERIOR@", "008"},
+                                                                              {"@ESQUERDA@", "008"},
+                                                                              {"@NAOIMPRIMIVEL@", "008"},
+                                                                              {"@ORIENTACAO@", "001"},
+                                                                              {"@RODAPE@", "000"}})
         expected.push_back(settings(tag, value));
     expected.push_back(Join({"IMP", "20", "35,5", "corpo", "cen"}));
     expected.push_back("ICA");

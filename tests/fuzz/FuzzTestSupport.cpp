@@ -2,6 +2,9 @@
 
 #include "fuzz/Scratch.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -10,16 +13,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // Bounds the memory of every process of these tests under AddressSanitizer; settings given in
 // ASAN_OPTIONS still win.
-extern "C" const char* __asan_default_options()
-{
-    return "hard_rss_limit_mb=1024:max_allocation_size_mb=1024";
-}
+extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=1024:max_allocation_size_mb=1024"; }
 
 namespace qdx::fuzz::testing {
 
@@ -108,8 +105,7 @@ Isolated RunIsolated(const Target& target, const std::string& bytes)
     }
     ::close(pipeFds[0]);
     int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {}
 
     scratch.Sweep();
 
@@ -120,7 +116,8 @@ Isolated RunIsolated(const Target& target, const std::string& bytes)
     } else if (!message.empty() && message[0] == 'E') {
         out.failure = message.substr(1);
     } else if (WIFSIGNALED(wstatus)) {
-        out.failure = "killed by signal " + std::to_string(WTERMSIG(wstatus)) + " (" + strsignal(WTERMSIG(wstatus)) + ")";
+        out.failure =
+            "killed by signal " + std::to_string(WTERMSIG(wstatus)) + " (" + strsignal(WTERMSIG(wstatus)) + ")";
     } else {
         out.failure = "ended with status " + std::to_string(WEXITSTATUS(wstatus));
     }

@@ -32,7 +32,7 @@ const Target& TargetNamed(const std::string& name);
 struct Isolated {
     bool finished = false;  // the target returned
     Result result;
-    std::string failure;    // otherwise: what ended the child
+    std::string failure;  // otherwise: what ended the child
 };
 inline constexpr long kChildMemoryMb = 512;
 Isolated RunIsolated(const Target& target, const std::string& bytes);

@@ -185,7 +185,11 @@ TEST_F(GridPrintoutTest, AFailedPrintoutKeepsThePreviousFile)
     plug->SetModoMatricial(false);
     plug->SetPreVisualizar(true);
     Report report;
-    report.Style("Draft 10cpi").Style("Draftcpi").Item("10", "20", "ok", 0, 0).Item("10", "20", "bad", 0, 1).Pages({1, 1});
+    report.Style("Draft 10cpi")
+        .Style("Draftcpi")
+        .Item("10", "20", "ok", 0, 0)
+        .Item("10", "20", "bad", 0, 1)
+        .Pages({1, 1});
     Load(report);
     plug->SetModoMatricial(true);
     EXPECT_THROW(plug->PrintPages("", 1, 2, 1, true), EConvertError);

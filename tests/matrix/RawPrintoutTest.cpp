@@ -80,11 +80,11 @@ TEST_F(RawPrintoutTest, PaperFeedFromTheTopOfThePage)
         const char* y;
         std::string feed;
     } cases[] = {
-        {"14", kInchFeed + Bytes({0x1B, 0x4A, 0x27})},    // 30 mm: 216 + 39
-        {"9.4", kInchFeed + Bytes({0x1B, 0x4A, 0x00})},   // 25.4 mm, a hair over one inch
-        {"-14.5", Bytes({0x1B, 0x4A, 0x0D})},             // 1.5 mm rounds to 2
-        {"-15", ""},                                      // 1 mm
-        {"-14.6", ""},                                    // 1.4 mm
+        {"14", kInchFeed + Bytes({0x1B, 0x4A, 0x27})},   // 30 mm: 216 + 39
+        {"9.4", kInchFeed + Bytes({0x1B, 0x4A, 0x00})},  // 25.4 mm, a hair over one inch
+        {"-14.5", Bytes({0x1B, 0x4A, 0x0D})},            // 1.5 mm rounds to 2
+        {"-15", ""},                                     // 1 mm
+        {"-14.6", ""},                                   // 1.4 mm
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.y);
@@ -99,10 +99,10 @@ TEST_F(RawPrintoutTest, NearbyAndHigherItemsPrintOnTheCurrentLine)
 {
     Report report;
     report.Style("Arial")
-        .Item(kX1Inch, "14", "A")   // 30 mm
-        .Item(kX1Inch, "15", "B")   // 31 mm: same line
-        .Item(kX1Inch, "10", "C")   // 26 mm: above the head, same line
-        .Item(kX1Inch, "20", "D")   // 36 mm: 6 mm below the head at 30 mm
+        .Item(kX1Inch, "14", "A")  // 30 mm
+        .Item(kX1Inch, "15", "B")  // 31 mm: same line
+        .Item(kX1Inch, "10", "C")  // 26 mm: above the head, same line
+        .Item(kX1Inch, "20", "D")  // 36 mm: 6 mm below the head at 30 mm
         .Pages({4});
     LoadEpson(report);
     EXPECT_EQ(Hex(kPageLength + kInchFeed + Bytes({0x1B, 0x4A, 0x27}) + kHeadAt1Inch + "A" + kHeadAt1Inch + "B" +
@@ -114,14 +114,13 @@ TEST_F(RawPrintoutTest, PitchBytesOnlyWhenThePitchChanges)
 {
     Report report;
     report.Style("Draft 17cpi").Style("Draft 10cpi").Style("Arial").Style("Draft 12cpi");
-    const std::pair<const char*, int> items[] = {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 2},
-                                                 {"E", 1}, {"F", 3}, {"G", 1}};
+    const std::pair<const char*, int> items[] = {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 2}, {"E", 1}, {"F", 3}, {"G", 1}};
     for (const auto& [text, style] : items) report.Item(kX1Inch, kYTop, text, 0, style);
     report.Pages({7});
     LoadEpson(report);
     const std::string dc2 = Bytes({0x12}), si = Bytes({0x0F}), h = kHeadAt1Inch;
-    EXPECT_EQ(Hex(kPageLength + si + h + "A" + h + "B" + dc2 + h + "C" + h + "D" + dc2 + h + "E" + h + "F" + dc2 +
-                  h + "G" + kFormFeed),
+    EXPECT_EQ(Hex(kPageLength + si + h + "A" + h + "B" + dc2 + h + "C" + h + "D" + dc2 + h + "E" + h + "F" + dc2 + h +
+                  "G" + kFormFeed),
               Hex(Spool()));
 }
 

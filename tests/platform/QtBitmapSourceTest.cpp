@@ -2,21 +2,66 @@
 #include "platform/qt/QtBitmapSource.h"
 #include "platform/qt/QtPictures.h"
 
+#include <gtest/gtest.h>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPixmap>
-#include <gtest/gtest.h>
 
 namespace qdx {
 namespace {
 
 const char* const kReportBitmaps[] = {
-    "ACIDENTADO", "ACIDENTE", "ATENDIMENTO", "ATESTADO", "BARRA", "BRASAOMUNICIPIOSAOPAULO", "BRASAOSC",
-    "BRASAOSP", "BRASIL", "BRAZAORS", "CAIXA_1A_VIA", "CAIXA_COLOR", "CAIXA_MONO", "DAE", "DARM1",
-    "DIAGNOSTICO", "EMITENTE", "EMPREGADOR", "GLOBO", "GLOBODESABILITADO", "GNRE1", "GNRE2", "GNRE3",
-    "GRID1", "GRID2", "HL1", "HL2", "HL3", "HL4", "HL5", "HL6", "INSS", "LARGURA", "LER", "LESAO", "LOGO",
-    "RECEITAFEDERAL", "RESOLUCAO", "SALVAR", "SIMB", "SIMBAHIA", "TESOURA", "TESTEMUNHAS", "TRCT1",
-    "TRCT2", "TRCT3", "TRCT4", "TRCT5", "VIA", "VIA2", "VIA3",
+    "ACIDENTADO",
+    "ACIDENTE",
+    "ATENDIMENTO",
+    "ATESTADO",
+    "BARRA",
+    "BRASAOMUNICIPIOSAOPAULO",
+    "BRASAOSC",
+    "BRASAOSP",
+    "BRASIL",
+    "BRAZAORS",
+    "CAIXA_1A_VIA",
+    "CAIXA_COLOR",
+    "CAIXA_MONO",
+    "DAE",
+    "DARM1",
+    "DIAGNOSTICO",
+    "EMITENTE",
+    "EMPREGADOR",
+    "GLOBO",
+    "GLOBODESABILITADO",
+    "GNRE1",
+    "GNRE2",
+    "GNRE3",
+    "GRID1",
+    "GRID2",
+    "HL1",
+    "HL2",
+    "HL3",
+    "HL4",
+    "HL5",
+    "HL6",
+    "INSS",
+    "LARGURA",
+    "LER",
+    "LESAO",
+    "LOGO",
+    "RECEITAFEDERAL",
+    "RESOLUCAO",
+    "SALVAR",
+    "SIMB",
+    "SIMBAHIA",
+    "TESOURA",
+    "TESTEMUNHAS",
+    "TRCT1",
+    "TRCT2",
+    "TRCT3",
+    "TRCT4",
+    "TRCT5",
+    "VIA",
+    "VIA2",
+    "VIA3",
 };
 
 TEST(QtBitmapSource, EveryReportBitmapLoadsInAnyLetterCase)
@@ -50,7 +95,7 @@ TEST(QtBitmapSource, GlyphsHaveTheirSizesAndTwoImages)
         EXPECT_FALSE(image.hasAlphaChannel());  // 24 bits per pixel
         const int half = g.w / 2;
         EXPECT_NE(image.copy(0, 0, half, g.h), image.copy(half, 0, half, g.h));  // normal and disabled differ
-        EXPECT_TRUE(source.Load(g.name));  // glyphs are bitmaps a report may name
+        EXPECT_TRUE(source.Load(g.name));                                        // glyphs are bitmaps a report may name
 
         const QIcon icon = GlyphIcon(std::string(g.name));
         const QPixmap normal = icon.pixmap(QSize(half, g.h), QIcon::Normal);
@@ -97,8 +142,8 @@ TEST(QtBitmapSource, HostileNamesAreRefused)
 
     QtBitmapSource source(QDir(root.path()).filePath("pictures").toStdString());
     EXPECT_TRUE(source.Load("INSIDE"));
-    for (const char* name : {"", "../OUTSIDE", "..", "x..y", "sub/INSIDE", "..\\OUTSIDE", "a\\b", "LOGO\n",
-                             "/etc/passwd"}) {
+    for (const char* name :
+         {"", "../OUTSIDE", "..", "x..y", "sub/INSIDE", "..\\OUTSIDE", "a\\b", "LOGO\n", "/etc/passwd"}) {
         EXPECT_FALSE(QtBitmapSource::IsAcceptableName(name)) << name;
         EXPECT_FALSE(source.Load(name)) << name;
     }

@@ -4,8 +4,8 @@
 #include "tests/platform/QtTestHelpers.h"
 #include "tests/support/PrivateCupsScheduler.h"
 
-#include <QtCore/QRectF>
 #include <gtest/gtest.h>
+#include <QtCore/QRectF>
 
 #include <cstring>
 

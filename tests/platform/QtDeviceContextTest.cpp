@@ -4,8 +4,8 @@
 #include "platform/qt/QtFonts.h"
 #include "tests/platform/QtTestHelpers.h"
 
-#include <QtGui/QFontInfo>
 #include <gtest/gtest.h>
+#include <QtGui/QFontInfo>
 
 namespace qdx {
 namespace {
@@ -25,7 +25,11 @@ LogFont Face(const char* face, int height, int width = 0, int weight = 400)
     return f;
 }
 
-bool IsColour(QRgb p, QRgb want) { return std::abs(qRed(p) - qRed(want)) < 8 && std::abs(qGreen(p) - qGreen(want)) < 8 && std::abs(qBlue(p) - qBlue(want)) < 8; }
+bool IsColour(QRgb p, QRgb want)
+{
+    return std::abs(qRed(p) - qRed(want)) < 8 && std::abs(qGreen(p) - qGreen(want)) < 8 &&
+           std::abs(qBlue(p) - qBlue(want)) < 8;
+}
 
 struct AlignCase {
     const char* name;
@@ -74,7 +78,8 @@ TEST_P(TextAlignment, TextLandsWhereTheFlagsSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, TextAlignment,
-                         ::testing::Values(AlignCase{"LeftTop", TA_LEFT | TA_TOP}, AlignCase{"RightTop", TA_RIGHT | TA_TOP},
+                         ::testing::Values(AlignCase{"LeftTop", TA_LEFT | TA_TOP},
+                                           AlignCase{"RightTop", TA_RIGHT | TA_TOP},
                                            AlignCase{"CentreTop", TA_CENTER | TA_TOP},
                                            AlignCase{"LeftBaseline", TA_LEFT | TA_BASELINE},
                                            AlignCase{"RightBottom", TA_RIGHT | TA_BOTTOM}),
@@ -119,7 +124,8 @@ TEST(QtDeviceContextFonts, ClassicFacesResolveToMetricCompatibleOnes)
     struct Case {
         const char* face;
         const char* family;
-    } cases[] = {{"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
+    } cases[] = {
+        {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
     for (const Case& c : cases) {
         auto f = RealiseFont(Face(c.face, -40), 40);
         EXPECT_EQ(QFontInfo(f->font).family().toStdString(), c.family) << c.face;
@@ -172,8 +178,8 @@ TEST(QtDeviceContextText, OpaqueOptionFillsTheRectangleInTheBackgroundColour)
 
     const QRgb red = qRgb(255, 0, 0);
     EXPECT_EQ(InkBox(page, [&](QRgb p) { return IsColour(p, red); }), QRect(20, 10, 200, 40));
-    EXPECT_TRUE(IsWhite(page.pixel(220, 30)));  // right edge excluded
-    EXPECT_TRUE(IsWhite(page.pixel(100, 50)));  // bottom edge excluded
+    EXPECT_TRUE(IsWhite(page.pixel(220, 30)));                            // right edge excluded
+    EXPECT_TRUE(IsWhite(page.pixel(100, 50)));                            // bottom edge excluded
     EXPECT_FALSE(InkBox(page, IsDark, QRect(20, 10, 200, 40)).isNull());  // the text is on it
 
     // Without the option and with a transparent background nothing but the text is painted.
@@ -195,8 +201,7 @@ TEST(QtDeviceContextText, OpaqueBackgroundModeFillsTheTextCell)
     dc.SetBkColor(0x00FF00);  // green
     dc.TextOut(40, 20, "Cell");
     const Size extent = dc.GetTextExtent("Cell");
-    EXPECT_EQ(InkBox(page, [](QRgb p) { return IsColour(p, qRgb(0, 255, 0)); }),
-              QRect(40, 20, extent.cx, extent.cy));
+    EXPECT_EQ(InkBox(page, [](QRgb p) { return IsColour(p, qRgb(0, 255, 0)); }), QRect(40, 20, extent.cx, extent.cy));
 }
 
 TEST(QtDeviceContextText, AdvancesPlaceEachCharacter)
@@ -264,7 +269,9 @@ TEST(QtDeviceContextShapes, FillRectAndLinesExcludeTheirEnd)
     EXPECT_EQ(InkBox(lines), QRect(5, 20, 20, 1));
     EXPECT_TRUE(IsColour(lines.pixel(10, 20), qRgb(255, 0, 0)));
     dc2.LineTo(25, 35);  // continues from the end of the last line
-    EXPECT_EQ(InkBox(lines, [](QRgb p) { return !IsWhite(p); }, QRect(25, 21, 15, 19)), QRect(25, 21, 1, 14));
+    EXPECT_EQ(InkBox(
+                  lines, [](QRgb p) { return !IsWhite(p); }, QRect(25, 21, 15, 19)),
+              QRect(25, 21, 1, 14));
 }
 
 TEST(QtDeviceContextShapes, StretchBitmapFillsTheTargetRectangle)

@@ -3,6 +3,7 @@
 #include "platform/qt/QtPrintSpooler.h"
 #include "tests/platform/QtTestHelpers.h"
 
+#include <gtest/gtest.h>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
@@ -16,7 +17,6 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStatusBar>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -104,7 +104,9 @@ TEST(QtDialogs, TimedNoticeKeepsTheCallerWaiting)
     EXPECT_GE(clock.elapsed(), 150);
     const QWidgetList windows = QApplication::topLevelWidgets();
     EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
-                            [](QWidget* w) { return w->isVisible() && w->windowTitle() == QStringLiteral("Impressão Matricial"); }),
+                            [](QWidget* w) {
+                                return w->isVisible() && w->windowTitle() == QStringLiteral("Impressão Matricial");
+                            }),
               0);
 }
 

@@ -5,11 +5,11 @@
 #include "platform/qt/QtPrintSpooler.h"
 #include "tests/platform/QtTestHelpers.h"
 
+#include <gtest/gtest.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
-#include <gtest/gtest.h>
 
 namespace qdx {
 namespace {
@@ -94,8 +94,8 @@ TEST(QtPrintSpooler, FormsCarryTheClassicPaperNumbers)
         int number;
         const char* name;
         int width, length;
-    } cases[] = {{1, "LETTER", 215900, 279400}, {5, "LEGAL", 215900, 355600}, {7, "EXECUTIVE", 184150, 266700},
-                 {8, "A3", 297000, 420000},      {9, "A4", 210000, 297000},   {11, "A5", 148000, 210000},
+    } cases[] = {{1, "LETTER", 215900, 279400},      {5, "LEGAL", 215900, 355600}, {7, "EXECUTIVE", 184150, 266700},
+                 {8, "A3", 297000, 420000},          {9, "A4", 210000, 297000},    {11, "A5", 148000, 210000},
                  {27, "ENVELOPE DL", 110000, 220000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +103,9 @@ TEST(QtPrintSpooler, FormsCarryTheClassicPaperNumbers)
         EXPECT_NEAR(forms[c.number - 1].Width, c.width, 100);
         EXPECT_NEAR(forms[c.number - 1].Length, c.length, 100);
     }
-    auto named = [&](const std::string& n) { return std::count_if(forms.begin(), forms.end(), [&](const FormInfo& f) { return f.Name == n; }); };
+    auto named = [&](const std::string& n) {
+        return std::count_if(forms.begin(), forms.end(), [&](const FormInfo& f) { return f.Name == n; });
+    };
     EXPECT_EQ(named("A6"), 1);
     EXPECT_EQ(named("A0"), 1);
     EXPECT_EQ(named("B5 (ISO)"), 1);
@@ -144,15 +146,15 @@ TEST_P(PdfPrinterCaps, AreThePaperAt600DpiWithoutBorder)
     EXPECT_EQ(dc->GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Papers, PdfPrinterCaps,
-    ::testing::Values(CapsCase{"DefaultIsA4", DevMode{}, 4961, 7016, 210, 297},
-                      CapsCase{"A4", Paper(9), 4961, 7016, 210, 297},
-                      CapsCase{"A4Landscape", Paper(9, 2), 7016, 4961, 297, 210},
-                      CapsCase{"Letter", Paper(1), 5100, 6600, 215, 279},
-                      CapsCase{"Custom100x200", Paper(256, 1, 1000, 2000), 2362, 4724, 100, 200},
-                      CapsCase{"UnknownNumberUsesSize", Paper(999, 1, 1480, 2100), 3496, 4961, 148, 210}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Papers, PdfPrinterCaps,
+                         ::testing::Values(CapsCase{"DefaultIsA4", DevMode{}, 4961, 7016, 210, 297},
+                                           CapsCase{"A4", Paper(9), 4961, 7016, 210, 297},
+                                           CapsCase{"A4Landscape", Paper(9, 2), 7016, 4961, 297, 210},
+                                           CapsCase{"Letter", Paper(1), 5100, 6600, 215, 279},
+                                           CapsCase{"Custom100x200", Paper(256, 1, 1000, 2000), 2362, 4724, 100, 200},
+                                           CapsCase{"UnknownNumberUsesSize", Paper(999, 1, 1480, 2100), 3496, 4961, 148,
+                                                    210}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtPrintSpooler, SettingsMergeByTheirFieldMask)
 {
@@ -171,7 +173,8 @@ TEST(QtPrintSpooler, SettingsMergeByTheirFieldMask)
     // The same buffer as input and output, as the document-properties call is used.
     DevMode both = out;
     both.PaperSize = 11;
-    ASSERT_EQ(spooler.DocumentProperties(nullptr, h, kPdfPrinterName, &both, &both, DM_IN_BUFFER | DM_OUT_BUFFER), IDOK);
+    ASSERT_EQ(spooler.DocumentProperties(nullptr, h, kPdfPrinterName, &both, &both, DM_IN_BUFFER | DM_OUT_BUFFER),
+              IDOK);
     EXPECT_EQ(both.PaperSize, 11);
     EXPECT_EQ(both.Orientation, 2);
 
@@ -262,7 +265,8 @@ TEST(QtPrintSpooler, UnnamedPdfsGetFreeNamesFromTheTitle)
     }
     auto files = FilesIn(dir.path());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<QString>{QStringLiteral("Vendas_2024_ Março (2).pdf"), QStringLiteral("Vendas_2024_ Março.pdf")}));
+    EXPECT_EQ(files, (std::vector<QString>{QStringLiteral("Vendas_2024_ Março (2).pdf"),
+                                           QStringLiteral("Vendas_2024_ Março.pdf")}));
 }
 
 // A document that is never finished, or cannot be written, leaves the old file alone.

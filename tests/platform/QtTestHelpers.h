@@ -4,8 +4,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRect>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 
 #include <functional>
 #include <string>
@@ -16,8 +16,9 @@ inline bool IsWhite(QRgb p) { return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p
 inline bool IsDark(QRgb p) { return qGray(p) < 128; }
 
 // The smallest rectangle holding every pixel for which want holds (null when none).
-inline QRect InkBox(const QImage& image, const std::function<bool(QRgb)>& want = [](QRgb p) { return !IsWhite(p); },
-                    QRect within = QRect())
+inline QRect InkBox(
+    const QImage& image, const std::function<bool(QRgb)>& want = [](QRgb p) { return !IsWhite(p); },
+    QRect within = QRect())
 {
     if (within.isNull()) within = image.rect();
     int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;

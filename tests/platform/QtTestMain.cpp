@@ -1,8 +1,8 @@
 // Test entry for the Qt platform tests: a widget application on the offscreen platform, with a
 // home folder of its own so that the user's printer defaults and documents stay out of the way.
+#include <gtest/gtest.h>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 

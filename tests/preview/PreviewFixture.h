@@ -32,8 +32,7 @@ public:
 
 // A report document (UTF-8 texts here, written in code page 1252): page p holds the texts
 // pages[p-1], one item each, in the default style.
-std::string ReportDocument(const std::vector<std::vector<std::string>>& pages,
-                           const std::string& title = "Relatório");
+std::string ReportDocument(const std::vector<std::vector<std::string>>& pages, const std::string& title = "Relatório");
 // A document of n pages whose page p holds the one text "Página p".
 std::string ReportDocument(int pages);
 

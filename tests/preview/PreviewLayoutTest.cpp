@@ -47,8 +47,8 @@ TEST_F(PreviewLayoutTest, ToolbarControlsByName)
         EXPECT_EQ(control->geometry(), c.geometry) << c.name;
         EXPECT_EQ(control->toolTip(), U(c.hint)) << c.name;
     }
-    for (const char* name : {"bttPrimeira", "bttAnterior", "bttProxima", "bttUltima", "bttImprime", "bttMaisZoom",
-                             "bttMenosZoom"})
+    for (const char* name :
+         {"bttPrimeira", "bttAnterior", "bttProxima", "bttUltima", "bttImprime", "bttMaisZoom", "bttMenosZoom"})
         EXPECT_TRUE(Control<QPushButton>(name)->text().isEmpty()) << name;
     EXPECT_EQ(Control<QPushButton>("bttSair")->text(), U("&Fechar"));
     EXPECT_EQ(Control<QPushButton>("bttSair")->font().family(), U("Tahoma"));
@@ -114,8 +114,12 @@ TEST_F(PreviewLayoutTest, ZoomAndDotMatrixMenus)
         const char* caption;
         int tag;
     } zoomItems[] = {
-        {"miQuarto", "25%", 25}, {"miMeio", "50%", 50},     {"miTresQuartos", "75%", 75},
-        {"miCem", "100%", 100},  {"miDobro", "200%", 200}, {"miSepZoom", "-", 0},
+        {"miQuarto", "25%", 25},
+        {"miMeio", "50%", 50},
+        {"miTresQuartos", "75%", 75},
+        {"miCem", "100%", 100},
+        {"miDobro", "200%", 200},
+        {"miSepZoom", "-", 0},
         {"miLarPagina", "Largura da Página", 0},
     };
     const QList<QAction*> actions = Window().ZoomMenu()->actions();

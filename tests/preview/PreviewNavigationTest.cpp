@@ -2,9 +2,9 @@
 #include "PreviewFixture.h"
 
 #include <QFocusEvent>
-#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace qdx::testing {
 namespace {
@@ -52,9 +52,8 @@ TEST_F(PreviewNavigationTest, ButtonsWalkThroughTheReport)
         int page;
         const char* states;
     } steps[] = {
-        {"bttProxima", 2, "1111"}, {"bttProxima", 3, "1111"}, {"bttProxima", 4, "1100"},
-        {"bttAnterior", 3, "1111"}, {"bttUltima", 4, "1100"}, {"bttPrimeira", 1, "0011"},
-        {"bttUltima", 4, "1100"},
+        {"bttProxima", 2, "1111"}, {"bttProxima", 3, "1111"},  {"bttProxima", 4, "1100"}, {"bttAnterior", 3, "1111"},
+        {"bttUltima", 4, "1100"},  {"bttPrimeira", 1, "0011"}, {"bttUltima", 4, "1100"},
     };
     for (const auto& step : steps) {
         Click(step.button);

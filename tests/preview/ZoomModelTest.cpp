@@ -11,7 +11,7 @@ TEST(ZoomModel, ZoomBoxEntryOfEachZoomValue)
         long double zoom;
         int index;
     } cases[] = {
-        {0, 5},   {25, 0},  {50, 1},   {75, 2},     {100, 3},   {200, 4},
+        {0, 5},    {25, 0}, {50, 1},    {75, 2},     {100, 3},    {200, 4},
         {150, -1}, {1, -1}, {1.6L, -1}, {24.5L, -1}, {25.5L, -1}, {74.6L, 2},
     };
     for (const auto& c : cases) EXPECT_EQ(ZoomBoxIndexOf(c.zoom), c.index) << static_cast<double>(c.zoom);

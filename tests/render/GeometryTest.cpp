@@ -79,8 +79,12 @@ TEST_F(Geometry, ZoomDivisor)
         int clientWidth;
         long double divisor;
     } cases[] = {
-        {1, true, 0, 1},        {1.6L, true, 0, 1.6L}, {4, true, 0, 4},
-        {100, true, 0, 1},      {25, true, 0, 4},      {200, true, 0, 0.5L},
+        {1, true, 0, 1},
+        {1.6L, true, 0, 1.6L},
+        {4, true, 0, 4},
+        {100, true, 0, 1},
+        {25, true, 0, 4},
+        {200, true, 0, 0.5L},
         {150, true, 0, 100 / 150.0L},
         // page width: 2100 tenths x 24 px / 10 = 5040 px over the client width - 60
         {0, true, 1068, 5040 / 1008.0L},
@@ -104,10 +108,8 @@ TEST_F(Geometry, ZoomLevels)
         long double zoom;
         int level;
     } cases[] = {
-        {1, 1, 1}, {2, 1.6L, 2}, {3, 2.6L, 3}, {4, 4, 4},
-        {25, 25, 4},   // 25 % divides by exactly 4
-        {100, 100, 1},
-        {50, 50, 3},   // divisor 2 is no level: FatorVisualizacao
+        {1, 1, 1},     {2, 1.6L, 2}, {3, 2.6L, 3}, {4, 4, 4}, {25, 25, 4},  // 25 % divides by exactly 4
+        {100, 100, 1}, {50, 50, 3},                                         // divisor 2 is no level: FatorVisualizacao
         {0, 0, 3},
     };
     for (const auto& c : cases) {
@@ -326,8 +328,14 @@ TEST(DeviceCoord, RoundsHalfToEvenAndClamps)
         long double value;
         int coord;
     } cases[] = {
-        {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {70.8L, 71}, {-20.75L, -21},
-        {1e300L, 1 << 30}, {-1e300L, -(1 << 30)}, {std::numeric_limits<long double>::infinity(), 1 << 30},
+        {2.5L, 2},
+        {3.5L, 4},
+        {-2.5L, -2},
+        {70.8L, 71},
+        {-20.75L, -21},
+        {1e300L, 1 << 30},
+        {-1e300L, -(1 << 30)},
+        {std::numeric_limits<long double>::infinity(), 1 << 30},
         {std::numeric_limits<long double>::quiet_NaN(), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(DeviceCoord(c.value), c.coord) << static_cast<double>(c.value);

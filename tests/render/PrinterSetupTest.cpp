@@ -50,8 +50,8 @@ TEST(PaperNumberByName, UsesTheFixedTableTrimmedAndUpperCased)
         std::string name;
         int number;
     } cases[] = {
-        {"LETTER", 1}, {"A4", 9}, {"a4 ", 9}, {"legal", 5}, {"  Envelope DL ", 27},
-        {"FANFOLD LEGAL GERMAN", 41}, {"11x17", 17}, {"", 256}, {"   ", 256}, {"A4 Extra", 256},
+        {"LETTER", 1}, {"A4", 9}, {"a4 ", 9},   {"legal", 5},      {"  Envelope DL ", 27}, {"FANFOLD LEGAL GERMAN", 41},
+        {"11x17", 17}, {"", 256}, {"   ", 256}, {"A4 Extra", 256},
     };
     for (const auto& c : cases) EXPECT_EQ(PaperNumberByName(c.name), c.number) << "'" << c.name << "'";
 }
@@ -60,17 +60,21 @@ TEST_F(PrinterSetup, FormNumberFollowsThePrintersOrderThenTheTable)
 {
     // A4 third among the printer's forms, so the table's 9 shows when the table was used.
     printer().forms = {Form("Letter", 2159, 2794), Form("Executive", 1842, 2667), Form("A4", 2100, 2970),
-                       Form("Of\xED" "cio II", 2160, 3300)};
+                       Form("Of\xED"
+                            "cio II",
+                            2160, 3300)};
     Open();
     struct Case {
         std::string name;
         int number;
     } cases[] = {
         {"A4", 3},
-        {"a4", 3},           // compared upper-cased
-        {"a4 ", 9},          // not trimmed for the printer's forms, trimmed for the table
-        {"LEGAL", 5},        // not a printer form, in the table
-        {"OF\xCD" "CIO II", 4},  // code page 1252 accented letters compare upper-cased too
+        {"a4", 3},     // compared upper-cased
+        {"a4 ", 9},    // not trimmed for the printer's forms, trimmed for the table
+        {"LEGAL", 5},  // not a printer form, in the table
+        {"OF\xCD"
+         "CIO II",
+         4},  // code page 1252 accented letters compare upper-cased too
         {"Unknown", 256},
     };
     for (const auto& c : cases) EXPECT_EQ(FormNumberByName(s, c.name), c.number) << c.name;
@@ -102,7 +106,7 @@ TEST_F(PrinterSetup, InitPrinterWritesTheReportsPaperSettings)
     const DevMode& dm = *s.printer.FDevMode;
     EXPECT_EQ(dm.Fields, 0x870Fu);
     EXPECT_EQ(dm.PaperSize, 256);
-    EXPECT_EQ(dm.PaperWidth, 2159);   // unswapped in landscape
+    EXPECT_EQ(dm.PaperWidth, 2159);  // unswapped in landscape
     EXPECT_EQ(dm.PaperLength, 3556);
     EXPECT_EQ(dm.Orientation, 2);
     EXPECT_EQ(dm.PrintQuality, -4);
@@ -160,9 +164,9 @@ TEST_F(PrinterSetup, TheDriverDialogIsShownOnlyWhenPrinting)
         TOutputMode mode;
         const char* lastCall;
     } cases[] = {
-        {true, true, omCapture, "mode=10"},    // a preview job begins: no dialog
-        {true, false, omCapture, "mode=14"},   // a direct print begins
-        {true, true, omReprint, "mode=14"},    // printing from the preview
+        {true, true, omCapture, "mode=10"},   // a preview job begins: no dialog
+        {true, false, omCapture, "mode=14"},  // a direct print begins
+        {true, true, omReprint, "mode=14"},   // printing from the preview
         {false, false, omReprint, "mode=10"},
     };
     for (const auto& c : cases) {

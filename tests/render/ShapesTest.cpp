@@ -102,18 +102,20 @@ TEST_F(Shapes, Rectangles)
 TEST_F(Shapes, UnreadableTagsRaiseTheConversionErrorAndDrawNothing)
 {
     const char* tags[] = {
-        "@RECT@05",        "@RECT@050",     "@RECT@abc020",  "@RECT@050020@",  "@RECT@050020@x",
-        "@LINE@xyz",       "@LINE@190abc",  "@ZEBR@0",       "@ZEBR@01",       "@ZEBR@xx100",
-        "@ZEBR@01abcRow",
+        "@RECT@05",     "@RECT@050", "@RECT@abc020", "@RECT@050020@", "@RECT@050020@x", "@LINE@xyz",
+        "@LINE@190abc", "@ZEBR@0",   "@ZEBR@01",     "@ZEBR@xx100",   "@ZEBR@01abcRow",
     };
     for (const char* tag : tags) {
         printerDC().Clear();
         s.geometry.FCurrentY = 0;
         auto draw = [&] {
             std::string t = tag;
-            if (t.rfind("@RECT@", 0) == 0) Rect(t);
-            else if (t.rfind("@LINE@", 0) == 0) Line(t);
-            else Zebra(t);
+            if (t.rfind("@RECT@", 0) == 0)
+                Rect(t);
+            else if (t.rfind("@LINE@", 0) == 0)
+                Line(t);
+            else
+                Zebra(t);
         };
         EXPECT_THROW(draw(), EConvertError) << tag;
         EXPECT_TRUE(printerDC().Drawing().empty()) << tag;
@@ -189,12 +191,8 @@ TEST(BitmapTags, Sizes)
         std::string tag;
         long double width, height;
     } cases[] = {
-        {"@BMP@LOGO@050025", 50, 25},
-        {"@BMP@LOGO@2,5010", 2.5L, 10},
-        {"@BMP@LOGO", -1, -1},
-        {"@BMP@LOGO@05x025", -1, -1},
-        {"@BMP@LOGO@050", -1, -1},
-        {"@BMP@LOGO@", -1, -1},
+        {"@BMP@LOGO@050025", 50, 25}, {"@BMP@LOGO@2,5010", 2.5L, 10}, {"@BMP@LOGO", -1, -1},
+        {"@BMP@LOGO@05x025", -1, -1}, {"@BMP@LOGO@050", -1, -1},      {"@BMP@LOGO@", -1, -1},
     };
     for (const auto& c : cases) {
         long double w = 0, h = 0;
@@ -254,8 +252,10 @@ TEST_F(Shapes, AnRtfExportTakesLinesAndRectanglesAtTheirDevicePosition)
     for (const auto& c : cases) {
         rtf.calls.clear();
         s.geometry.FCurrentY = 0;
-        if (c.tag.rfind("@LINE@", 0) == 0) Line(c.tag);
-        else Rect(c.tag);
+        if (c.tag.rfind("@LINE@", 0) == 0)
+            Line(c.tag);
+        else
+            Rect(c.tag);
         EXPECT_EQ(rtf.calls, (Lines{c.call})) << c.tag;
         EXPECT_EQ(s.geometry.FCurrentY, c.advance) << c.tag;
     }
@@ -280,8 +280,8 @@ TEST_F(Shapes, EnormousValuesAreClampedOnTheWayToTheDevice)
               (Lines{"MoveTo 192 384", "LineTo " + std::to_string(far) + " " + std::to_string(far),
                      "Rectangle " + std::to_string(far) + " " + std::to_string(far) + " " + std::to_string(far) + " " +
                          std::to_string(far),
-                     "StretchBitmap " + std::to_string(-far) + " 504 " + std::to_string(far) + " " + std::to_string(far) +
-                         " LOGO",
+                     "StretchBitmap " + std::to_string(-far) + " 504 " + std::to_string(far) + " " +
+                         std::to_string(far) + " LOGO",
                      "TextOut " + std::to_string(far) + " 504 far"}));
     EXPECT_EQ(FirstCall(printerDC(), "SelectPen w=3"), "SelectPen w=32767 c=0");
     EXPECT_EQ(printerDC().pen, Pen{});

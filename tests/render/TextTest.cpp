@@ -137,8 +137,15 @@ TEST_F(Text, RoutingByMode)
         std::vector<std::string> canvas, printed, matrixCalls, rtfCalls;
     } cases[] = {
         {"capture", omCapture, false, false, false, {}, {}, {"Place Hello 0 432 864"}, {}},
-        {"raw dot-matrix printout", omScreen, true, false, false, {}, {},
-         {"SelectPitch", "FeedTo 864", "MoveHeadTo 432", "Write Hello"}, {}},
+        {"raw dot-matrix printout",
+         omScreen,
+         true,
+         false,
+         false,
+         {},
+         {},
+         {"SelectPitch", "FeedTo 864", "MoveHeadTo 432", "Write Hello"},
+         {}},
         {"RTF export", omScreen, false, true, false, {}, {}, {}, {"Text Hello 0 108 216"}},
         {"preview", omScreen, false, false, false, {"TextOut 108 216 Hello"}, {}, {}, {}},
         {"preview, character grid", omScreen, false, false, true, {}, {}, {"Place Hello 0 108 216"}, {}},

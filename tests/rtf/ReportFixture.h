@@ -38,8 +38,8 @@ struct Report {
                           std::to_string(pointSize), std::to_string(backColor)});
         return *this;
     }
-    Report& Item(const std::string& x, const std::string& y, const std::string& text, int alignment = 0,
-                 int style = 0, int band = 0)
+    Report& Item(const std::string& x, const std::string& y, const std::string& text, int alignment = 0, int style = 0,
+                 int band = 0)
     {
         items.push_back({x, y, text, std::to_string(alignment), std::to_string(style), std::to_string(band)});
         return *this;
@@ -61,8 +61,8 @@ struct Report {
             for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? sep : "") + fields[i];
             return line + "\r\n";
         };
-        std::string t = join({"QDXPrint", "x", "1", "y", "Teste"}) + "p\r\n" +
-                        std::to_string(int(pageIndex.size()) - 1) + "\r\n";
+        std::string t =
+            join({"QDXPrint", "x", "1", "y", "Teste"}) + "p\r\n" + std::to_string(int(pageIndex.size()) - 1) + "\r\n";
         for (const auto& p : pageIndex) t += p + "\r\n";
         t += "s\r\n" + std::to_string(int(styles.size()) - 1) + "\r\n";
         for (const auto& s : styles) t += join(s);

@@ -36,11 +36,12 @@ TEST_F(RtfExportTest, HelloWorldExampleComesOutExactly)
     Report report;
     report.Style("Arial").Item("10", "20", "Hello", 0).Item("100", "20", "World", 2).Pages({2});
     Load(report);
-    EXPECT_EQ("{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 {\\fonttbl{\\f0 Arial;}}\r\n"
-              "{\\colortbl\\red0\\green0\\blue0;}\r\n"
-              "\\par \\pard\\tx600\\tqr\\tx6000  \\tab \\plain\\f0\\fs20\\cf0 Hello \\tab World\r\n"
-              "}",
-              Export());
+    EXPECT_EQ(
+        "{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 {\\fonttbl{\\f0 Arial;}}\r\n"
+        "{\\colortbl\\red0\\green0\\blue0;}\r\n"
+        "\\par \\pard\\tx600\\tqr\\tx6000  \\tab \\plain\\f0\\fs20\\cf0 Hello \\tab World\r\n"
+        "}",
+        Export());
 }
 
 TEST_F(RtfExportTest, TheDefaultFileIsReplacedAndExportingTwiceGivesTheSameFile)
@@ -122,13 +123,14 @@ TEST_F(RtfExportTest, StylesGiveFontAndColourTablesAndFormattingOnlyOnChange)
         .Item("10", "30", "F", 0, 3)
         .Pages({6});
     Load(report);
-    EXPECT_EQ("{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 "
-              "{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}{\\f3 Arial;}}\r\n"
-              "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red64\\green128\\blue255;}\r\n"
-              "\\par \\pard\\tx600\\tx1800\\tx3000\\tx4200\\tx5400  \\tab \\plain\\f0\\fs20\\cf0 A \\tab B"
-              " \\tab \\b\\f1\\fs24\\cf1 C \\tab \\plain\\f2\\fs16\\cf0 D \\tab E"
-              "\\par \\pard\\tx600  \\tab \\plain\\f3\\fs20\\cf2 F\r\n}",
-              Export());
+    EXPECT_EQ(
+        "{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 "
+        "{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}{\\f3 Arial;}}\r\n"
+        "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red64\\green128\\blue255;}\r\n"
+        "\\par \\pard\\tx600\\tx1800\\tx3000\\tx4200\\tx5400  \\tab \\plain\\f0\\fs20\\cf0 A \\tab B"
+        " \\tab \\b\\f1\\fs24\\cf1 C \\tab \\plain\\f2\\fs16\\cf0 D \\tab E"
+        "\\par \\pard\\tx600  \\tab \\plain\\f3\\fs20\\cf2 F\r\n}",
+        Export());
 }
 
 TEST_F(RtfExportTest, ItemsOnTheSamePositionShareOneParagraphWithoutATab)
@@ -146,8 +148,9 @@ TEST_F(RtfExportTest, FooterItemsGoIntoAFooterGroup)
     Report between;
     between.Style("Arial").Item("10", "20", "A").Item("10", "5", "F", 0, 0, 2).Item("10", "30", "B").Pages({3});
     Load(between);
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "A{\\footer \\par \\pard\\tx600  \\tab F}"
-              "\\par \\pard\\tx600  \\tab B",
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain +
+                  "A{\\footer \\par \\pard\\tx600  \\tab F}"
+                  "\\par \\pard\\tx600  \\tab B",
               Body(Export()));
 
     Report last;
@@ -173,8 +176,9 @@ TEST_F(RtfExportTest, PagesFollowEachOtherWithPageBreaksAndTheirOwnNumbers)
         .Pages({1, 1, 1});
     Load(report);
     plug->SetCurrentPage(2);
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\xE1gina 1 \\page\\par \\pard\\tx600  \\tab P\xE1gina 2"
-              " \\page\\par \\pard\\tx600  \\tab P\xE1gina 3",
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain +
+                  "P\xE1gina 1 \\page\\par \\pard\\tx600  \\tab P\xE1gina 2"
+                  " \\page\\par \\pard\\tx600  \\tab P\xE1gina 3",
               Body(Export()));
     EXPECT_EQ(2, plug->CurrentPage());
 
@@ -197,8 +201,7 @@ TEST_F(RtfExportTest, AnEmptyFirstPageGivesOnlyTheClosingBrace)
 TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeDrawingObjectsOrPlainText)
 {
     const std::string red = "\\dplinecor255\\dplinecog0\\dplinecob0}";
-    const std::string lineHead =
-        "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144";
+    const std::string lineHead = "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144";
     struct Case {
         const char* name;
         std::vector<std::vector<std::string>> items;  // x, y, text
@@ -229,7 +232,9 @@ TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeDrawingObjectsOrPlainText)
          {{"10", "20", "T"}, {"10", "20", "@LINE@100000"}},
          "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 T" + lineHead +
              "\\dpx600\\dpy900\\dpxsize6001\\dpysize1\\dplinew15" + red},
-        {"zebra band text", {{"10", "20", "@ZEBR@01050Texto"}}, "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 Texto"},
+        {"zebra band text",
+         {{"10", "20", "@ZEBR@01050Texto"}},
+         "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 Texto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,8 +44,8 @@ TEST_F(RtfReaderTest, PandocReadsTheTextsInOrder)
     auto text = CommandOutput("pandoc -f rtf -t plain '" + file + "'");
     ASSERT_TRUE(text.has_value()) << "pandoc failed on " << ReadFile(file);
     std::size_t at = 0;
-    for (const char* expected : {"Vendas do mes", "Produto", "Valor", "Parafusos", "12,50", "Porcas", "7,25",
-                                 "Segunda pagina"}) {
+    for (const char* expected :
+         {"Vendas do mes", "Produto", "Valor", "Parafusos", "12,50", "Porcas", "7,25", "Segunda pagina"}) {
         const std::size_t found = text->find(expected, at);
         ASSERT_NE(std::string::npos, found) << expected << " not found in order in:\n" << *text;
         at = found + 1;

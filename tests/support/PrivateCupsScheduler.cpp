@@ -2,6 +2,14 @@
 
 #include <cups/cups.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,18 +17,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -150,8 +150,8 @@ bool PrivateCupsScheduler::Start()
     const std::string conf = dir_ + "/cupsd.conf";
     const std::string files = dir_ + "/cups-files.conf";
     std::string filesText = "ServerRoot " + dir_ + "\nCacheDir " + dir_ + "/cache\nStateDir " + dir_ +
-                            "/state\nRequestRoot " + dir_ + "/spool\nTempDir " + dir_ + "/spool/tmp\nErrorLog " +
-                            dir_ + "/log/error_log\nAccessLog " + dir_ + "/log/access_log\nPageLog " + dir_ +
+                            "/state\nRequestRoot " + dir_ + "/spool\nTempDir " + dir_ + "/spool/tmp\nErrorLog " + dir_ +
+                            "/log/error_log\nAccessLog " + dir_ + "/log/access_log\nPageLog " + dir_ +
                             "/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice Yes\n";
     // cupsd refuses to run jobs as root.
     if (root) filesText += "User lp\nGroup lp\n";
@@ -269,8 +269,8 @@ bool PrivateCupsScheduler::AddRawQueue(const std::string& name)
 {
     const std::string lpadmin = FindProgram("lpadmin");
     if (!running_ || !ValidQueueName(name) || lpadmin.empty()) return false;
-    return Run(lpadmin, {"-h", Socket(), "-p", name, "-E", "-v", "file://" + dir_ + "/" + name + ".out", "-m", "raw"}) ==
-           0;
+    return Run(lpadmin,
+               {"-h", Socket(), "-p", name, "-E", "-v", "file://" + dir_ + "/" + name + ".out", "-m", "raw"}) == 0;
 }
 
 bool PrivateCupsScheduler::DeleteQueue(const std::string& name)

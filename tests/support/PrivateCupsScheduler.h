@@ -13,8 +13,8 @@
 // folder.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace qdx::testing {
 
