@@ -51,7 +51,7 @@ int CmdList(const Args& args)
                     static_cast<int>(entry.DataSize), entry.Stored != 0 ? "stored" : "deflated",
                     static_cast<unsigned>(entry.FileCrc));
     }
-    return std::fflush(stdout) == 0 ? 0 : Fail("qdx list: cannot write the listing");
+    return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the listing");
 }
 
 int CmdExtract(const Args& args)
@@ -96,7 +96,7 @@ int CmdPack(const Args& args)
             }
             if (taken == 0) return Fail(usage);
         } else if (IsOption(arg)) {
-            throw Exception("unknown option " + arg);
+            throw UsageError("unknown option " + arg);
         } else {
             positional.push_back(arg);
         }

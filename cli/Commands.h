@@ -17,7 +17,7 @@ int CmdPack(const Args& args);     // qdx pack OUT.KLV FILE... [--stored] [--raw
 int CmdExport(const Args& args);   // qdx export FILE --format rtf|epson|ibm|pdf|png -o OUT ...
 int CmdPrint(const Args& args);    // qdx print FILE [--printer NAME] [--pages A-B] [--copies N]
 
-// Prints a failure message (UTF-8) on standard error and returns the failure status.
+// Prints "qdx: " and a failure message (UTF-8) on standard error and returns the failure status.
 int Fail(const std::string& message);
 
 }  // namespace qdx::cli

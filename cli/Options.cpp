@@ -9,7 +9,7 @@ namespace qdx::cli {
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "qdx: %s\n", message.c_str());
     return 1;
 }
 
@@ -37,12 +37,12 @@ Options ParseOptions(const Args& args, const std::set<std::string>& valueOptions
         const std::string& a = args[i];
         if (a.size() > 1 && a[0] == '-') {
             if (valueOptions.count(a)) {
-                if (i + 1 >= args.size()) throw Exception("option " + a + " needs a value");
+                if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
                 options.values[a] = args[++i];
             } else if (flagOptions.count(a)) {
                 options.flags.insert(a);
             } else {
-                throw Exception("unknown option " + a);
+                throw UsageError("unknown option " + a);
             }
         } else {
             options.positional.push_back(a);

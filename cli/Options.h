@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/Commands.h"
+#include "platform/Errors.h"
 
 #include <map>
 #include <optional>
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace qdx::cli {
+
+// A command line the command cannot take (an unknown option, an option without its value): qdx
+// answers with a pointer at the command's help and the usage status.
+class UsageError : public Exception {
+public:
+    explicit UsageError(const std::string& message) : Exception(message) {}
+};
 
 struct Options {
     std::vector<std::string> positional;
@@ -23,7 +31,7 @@ struct Options {
 };
 
 // valueOptions take a value ("-o" included); flagOptions do not. Anything else starting with "-"
-// raises Exception "unknown option".
+// raises UsageError "unknown option".
 Options ParseOptions(const Args& args, const std::set<std::string>& valueOptions,
                      const std::set<std::string>& flagOptions);
 

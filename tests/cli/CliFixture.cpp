@@ -137,8 +137,9 @@ std::string CliTest::Write(const std::string& name, const std::string& bytes)
     if (r.timedOut) return ::testing::AssertionFailure() << "qdx did not end in time";
     if (r.status == 0) return ::testing::AssertionFailure() << "qdx succeeded; stdout: " << r.out;
     if (!r.out.empty()) return ::testing::AssertionFailure() << "stdout is not empty: " << r.out;
-    if (r.err != message + "\n")
-        return ::testing::AssertionFailure() << "stderr is \"" << r.err << "\", not \"" << message << "\\n\"";
+    const std::string expected = "qdx: " + message + "\n";
+    if (r.err != expected)
+        return ::testing::AssertionFailure() << "stderr is \"" << r.err << "\", not \"" << expected << "\"";
     return ::testing::AssertionSuccess();
 }
 

@@ -77,8 +77,8 @@ protected:
     Environment env;
 };
 
-// Asserts a failed run: non-zero status, exactly message (and a line end) on standard error and
-// nothing on standard output.
+// Asserts a failed run: non-zero status, exactly "qdx: ", message and a line end on standard
+// error and nothing on standard output.
 ::testing::AssertionResult FailsWith(const ChildResult& r, const std::string& message);
 // Asserts a successful run: status 0 and nothing on standard error.
 ::testing::AssertionResult Succeeds(const ChildResult& r);

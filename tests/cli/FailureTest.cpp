@@ -147,11 +147,15 @@ TEST_F(FailureTest, CommandLineMistakes)
 {
     const std::string sample = SamplePath("Vendas.qdx");
     Check({
-        {"unknown option", {"info", sample, "--verbose"}, "unknown option --verbose"},
+        {"unknown option",
+         {"info", sample, "--verbose"},
+         "unknown option --verbose\nTry 'qdx info --help' for more information."},
         {"unknown format",
          {"export", sample, "--format", "docx", "-o", (Dir() / "x").string()},
          "unknown format 'docx': rtf, epson, ibm, pdf or png"},
-        {"option without value", {"dump", sample, "--page"}, "option --page needs a value"},
+        {"option without value",
+         {"dump", sample, "--page"},
+         "option --page needs a value\nTry 'qdx dump --help' for more information."},
         {"no copies", {"print", sample, "--copies", "0"}, "--copies needs a number of at least 1"},
         {"export laid out on an unknown printer",
          {"export", sample, "--format", "rtf", "-o", (Dir() / "x.rtf").string(), "--printer", "Nenhuma"},

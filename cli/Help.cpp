@@ -1,0 +1,99 @@
+#include "cli/Help.h"
+
+#ifndef QDX_VERSION
+#error "QDX_VERSION is set by the build from the project's version"
+#endif
+
+namespace qdx::cli {
+
+namespace {
+
+const char* const kCommonOptions =
+    "  --quiet, -q          no progress on standard error\n"
+    "  --help, -h           this help\n";
+
+const char* const kPasswordNote =
+    "  --password-stdin     read the password of a protected archive as one line from standard\n"
+    "                       input (otherwise it is asked for on the terminal, not echoed)\n";
+
+}  // namespace
+
+const std::vector<Command>& CommandTable()
+{
+    static const std::vector<Command> table = {
+        {"info", CmdInfo, "FILE", "title, pages, styles and items of a report",
+         "Prints \"title: T\", \"pages: N\", \"styles: M\" and \"items: K\" of a report archive (.KLV) or\n"
+         "document (.qdx).\n",
+         true},
+        {"dump", CmdDump, "FILE [--page N]", "the loaded items, one per line",
+         "Prints one line per loaded item, X<TAB>Y<TAB>ALIGN<TAB>STYLE<TAB>BAND<TAB>TEXT, the text as\n"
+         "stored. Without --page, every page, each after a line \"page P\".\n"
+         "  --page N             page N only\n",
+         true},
+        {"list", CmdList, "ARCHIVE", "the entries of a report archive",
+         "Prints one line per registry entry of a report archive:\n"
+         "INDEX<TAB>NAME<TAB>DATASIZE<TAB>stored|deflated<TAB>FILECRC. Asks for no password.\n"},
+        {"extract", CmdExtract, "ARCHIVE DESTDIR", "every entry of an archive into DESTDIR",
+         "Writes every entry of a report archive into DESTDIR, checking each entry's CRC.\n", true},
+        {"export", CmdExport, "FILE --format rtf|epson|ibm|pdf|png -o OUT [--pages A-B] [--printer NAME] [--dpi N]",
+         "the report as RTF, dot-matrix printout, PDF or PNG pages",
+         "Writes what the viewer writes: rtf, the RTF of the pages; epson and ibm, the raw dot-matrix\n"
+         "printout of page 1; pdf, the pages printed on the built-in PDF printer; png, one file per\n"
+         "page, OUT with the page number added to its name (Vendas.png gives Vendas-1.png, ...).\n"
+         "  --format F           rtf, epson, ibm, pdf or png\n"
+         "  -o OUT               the file to write\n"
+         "  --pages A-B          pages A to B (or one page A) instead of all\n"
+         "  --printer NAME       lay the pages out on printer NAME\n"
+         "  --dpi N              resolution of the PNG pages (default 150)\n",
+         true},
+        {"print", CmdPrint, "FILE [--printer NAME] [--pages A-B] [--copies N]", "print a report through the spooler",
+         "Prints the report on a CUPS printer or on the built-in PDF printer (which says where it\n"
+         "wrote the file).\n"
+         "  --printer NAME       the printer (default: the report's or the default printer)\n"
+         "  --pages A-B          pages A to B (or one page A) instead of all\n"
+         "  --copies N           N copies (default 1)\n",
+         true},
+        {"pack", CmdPack, "OUT.KLV FILE... [--stored] [--raw-registry] [--password P...]",
+         "write a report archive of the files",
+         "Writes a report archive that the viewer opens, holding each FILE under its name.\n"
+         "  --stored             store the entries without compression\n"
+         "  --raw-registry       leave the registry uncompressed\n"
+         "  --password P...      protect the archive; every P that follows opens it\n"},
+    };
+    return table;
+}
+
+const Command* FindCommand(std::string_view name)
+{
+    for (const Command& command : CommandTable())
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+void PrintUsage(std::FILE* out)
+{
+    std::fputs(
+        "usage: qdx COMMAND [ARGUMENTS...] [--quiet]\n"
+        "       qdx help [COMMAND]\n"
+        "       qdx --version\n"
+        "\n"
+        "Commands:\n",
+        out);
+    for (const Command& command : CommandTable()) std::fprintf(out, "  %-9s %s\n", command.name, command.summary);
+    std::fputs("\nOptions of every command:\n", out);
+    std::fputs(kCommonOptions, out);
+    std::fputs("\nOptions of the commands that open a report:\n", out);
+    std::fputs(kPasswordNote, out);
+    std::fputs("\n'qdx help COMMAND' or 'qdx COMMAND --help' shows a command's arguments and options.\n", out);
+}
+
+void PrintCommandHelp(const Command& command, std::FILE* out)
+{
+    std::fprintf(out, "usage: qdx %s %s\n\n%s", command.name, command.synopsis, command.details);
+    if (command.readsPasswords) std::fputs(kPasswordNote, out);
+    std::fputs(kCommonOptions, out);
+}
+
+void PrintVersion(std::FILE* out) { std::fputs("qdx (QDXRel) " QDX_VERSION "\n", out); }
+
+}  // namespace qdx::cli

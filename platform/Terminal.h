@@ -1,0 +1,8 @@
+// Whether the program's standard streams reach a terminal.
+#pragma once
+
+namespace qdx {
+
+bool StandardErrorIsTerminal();
+
+}  // namespace qdx
