@@ -17,6 +17,34 @@ constexpr long double kMarginTwipsPerMm = 56.7L;
 
 std::string Num(std::int64_t value) { return std::to_string(value); }
 
+// Page size in tenths of a millimetre as twips, rounded to the nearest: t × 1440 / 254 reduces
+// to t × 720 / 127, whose remainder is never exactly half, so no tie arises.
+std::int64_t TenthsMmToTwips(std::int64_t tenths)
+{
+    const std::int64_t scaled = 2 * tenths * 720 + (tenths >= 0 ? 127 : -127);
+    return scaled / 254;
+}
+
+// Bytes from 0x80 up as \'hh: the file stays 7-bit, so readers need not guess its code page.
+// ASCII passes unchanged, so control words that hosts put in their texts still work.
+std::string EscapeHighBytes(const std::string& text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += "\\'";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
 // Restores the component's normal mode whichever way the export ends.
 struct ExportModeGuard {
     RenderState& s;
@@ -89,13 +117,17 @@ std::string RtfWriter::ExportRtf(const std::string& fileName, int fromPage, int 
 void RtfWriter::WriteHeader()
 {
     const auto& p = s_.props;
-    Write("{\\rtf1\\ansi\\deff0\\deftab720\\margl" + Num(Trunc(p.MargemEsquerda * kMarginTwipsPerMm)) +
-          "\\margr0\\margt" + Num(Trunc(p.MargemSuperior * kMarginTwipsPerMm)) + "\\margb" +
+    std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw" + Num(TenthsMmToTwips(PageWidth(s_))) +
+                         "\\paperh" + Num(TenthsMmToTwips(PageHeight(s_)));
+    if (p.Orientacao == 2) header += "\\landscape";
+    Write(header + "\\margl" + Num(Trunc(p.MargemEsquerda * kMarginTwipsPerMm)) + "\\margr0\\margt" +
+          Num(Trunc(p.MargemSuperior * kMarginTwipsPerMm)) + "\\margb" +
           Num(Trunc(p.MargemInferior * kMarginTwipsPerMm)) + " ");
 
     ReplayLink& r = Replay();
     std::string fonts = "{\\fonttbl";
-    for (int i = 0; i < r.StyleCount(); ++i) fonts += "{\\f" + Num(i) + " " + r.StyleOfRow(i).Name + ";}";
+    for (int i = 0; i < r.StyleCount(); ++i)
+        fonts += "{\\f" + Num(i) + " " + EscapeHighBytes(r.StyleOfRow(i).Name) + ";}";
     Write(fonts + "}\r\n");
 
     CollectRtfColors();
@@ -114,7 +146,13 @@ void RtfWriter::WritePages(int fromPage, int toPage)
         r.SetCurrentPage(page);
         r.ShowPage(page);
         Write(FRtfParFormat + " " + FRtfParText);
-        if (page != toPage) Write(" \\page");
+        // A footer group left open would swallow the section break: it closes on its own page.
+        if (FRtfLastBand == 2) {
+            Write("}");
+            FRtfLastBand = 0;
+        }
+        // Each page is a section, so each keeps its own footer.
+        if (page != toPage) Write(" \\sect");
     }
 }
 
@@ -207,7 +245,7 @@ void RtfWriter::RtfText(const std::string& text, int alignment, long double x, l
             "\\f" + Num(styleIndex) + "\\fs" + RtfFontSize() + "\\cf" + Num(RtfColorIndex(style.Color)) + " ";
         FRtfLastStyle = styleIndex;
     }
-    FRtfParText += text;
+    FRtfParText += EscapeHighBytes(text);
 }
 
 }  // namespace qdx

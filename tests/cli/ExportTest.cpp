@@ -174,6 +174,7 @@ TEST_F(SampleExportTest, RtfHoldsEveryPageInOrder)
     RequireTools({"pandoc"});
     const ChildResult text = RunTool("pandoc", {"-f", "rtf", "-t", "plain", Out("vendas.rtf")});
     ASSERT_EQ(0, text.status) << text.err;
+    EXPECT_EQ("", text.err);  // no complaint about the encoding
     // The header of each of the four pages, then the grand total on the last.
     std::vector<std::size_t> titles;
     for (auto at = text.out.find("Relatório de Vendas por Cliente"); at != std::string::npos;
@@ -184,6 +185,33 @@ TEST_F(SampleExportTest, RtfHoldsEveryPageInOrder)
     ASSERT_NE(std::string::npos, total);
     EXPECT_GT(total, titles.back());
     EXPECT_EQ(std::string::npos, text.out.find("@ZEBR@"));
+}
+
+// A word processor lays the export out as the report's own pages: A4, each with its own footer.
+TEST_F(SampleExportTest, RtfOpensInAWordProcessorAsTheReportsPages)
+{
+    ASSERT_TRUE(Succeeds(Result("rtf")));
+    RequireTools({"soffice", "pdfinfo", "pdftotext"});
+    const fs::path converted = scratch_->Path() / "soffice";
+    const ChildResult convert =
+        RunTool("soffice", {"-env:UserInstallation=file://" + (scratch_->Path() / "soffice-profile").string(),
+                            "--headless", "--convert-to", "pdf", "--outdir", converted.string(), Out("vendas.rtf")});
+    ASSERT_EQ(0, convert.status) << convert.out << convert.err;
+    const std::string pdf = (converted / "vendas.pdf").string();
+    ASSERT_TRUE(fs::exists(pdf)) << convert.out << convert.err;
+
+    const auto info = PdfInfo(pdf);
+    EXPECT_EQ("4", info.at("Pages"));
+    EXPECT_NE(std::string::npos, info.at("Page size").find("(A4)")) << info.at("Page size");
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = PdfText(pdf, page, page);
+        EXPECT_NE(std::string::npos, text.find("Relatório de Vendas por Cliente")) << text;
+        // The footer, code page 1252 punctuation included. Tab stops at 60 twips per millimetre
+        // put the right-aligned page count's last figure past the sheet's edge.
+        EXPECT_NE(std::string::npos, text.find("QDXRel — relatório de exemplo")) << text;
+        EXPECT_NE(std::string::npos, text.find("Página " + std::to_string(page) + " de")) << text;
+    }
 }
 
 // Page 1 only, as the preview's menu writes it: the form length for A4 first, the page's text

@@ -6,7 +6,8 @@ namespace qdx::testing {
 namespace {
 
 const std::string kArialHeader =
-    "{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 {\\fonttbl{\\f0 Arial;}}\r\n"
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453 "
+    "{\\fonttbl{\\f0 Arial;}}\r\n"
     "{\\colortbl\\red0\\green0\\blue0;}\r\n";
 const std::string kPlain = "\\plain\\f0\\fs20\\cf0 ";
 
@@ -37,7 +38,8 @@ TEST_F(RtfExportTest, HelloWorldExampleComesOutExactly)
     report.Style("Arial").Item("10", "20", "Hello", 0).Item("100", "20", "World", 2).Pages({2});
     Load(report);
     EXPECT_EQ(
-        "{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 {\\fonttbl{\\f0 Arial;}}\r\n"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453 "
+        "{\\fonttbl{\\f0 Arial;}}\r\n"
         "{\\colortbl\\red0\\green0\\blue0;}\r\n"
         "\\par \\pard\\tx600\\tqr\\tx6000  \\tab \\plain\\f0\\fs20\\cf0 Hello \\tab World\r\n"
         "}",
@@ -124,7 +126,7 @@ TEST_F(RtfExportTest, StylesGiveFontAndColourTablesAndFormattingOnlyOnChange)
         .Pages({6});
     Load(report);
     EXPECT_EQ(
-        "{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 "
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453 "
         "{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}{\\f3 Arial;}}\r\n"
         "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red64\\green128\\blue255;}\r\n"
         "\\par \\pard\\tx600\\tx1800\\tx3000\\tx4200\\tx5400  \\tab \\plain\\f0\\fs20\\cf0 A \\tab B"
@@ -166,7 +168,7 @@ TEST_F(RtfExportTest, FooterItemsGoIntoAFooterGroup)
     EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "H\\par \\pard\\tx600  \\tab A", Body(Export()));
 }
 
-TEST_F(RtfExportTest, PagesFollowEachOtherWithPageBreaksAndTheirOwnNumbers)
+TEST_F(RtfExportTest, PagesFollowEachOtherAsSectionsWithTheirOwnNumbers)
 {
     Report report;
     report.Style("Arial")
@@ -177,16 +179,72 @@ TEST_F(RtfExportTest, PagesFollowEachOtherWithPageBreaksAndTheirOwnNumbers)
     Load(report);
     plug->SetCurrentPage(2);
     EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain +
-                  "P\xE1gina 1 \\page\\par \\pard\\tx600  \\tab P\xE1gina 2"
-                  " \\page\\par \\pard\\tx600  \\tab P\xE1gina 3",
+                  "P\\'e1gina 1 \\sect\\par \\pard\\tx600  \\tab P\\'e1gina 2"
+                  " \\sect\\par \\pard\\tx600  \\tab P\\'e1gina 3",
               Body(Export()));
     EXPECT_EQ(2, plug->CurrentPage());
 
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\xE1gina 2 \\page\\par \\pard\\tx600  \\tab P\xE1gina 3",
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\\'e1gina 2 \\sect\\par \\pard\\tx600  \\tab P\\'e1gina 3",
               Body(Export(2, 0)));
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\xE1gina 2", Body(Export(2, 2)));
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\\'e1gina 2", Body(Export(2, 2)));
     EXPECT_EQ("", Body(Export(3, 2)));  // a range running backwards writes no page
     EXPECT_EQ(2, plug->CurrentPage());
+}
+
+TEST_F(RtfExportTest, AFooterClosesOnItsOwnPageAndEachSectionHasItsOwn)
+{
+    Report report;
+    report.Style("Arial")
+        .Item("10", "20", "A")
+        .Item("10", "5", "F @PAGINA@", 0, 0, 2)
+        .Item("10", "20", "B")
+        .Item("10", "5", "F @PAGINA@", 0, 0, 2)
+        .Pages({2, 2});
+    Load(report);
+    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain +
+                  "A{\\footer \\par \\pard\\tx600  \\tab F 1} \\sect"
+                  "\\par \\pard\\tx600  \\tab B{\\footer \\par \\pard\\tx600  \\tab F 2}",
+              Body(Export()));
+}
+
+TEST_F(RtfExportTest, ThePaperSizeComesFromThePageInTwips)
+{
+    struct Case {
+        int width, length, orientation;  // tenths of a millimetre
+        const char* paper;
+    } cases[] = {
+        {2100, 2970, 1, "\\paperw11906\\paperh16838\\margl"},             // A4
+        {2100, 2970, 2, "\\paperw16838\\paperh11906\\landscape\\margl"},  // A4 landscape
+        {2159, 2794, 1, "\\paperw12240\\paperh15840\\margl"},             // Letter: exact inches
+        {2159, 3556, 1, "\\paperw12240\\paperh20160\\margl"},             // Legal
+        {1, 3, 1, "\\paperw6\\paperh17\\margl"},                          // 5.67 and 17.01 twips round to the nearest
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paper);
+        Report report;
+        report.Style("Arial").Item("10", "20", "T");
+        Load(report);
+        plug->SetLarguraPagina(c.width);
+        plug->SetComprimentoPagina(c.length);
+        plug->SetOrientacao(c.orientation);
+        const std::string file = Export();
+        EXPECT_EQ(0u, file.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720" + std::string(c.paper), 0)) << file;
+    }
+}
+
+TEST_F(RtfExportTest, BytesFromTheHighHalfAreEscapedAndAsciiPassesUnchanged)
+{
+    Report report;
+    report.Style("Fonte Cl\xE1ssica")
+        .Item("10", "20", "Pre\xE7o \x97 \xFF\x80")
+        .Item("10", "30", "{\\b negrito}\\par")
+        .Pages({2});
+    Load(report);
+    const std::string file = Export();
+    EXPECT_NE(std::string::npos, file.find("{\\f0 Fonte Cl\\'e1ssica;}")) << file;
+    EXPECT_NE(std::string::npos, file.find("Pre\\'e7o \\'97 \\'ff\\'80\\par")) << file;
+    EXPECT_NE(std::string::npos, file.find("{\\b negrito}\\par\r\n}")) << file;
+    EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 
 TEST_F(RtfExportTest, AnEmptyFirstPageGivesOnlyTheClosingBrace)
@@ -246,7 +304,8 @@ TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeDrawingObjectsOrPlainText)
         Load(report);
         const std::string file = Export();
         const std::string header =
-            "{\\rtf1\\ansi\\deff0\\deftab720\\margl453\\margr0\\margt453\\margb453 {\\fonttbl{\\f0 Arial;}}\r\n"
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb4"
+            "53 {\\fonttbl{\\f0 Arial;}}\r\n"
             "{\\colortbl\\red255\\green0\\blue0;}\r\n";
         EXPECT_EQ(header + c.paragraph + "\r\n}", file);
     }
