@@ -71,6 +71,19 @@ struct ItemFontGuard {
     ~ItemFontGuard() { ReleaseItemFont(s); }
 };
 
+// Where the print head starts a raw text, in printer pixels: a right-aligned or centred text is
+// moved left by all or half of its width at the style's pitch, so that it ends at or centres on
+// x; never left of the paper's edge.
+long double RawTextStart(const RenderState& s, const std::string& text, int alignment, long double x)
+{
+    if (alignment != 2 && alignment != 6) return x;
+    const int cpi = CpiOfFont(s);
+    if (cpi <= 0) return x;
+    const long double width = static_cast<long double>(text.size()) * kInchMm / cpi * s.geometry.FScaleX;
+    const long double start = x - (alignment == 2 ? width : width / 2);
+    return start < 0 ? 0 : start;
+}
+
 }  // namespace
 
 int PointsToPixels(RenderState& s, int points)
@@ -199,7 +212,7 @@ void DrawTextItem(RenderState& s, const std::string& text, int alignment, long d
             const long double d = ZoomDivisor(s);
             s.matrix->SelectPitch();
             s.matrix->FeedTo(pos.Y * d);
-            s.matrix->MoveHeadTo(pos.X * d);
+            s.matrix->MoveHeadTo(RawTextStart(s, text, alignment, pos.X * d));
             s.matrix->WriteRawText(text);
         }
         return;

@@ -74,6 +74,57 @@ TEST_F(RawPrintoutTest, HeadPositioningByPrinterKind)
     }
 }
 
+TEST_F(RawPrintoutTest, RightAlignedAndCentredTextsEndAtOrCentreOnTheirX)
+{
+    // Item X + 8 mm margin = the page position; a character is 25.399982 / cpi mm wide.
+    const std::string cr = Bytes({0x0D});
+    const std::string ten = Bytes({0x12});
+    const std::string seventeen = Bytes({0x0F});
+    auto epson = [](int n) { return Bytes({0x1B, 0x24, n % 256, n / 256}); };
+    auto ibm = [&](int columns) { return cr + std::string(static_cast<std::size_t>(columns), ' '); };
+    struct Case {
+        TQDXPrintMatrix kind;
+        const char* style;
+        int alignment;
+        const char* x;
+        const char* text;
+        std::string head;  // pitch byte and head positioning before the text
+    } cases[] = {
+        // Right-aligned at 100 mm: 84.76, 87.30 and 91.04 mm.
+        {qdxEPSON, "Draft 10cpi", 2, "92", "943,92", ten + epson(200)},
+        {qdxEPSON, "Draft 12cpi", 2, "92", "943,92", epson(206)},
+        {qdxEPSON, "Draft 17cpi", 2, "92", "943,92", seventeen + epson(215)},
+        {qdxIBM, "Draft 10cpi", 2, "92", "943,92", ten + ibm(33)},
+        {qdxIBM, "Draft 12cpi", 2, "92", "943,92", ibm(41)},
+        {qdxIBM, "Draft 17cpi", 2, "92", "943,92", seventeen + ibm(61)},
+        // Centred on 100 mm: 92.38, 93.65 and 95.52 mm.
+        {qdxEPSON, "Draft 10cpi", 6, "92", "943,92", ten + epson(218)},
+        {qdxEPSON, "Draft 12cpi", 6, "92", "943,92", epson(221)},
+        {qdxEPSON, "Draft 17cpi", 6, "92", "943,92", seventeen + epson(226)},
+        {qdxIBM, "Draft 10cpi", 6, "92", "943,92", ten + ibm(36)},
+        {qdxIBM, "Draft 12cpi", 6, "92", "943,92", ibm(44)},
+        {qdxIBM, "Draft 17cpi", 6, "92", "943,92", seventeen + ibm(64)},
+        // A money column at 150 mm: both amounts end in column 59.
+        {qdxIBM, "Draft 10cpi", 2, "142", "10.707,58", ten + ibm(50)},
+        {qdxIBM, "Draft 10cpi", 2, "142", "943,92", ten + ibm(53)},
+        {qdxEPSON, "Draft 17cpi", 2, "142", "10.707,58", seventeen + epson(323)},
+        // A font without a pitch in its name counts as 12 cpi.
+        {qdxEPSON, "Arial", 2, "92", "943,92", epson(206)},
+        // Left-aligned texts start at X; a text wider than the room to its left starts at 0.
+        {qdxEPSON, "Draft 10cpi", 0, "92", "943,92", ten + epson(236)},
+        {qdxEPSON, "Draft 10cpi", 2, "2", "10.707,58", ten + epson(0)},
+        {qdxIBM, "Draft 10cpi", 6, "-3", "10.707,58", ten + ibm(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.style) + " alignment " + std::to_string(c.alignment) + " at " + c.x + ": " + c.text);
+        Report report;
+        report.Style(c.style).Item(c.x, kYTop, c.text, c.alignment);
+        Load(report);
+        plug->SetMatricial(c.kind);
+        EXPECT_EQ(Hex(kPageLength + c.head + c.text + kFormFeed), Hex(Spool()));
+    }
+}
+
 TEST_F(RawPrintoutTest, PaperFeedFromTheTopOfThePage)
 {
     struct Case {
