@@ -2,6 +2,7 @@
 // placeholders and the property setters that record tags.
 #include "engine/TQDXPrintPlug.h"
 
+#include "device/PainterDevice.h"
 #include "matrix/DotMatrixOutput.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -142,18 +143,19 @@ void TQDXPrintPlug::DispatchTag(const std::string& text, int alignment, long dou
 {
     TQDXPrintProperties& p = R.props;
     auto top = [this] { return BandTop(R); };
+    auto device = [this]() -> ReportDevice& { return OutputDevice(); };
     if (StartsWith(text, "@DESLOCAY@")) {
         R.geometry.FCurrentY += y;
     } else if (StartsWith(text, "@LINE@")) {
-        DrawLineItem(R, text, x, y, top(), 0);
+        DrawLineItem(R, device(), text, x, y, top(), 0);
     } else if (StartsWith(text, "@BMP@")) {
-        DrawBitmapItem(R, text, x, y, top(), 0);
+        DrawBitmapItem(R, device(), text, x, y, top(), 0);
     } else if (StartsWith(text, "@GOTOY@")) {
         R.geometry.FCurrentY = y;
     } else if (StartsWith(text, "@RECT@")) {
-        DrawRectItem(R, text, x, y, top(), 0);
+        DrawRectItem(R, device(), text, x, y, top(), 0);
     } else if (StartsWith(text, "@ZEBR@")) {
-        DrawZebraItem(R, text, alignment, x, y, top(), 0);
+        DrawZebraItem(R, device(), text, alignment, x, y, top(), 0);
     } else if (StartsWith(text, "@CABECALHO@")) {
         p.MargemCabecalho = TagInteger(text, 11);
     } else if (StartsWith(text, "@SUPERIOR@")) {
@@ -171,8 +173,15 @@ void TQDXPrintPlug::DispatchTag(const std::string& text, int alignment, long dou
     } else if (StartsWith(text, "@ORIENTACAO@")) {
         p.Orientacao = TagInteger(text, 12);
     } else {
-        DrawTextItem(R, text, alignment, x, y, top(), 0);
+        DrawTextItem(R, device(), text, alignment, x, y, top(), 0);
     }
+}
+
+ReportDevice& TQDXPrintPlug::OutputDevice()
+{
+    SelectOutputDC(R);
+    outputPainter_ = std::make_unique<PainterDevice>(R.FOutputDC);
+    return *outputPainter_;
 }
 
 void TQDXPrintPlug::NewPage()

@@ -1,9 +1,12 @@
 // TQDXPrintPlug: replaying a recorded page, and keeping the default styles across events.
 #include "engine/TQDXPrintPlug.h"
 
+#include "device/PainterDevice.h"
 #include "matrix/DotMatrixOutput.h"
 #include "platform/Errors.h"
 #include "rtf/RtfWriter.h"
+
+#include <optional>
 
 namespace qdx {
 
@@ -21,8 +24,11 @@ void TQDXPrintPlug::ShowPage(int n)
     // 3. White page box.
     DeviceContext* box = (FPreviewForm && R.FOutputMode == omScreen) ? FPreviewForm->PageCanvas() : nullptr;
     const bool paintsBox = R.props.PreVisualizar && !R.FRawMatrix && !R.FRtfExporting;
-    if (paintsBox && box)
-        box->FillRect({0, 0, FPreviewForm->PageBoxWidth() - 5, FPreviewForm->PageBoxHeight() - 5}, 0xFFFFFF);
+    std::optional<PainterDevice> pageBox;
+    if (paintsBox && box) {
+        pageBox.emplace(box, Size{FPreviewForm->PageBoxWidth(), FPreviewForm->PageBoxHeight()});
+        pageBox->BeginPage(n);
+    }
 
     // 4. Dot-matrix and RTF page state.
     matrix_->ResetForPage();
@@ -56,12 +62,7 @@ void TQDXPrintPlug::ShowPage(int n)
     if (R.FOutputMode == omScreen) FCurrentPage = rememberedPage;
 
     // 10. Page shadow.
-    if (paintsBox && box) {
-        const int w = FPreviewForm->PageBoxWidth();
-        const int h = FPreviewForm->PageBoxHeight();
-        box->FillRect({w - 4, 4, w, h - 1}, 0x000000);
-        box->FillRect({4, h - 4, w, h}, 0x000000);
-    }
+    if (pageBox) pageBox->EndPage(n);
 }
 
 void TQDXPrintPlug::SaveDefaultStyles()

@@ -8,6 +8,7 @@
 // UTF-8 paths of the file system.
 #pragma once
 
+#include "device/PainterDevice.h"
 #include "engine/ItemStore.h"
 #include "engine/PreviewWindow.h"
 #include "engine/ReportData.h"
@@ -24,6 +25,7 @@ namespace qdx {
 
 class TQDXPrintPlug;
 class DotMatrixOutput;
+class ReportDevice;
 class RtfWriter;
 
 using TNotifyEvent = std::function<void(TQDXPrintPlug& sender)>;
@@ -211,6 +213,8 @@ private:
     void CreateStoreFile();
     void RaiseHeader();
     void DispatchTag(const std::string& text, int alignment, long double x, long double y);
+    // The device the items being written or replayed draw onto.
+    ReportDevice& OutputDevice();
     void WriteSettingTag(const std::string& tag, const std::string& value);
     void BeginJobWithDialog();
 
@@ -261,6 +265,7 @@ private:
     // Dot-matrix output and RTF writer
     std::unique_ptr<DotMatrixOutput> matrix_;
     std::unique_ptr<RtfWriter> rtf_;
+    std::unique_ptr<PainterDevice> outputPainter_;
 };
 
 }  // namespace qdx

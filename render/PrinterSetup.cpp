@@ -222,7 +222,6 @@ bool InitPrinter(RenderState& s)
 void ReleasePrinter(RenderState& s, bool keepJob)
 {
     s.text.FItemFont.reset();
-    s.text.FFontOutputDC = nullptr;
     s.text.FPrinterFontSelected = false;
 
     if (s.printer.FPrinterHandle != 0) {

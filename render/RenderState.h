@@ -136,9 +136,7 @@ struct PrinterState {
 struct TextState {
     std::optional<LogFont> FItemFont;  // font of the item being drawn
     int FZebraWidth = 0;               // output pixels; 0 = no band
-    // Where DrawTextItem selected FItemFont, and the fonts it replaced there.
-    DeviceContext* FFontOutputDC = nullptr;
-    LogFont FPrevOutputFont;
+    // The printer font that DrawTextItem replaced with FItemFont while previewing.
     bool FPrinterFontSelected = false;
     LogFont FPrevPrinterFont;
 };

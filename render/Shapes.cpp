@@ -12,8 +12,6 @@ namespace qdx {
 
 namespace {
 
-constexpr int kMaxPenWidth = 32767;
-
 // Nearest whole number (ties to even) kept as an extended value, for advances in millimetres.
 long double RoundMm(long double mm) { return std::nearbyint(mm); }
 
@@ -31,8 +29,8 @@ bool DividesByZoom(const RenderState& s) { return s.FOutputMode != omPrint && s.
 
 }  // namespace
 
-void DrawLineItem(RenderState& s, const std::string& text, long double x, long double y, long double bandTop,
-                  long double offset)
+void DrawLineItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,
+                  long double bandTop, long double offset)
 {
     long double w = text.size() > 7 ? TagFloat(CopyChars(text, 7, 3)) : 0;
     long double h = text.size() > 11 ? TagFloat(CopyChars(text, 10, 3)) : 0;
@@ -57,16 +55,11 @@ void DrawLineItem(RenderState& s, const std::string& text, long double x, long d
         hp /= d;
     }
     if (s.FOutputMode == omCapture) return;
-    DeviceContext* dc = s.FOutputDC;
-    if (!dc) return;
-    Pen previous = dc->SelectPen(Pen{1, s.FCurrentStyle.Color});
-    dc->MoveTo(DeviceCoord(pos.X), DeviceCoord(pos.Y));
-    dc->LineTo(DeviceCoord(pos.X + wp), DeviceCoord(pos.Y + hp));
-    dc->SelectPen(previous);
+    device.Line(DeviceLine{pos.X, pos.Y, wp, hp, w, h, x, y, s.FCurrentStyle.Color});
 }
 
-void DrawRectItem(RenderState& s, const std::string& text, long double x, long double y, long double bandTop,
-                  long double offset)
+void DrawRectItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,
+                  long double bandTop, long double offset)
 {
     long double w = TagFloat(CopyChars(text, 7, 3));
     long double h = TagFloat(CopyChars(text, 10, 3));
@@ -89,18 +82,12 @@ void DrawRectItem(RenderState& s, const std::string& text, long double x, long d
         hp /= d;
     }
     if (s.FOutputMode == omCapture) return;
-    DeviceContext* dc = s.FOutputDC;
-    if (!dc) return;
-    // The outline is in device pixels at every zoom.
-    Brush previousBrush = dc->SelectBrush(Brush{s.FCurrentStyle.BackColor});
-    Pen previousPen = dc->SelectPen(Pen{std::clamp(penWidth, 0, kMaxPenWidth), s.FCurrentStyle.Color});
-    dc->Rectangle(DeviceCoord(pos.X), DeviceCoord(pos.Y), DeviceCoord(pos.X + wp), DeviceCoord(pos.Y + hp));
-    dc->SelectPen(previousPen);
-    dc->SelectBrush(previousBrush);
+    device.Rectangle(
+        DeviceRect{pos.X, pos.Y, wp, hp, w, h, x, y, penWidth, s.FCurrentStyle.Color, s.FCurrentStyle.BackColor});
 }
 
-void DrawZebraItem(RenderState& s, const std::string& text, int alignment, long double x, long double y,
-                   long double bandTop, long double offset)
+void DrawZebraItem(RenderState& s, ReportDevice& device, const std::string& text, int alignment, long double x,
+                   long double y, long double bandTop, long double offset)
 {
     const int code = TagInt(CopyChars(text, 7, 2));
     const int bandMm = TagInt(CopyChars(text, 9, 3));
@@ -110,13 +97,13 @@ void DrawZebraItem(RenderState& s, const std::string& text, int alignment, long 
     s.text.FZebraWidth = DeviceCoord(width);
 
     if (!s.shapes.FZebraOff) s.FCurrentStyle.BackColor = ShadeColor(code, s.FCurrentStyle.BackColor);
-    DrawTextItem(s, CopyFrom(text, 12), alignment, x, y, bandTop, offset);
+    DrawTextItem(s, device, CopyFrom(text, 12), alignment, x, y, bandTop, offset);
     // Rows on the advancing current line alternate shaded and unshaded.
     if (y == -2) s.shapes.FZebraOff = !s.shapes.FZebraOff;
 }
 
-void DrawBitmapItem(RenderState& s, const std::string& text, long double x, long double y, long double bandTop,
-                    long double offset)
+void DrawBitmapItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,
+                    long double bandTop, long double offset)
 {
     const std::string resource = BitmapNameOfTag(text).substr(1);
     if (resource.empty() || !s.services.bitmaps) return;
@@ -142,8 +129,7 @@ void DrawBitmapItem(RenderState& s, const std::string& text, long double x, long
         h /= d;
     }
     if (s.FOutputMode == omCapture) return;
-    if (DeviceContext* dc = s.FOutputDC)
-        dc->StretchBitmap(DeviceCoord(pos.X), DeviceCoord(pos.Y), DeviceCoord(w), DeviceCoord(h), *bitmap);
+    device.Bitmap(DeviceBitmap{pos.X, pos.Y, w, h, *bitmap});
 }
 
 std::string BitmapNameOfTag(const std::string& text)

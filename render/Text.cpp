@@ -164,10 +164,6 @@ void ReleaseItemFont(RenderState& s)
         if (DeviceContext* printer = s.printer.FPrinterDC.get()) printer->SelectFont(t.FPrevPrinterFont);
         t.FPrinterFontSelected = false;
     }
-    if (t.FFontOutputDC) {
-        t.FFontOutputDC->SelectFont(t.FPrevOutputFont);
-        t.FFontOutputDC = nullptr;
-    }
     t.FItemFont.reset();
 }
 
@@ -176,23 +172,17 @@ void SelectOutputDC(RenderState& s)
     if (s.FOutputMode == omScreen) s.FOutputDC = s.preview ? s.preview->PageCanvas() : nullptr;
 }
 
-void DrawTextItem(RenderState& s, const std::string& text, int alignment, long double x, long double y,
-                  long double bandTop, long double offset)
+void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text, int alignment, long double x,
+                  long double y, long double bandTop, long double offset)
 {
     if (s.geometry.FMarginsChanged) CorrectMargins(s);
     SelectOutputDC(s);
     const TOutputMode mode = s.FOutputMode;
     CreateItemFont(s, mode == omPrint || mode == omReprint);
 
-    // A capture draws nothing; FOutputDC may then be stale or absent.
-    DeviceContext* dc = mode == omCapture ? nullptr : s.FOutputDC;
     ItemFontGuard guard{s};
     auto& t = s.text;
-    if (dc) {
-        dc->SetBkMode(TRANSPARENT);
-        t.FPrevOutputFont = dc->SelectFont(*t.FItemFont);
-        t.FFontOutputDC = dc;
-    }
+    // While previewing, the printer measures with the item's font.
     if (s.props.PreVisualizar) {
         if (DeviceContext* printer = s.printer.FPrinterDC.get()) {
             t.FPrevPrinterFont = printer->SelectFont(*t.FItemFont);
@@ -201,7 +191,6 @@ void DrawTextItem(RenderState& s, const std::string& text, int alignment, long d
     }
 
     const DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akText, 0);
-    if (dc) dc->SetTextAlign(static_cast<unsigned>(alignment));
 
     if (mode == omCapture) {
         if (s.matrix) s.matrix->PlaceInMatrix(text, alignment, pos.X, pos.Y);
@@ -221,49 +210,32 @@ void DrawTextItem(RenderState& s, const std::string& text, int alignment, long d
         if (s.rtf) s.rtf->RtfText(text, alignment, pos.X, pos.Y);
         return;
     }
-
-    // Drawing; with the character-grid printout text goes to the page image instead.
-    const bool toMatrix = s.props.ModoMatricial;
-    if (dc) {
-        dc->SetBkColor(s.FCurrentStyle.BackColor);
-        dc->SetTextColor(s.FCurrentStyle.Color);
-    }
-    const int px = DeviceCoord(pos.X);
-    const int py = DeviceCoord(pos.Y);
-    Rect band;
-    const bool zebra = t.FZebraWidth > 0 && dc;
-    if (zebra) {
-        band.left = px;
-        band.top = py;
-        // Summed wide and clamped: positions and cells may both be at the device's limit.
-        band.right = DeviceCoord(static_cast<long double>(px) + t.FZebraWidth);
-        band.bottom = DeviceCoord(static_cast<long double>(py) + dc->GetTextMetrics().Height);
-    }
-
-    const std::size_t n = text.size();
-    const bool evenSpacing = mode == omScreen && ZoomDivisor(s) != 1 && n >= 2 && s.props.AjusteHorizontal;
-    if (toMatrix) {
+    // With the character-grid printout text goes to the page image instead.
+    if (s.props.ModoMatricial) {
         if (s.matrix) s.matrix->PlaceInMatrix(text, alignment, pos.X, pos.Y);
         return;
     }
-    if (!dc) return;
-    if (evenSpacing) {
+
+    DeviceText item{text, alignment, pos.X, pos.Y, s.FCurrentStyle, *t.FItemFont};
+    const std::size_t n = text.size();
+    std::vector<int> advances;
+    if (device.SpreadsCharacters() && mode == omScreen && ZoomDivisor(s) != 1 && n >= 2 && s.props.AjusteHorizontal) {
         // Spread the characters over the printed width scaled to the preview.
         const long double w = MeasureText(s, text).extent.cx / ZoomDivisor(s);
         const long double a = w / static_cast<long double>(n);
-        std::vector<int> advances(n);
+        advances.resize(n);
         long double sum = 0;
         for (std::size_t i = 1; i <= n; ++i) {
             int advance = DeviceCoord(static_cast<long double>(i) * a - sum);
             advances[i - 1] = advance;
             sum += advance;
         }
-        dc->ExtTextOut(px, py, ETO_OPAQUE, zebra ? &band : nullptr, text, &advances);
-    } else if (zebra) {
-        dc->ExtTextOut(px, py, ETO_OPAQUE, &band, text, nullptr);
-    } else {
-        dc->TextOut(px, py, text);
+        item.advances = &advances;
     }
+    if (t.FZebraWidth > 0)
+        device.ZebraBand(item, t.FZebraWidth);
+    else
+        device.Text(item);
 }
 
 }  // namespace qdx

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "render/RenderState.h"
+#include "render/ReportDevice.h"
 
 #include <string>
 
@@ -13,9 +14,9 @@ struct TextMeasure {
 };
 
 // Positions one text item (advancing the current line) and routes it: the page image in a
-// capture, the raw dot-matrix printout, the RTF export, or FOutputDC (skipped when null).
-void DrawTextItem(RenderState& s, const std::string& text, int alignment, long double x, long double y,
-                  long double bandTop, long double offset);
+// capture, the raw dot-matrix printout, the RTF export, or the device.
+void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text, int alignment, long double x,
+                  long double y, long double bandTop, long double offset);
 void CreateItemFont(RenderState& s, bool forPrinter);
 void ReleaseItemFont(RenderState& s);
 void SelectOutputDC(RenderState& s);

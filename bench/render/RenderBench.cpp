@@ -1,5 +1,6 @@
 // Drawing a dense report page onto the recording device: 300 text items in three styles,
 // 40 lines, 20 zebra rows, 5 rectangles and 2 bitmaps, as a page replay feeds them.
+#include "device/PainterDevice.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "render/Geometry.h"
@@ -113,16 +114,18 @@ struct Bench {
         s.shapes.FZebraOff = false;
         Output().Clear();
         static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC).Clear();
+        SelectOutputDC(s);
+        PainterDevice device(s.FOutputDC);
         for (const Item& item : items) {
             s.FCurrentStyle = styles[item.style];
             s.text.FZebraWidth = 0;
             const long double top = BandTop(s);
             switch (item.kind) {
-            case Kind::Text: DrawTextItem(s, item.text, item.alignment, item.x, item.y, top, 0); break;
-            case Kind::Line: DrawLineItem(s, item.text, item.x, item.y, top, 0); break;
-            case Kind::Rect: DrawRectItem(s, item.text, item.x, item.y, top, 0); break;
-            case Kind::Zebra: DrawZebraItem(s, item.text, item.alignment, item.x, item.y, top, 0); break;
-            case Kind::Bitmap: DrawBitmapItem(s, item.text, item.x, item.y, top, 0); break;
+            case Kind::Text: DrawTextItem(s, device, item.text, item.alignment, item.x, item.y, top, 0); break;
+            case Kind::Line: DrawLineItem(s, device, item.text, item.x, item.y, top, 0); break;
+            case Kind::Rect: DrawRectItem(s, device, item.text, item.x, item.y, top, 0); break;
+            case Kind::Zebra: DrawZebraItem(s, device, item.text, item.alignment, item.x, item.y, top, 0); break;
+            case Kind::Bitmap: DrawBitmapItem(s, device, item.text, item.x, item.y, top, 0); break;
             }
         }
     }

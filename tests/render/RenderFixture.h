@@ -2,14 +2,17 @@
 // doubles of the layers above (preview, RTF writer, dot-matrix output, job data).
 #pragma once
 
+#include "device/PainterDevice.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "render/Geometry.h"
 #include "render/PrinterSetup.h"
 #include "render/RenderState.h"
+#include "render/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +105,15 @@ protected:
     }
 
     FakePrinter& printer() { return spooler.printers.front(); }
+
+    // Items are drawn through the painter over the output device context, as the component does.
+    ReportDevice& Device()
+    {
+        SelectOutputDC(s);
+        painter.emplace(s.FOutputDC);
+        return *painter;
+    }
+    std::optional<PainterDevice> painter;
     RecordingDeviceContext& printerDC() { return static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC); }
 
     // Opens the printer; the scale then comes from the fake printer's capabilities.

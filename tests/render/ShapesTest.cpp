@@ -27,14 +27,14 @@ protected:
         Printing();
     }
     RecordingDeviceContext& out() { return s.FOutputMode == omScreen ? preview.canvas : printerDC(); }
-    void Line(const std::string& t, long double y = -2) { DrawLineItem(s, t, 0, y, BandTop(s), 0); }
-    void Rect(const std::string& t, long double y = -2) { DrawRectItem(s, t, 0, y, BandTop(s), 0); }
+    void Line(const std::string& t, long double y = -2) { DrawLineItem(s, Device(), t, 0, y, BandTop(s), 0); }
+    void Rect(const std::string& t, long double y = -2) { DrawRectItem(s, Device(), t, 0, y, BandTop(s), 0); }
     void Zebra(const std::string& t, long double y = -2)
     {
         s.FCurrentStyle.BackColor = 0xFFFFFF;  // every item starts from its own style
-        DrawZebraItem(s, t, 0, 0, y, BandTop(s), 0);
+        DrawZebraItem(s, Device(), t, 0, 0, y, BandTop(s), 0);
     }
-    void Bitmap(const std::string& t, long double y = -2) { DrawBitmapItem(s, t, 0, y, BandTop(s), 0); }
+    void Bitmap(const std::string& t, long double y = -2) { DrawBitmapItem(s, Device(), t, 0, y, BandTop(s), 0); }
 };
 
 TEST_F(Shapes, Lines)
@@ -273,9 +273,9 @@ TEST_F(Shapes, EnormousValuesAreClampedOnTheWayToTheDevice)
     bitmaps.sizes["LOGO"] = {10, 10};
     const int far = 1 << 30;
     Line("@LINE@9e99e9");
-    DrawRectItem(s, "@RECT@999999@2147483647", 1e300L, 1e300L, BandTop(s), 0);
-    DrawBitmapItem(s, "@BMP@LOGO@9e99e9", -1e300L, 5, BandTop(s), 0);
-    DrawTextItem(s, "far", 0, 1e4000L, 5, BandTop(s), 0);
+    DrawRectItem(s, Device(), "@RECT@999999@2147483647", 1e300L, 1e300L, BandTop(s), 0);
+    DrawBitmapItem(s, Device(), "@BMP@LOGO@9e99e9", -1e300L, 5, BandTop(s), 0);
+    DrawTextItem(s, Device(), "far", 0, 1e4000L, 5, BandTop(s), 0);
     EXPECT_EQ(printerDC().Drawing(),
               (Lines{"MoveTo 192 384", "LineTo " + std::to_string(far) + " " + std::to_string(far),
                      "Rectangle " + std::to_string(far) + " " + std::to_string(far) + " " + std::to_string(far) + " " +

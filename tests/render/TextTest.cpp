@@ -18,7 +18,7 @@ protected:
     // A body item (band top 16 mm with the default margins).
     void Draw(const std::string& text, long double x, long double y, int alignment = 0)
     {
-        DrawTextItem(s, text, alignment, x, y, BandTop(s), 0);
+        DrawTextItem(s, Device(), text, alignment, x, y, BandTop(s), 0);
     }
 };
 

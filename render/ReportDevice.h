@@ -1,0 +1,80 @@
+// The one output interface. A written or replayed page is drawn onto a ReportDevice: the
+// rendering rules (render/) place each item and hand it over in device coordinates; the device
+// turns it into pixels, RTF, printer commands or records. Every call has an empty default, so a
+// device implements only what it produces; the few capability questions let the rules prepare
+// what one kind of output needs without knowing which output it is.
+#pragma once
+
+#include "platform/DeviceContext.h"
+#include "render/PrintTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace qdx {
+
+// A text item. Positions are output pixels with their fractions: each device rounds them its
+// own way.
+struct DeviceText {
+    const std::string& text;
+    int alignment = 0;  // TextAlign flags: left 0, right 2, centre 6
+    long double x = 0;
+    long double y = 0;
+    const TQDXPrintFont& style;  // the item's style (a zebra band's shade in BackColor)
+    const LogFont& font;         // the style as a font for this output's resolution
+    // One advance per character when the characters are spread over the printed width.
+    const std::vector<int>* advances = nullptr;
+};
+
+// "@LINE@": from (x, y) by (width, height) output pixels. The millimetre values are the tag's
+// own (extents) and the item's (X, Y as written, -1 and -2 included).
+struct DeviceLine {
+    long double x = 0, y = 0, width = 0, height = 0;
+    long double widthMm = 0, heightMm = 0, itemX = 0, itemY = 0;
+    Color color = 0;
+};
+
+// "@RECT@": outlined with the pen, filled with backColor.
+struct DeviceRect {
+    long double x = 0, y = 0, width = 0, height = 0;
+    long double widthMm = 0, heightMm = 0, itemX = 0, itemY = 0;
+    int penWidth = 1;
+    Color color = 0;
+    Color backColor = 0xFFFFFF;
+};
+
+// "@BMP@": the whole picture stretched to (x, y, width, height) output pixels.
+struct DeviceBitmap {
+    long double x = 0, y = 0, width = 0, height = 0;
+    const qdx::Bitmap& bitmap;
+};
+
+class ReportDevice {
+public:
+    virtual ~ReportDevice() = default;
+
+    // A replayed page's start, and its end after its last record.
+    virtual void BeginPage(int page) {}
+    virtual void EndPage(int page) {}
+
+    virtual void Text(const DeviceText& text) {}
+    // A text on a shaded band bandWidth output pixels wide, as high as the text's cell; a
+    // device without bands writes the text alone.
+    virtual void ZebraBand(const DeviceText& text, int bandWidth) { Text(text); }
+    virtual void Line(const DeviceLine& line) {}
+    virtual void Rectangle(const DeviceRect& rect) {}
+    virtual void Bitmap(const DeviceBitmap& bitmap) {}
+
+    // Wants DeviceText::advances when a zoomed preview spreads the characters over the printed
+    // width.
+    virtual bool SpreadsCharacters() const { return false; }
+    // Text flows in paragraphs rather than sitting on a page: a line on the advancing current
+    // line then closes a paragraph of its own and moves the line by its rounded extent alone,
+    // not by at least the 1 mm a page needs to get past a horizontal line.
+    virtual bool FlowsText() const { return false; }
+};
+
+// Takes the calls and draws nothing: the output of a job that only records.
+class NullDevice final : public ReportDevice {};
+
+}  // namespace qdx
