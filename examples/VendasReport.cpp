@@ -57,7 +57,7 @@ std::string Money(long long cents)
         if (i && (digits.size() - i) % 3 == 0) grouped += '.';
         grouped += digits[i];
     }
-    char frac[4];
+    char frac[8];  // room for the sign of a negative amount
     std::snprintf(frac, sizeof frac, ",%02lld", cents % 100);
     return grouped + frac;
 }
