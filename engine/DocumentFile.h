@@ -18,7 +18,8 @@ enum class DocumentHeaderCheck { Valid, WrongFormat, UnknownVersion };
 // EConvertError when the version is not a number.
 DocumentHeaderCheck CheckDocumentHeader(const std::string& headerLine);
 
-// A report document read into new structures. Items go straight into a new store file.
+// A report document read into new structures. Its items stay in the document: the store reads
+// them from there.
 struct LoadedDocument {
     std::string title;
     TPageIndex pageIndex;
@@ -28,7 +29,8 @@ struct LoadedDocument {
 
 // Reads fileName. Header problems are reported through the verdict (nothing else is read);
 // every other failure raises (EInOutError for a missing or unreadable file, EConvertError
-// naming the line for a field that must be a number). Items are appended to store.
+// naming the line for a field that must be a number). Every item is checked before this
+// returns; the document's items then become the store's records.
 DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& doc, ItemStore& store);
 
 // Writes a report document of version 1. Texts holding character 160, CR, LF or ESC are written

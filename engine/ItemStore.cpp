@@ -1,5 +1,6 @@
 #include "engine/ItemStore.h"
 
+#include "engine/DocumentItems.h"
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
 
@@ -108,7 +109,24 @@ TQDXPrintItem DecodeItem(const unsigned char (&r)[kItemRecordSize])
     return item;
 }
 
+ItemStore::ItemStore() = default;
+
 ItemStore::~ItemStore() { CloseAndDelete(); }
+
+std::int64_t ItemStore::DocumentCount() const { return document_ ? document_->Count() : 0; }
+
+void ItemStore::CannotPosition(int error) const
+{
+    throw EInOutError("Cannot read the item store " + FStoreFileName + ": " + std::strerror(error));
+}
+
+void ItemStore::AttachDocument(std::unique_ptr<DocumentItems> items)
+{
+    if (!file_) throw EInOutError("The item store is not open");
+    document_ = std::move(items);
+    position_ = 0;
+    if (document_) document_->Seek(0);
+}
 
 void ItemStore::Create(const std::string& dir)
 {
@@ -152,8 +170,18 @@ void ItemStore::Seek(std::int64_t record)
 {
     if (!file_) throw EInOutError("The item store is not open");
     WritePending();
-    if (std::fseek(file_, static_cast<long>(record * static_cast<std::int64_t>(kItemRecordSize)), SEEK_SET) != 0)
-        throw EInOutError("Cannot read the item store " + FStoreFileName + ": " + std::strerror(errno));
+    const std::int64_t inDocument = DocumentCount();
+    if (document_) {
+        if (record < 0) CannotPosition(EINVAL);
+        position_ = record;
+        if (record < inDocument) {
+            document_->Seek(record);
+            return;
+        }
+    }
+    const std::int64_t inFile = record - inDocument;
+    if (std::fseek(file_, static_cast<long>(inFile * static_cast<std::int64_t>(kItemRecordSize)), SEEK_SET) != 0)
+        CannotPosition(errno);
     writing_ = false;
 }
 
@@ -161,6 +189,13 @@ void ItemStore::ReadNext(TQDXPrintItem& item)
 {
     if (!file_) throw EInOutError("The item store is not open");
     WritePending();
+    if (document_ && position_ < document_->Count()) {
+        document_->ReadNext(item);
+        // The appended records follow the document's.
+        if (++position_ == document_->Count()) Seek(position_);
+        return;
+    }
+    if (document_) ++position_;
     if (writing_) {
         // A read after a write needs a positioning call; keep the position.
         std::fseek(file_, 0, SEEK_CUR);
@@ -188,7 +223,7 @@ std::int64_t ItemStore::RecordCount()
     std::fseek(file_, 0, SEEK_END);
     long end = std::ftell(file_);
     std::fseek(file_, here, SEEK_SET);
-    return end / static_cast<long>(kItemRecordSize);
+    return DocumentCount() + end / static_cast<long>(kItemRecordSize);
 }
 
 void ItemStore::Close()
@@ -202,6 +237,8 @@ void ItemStore::Close()
         std::fclose(file_);
         file_ = nullptr;
     }
+    document_.reset();
+    position_ = 0;
 }
 
 void ItemStore::CloseAndDelete()
@@ -219,6 +256,8 @@ void ItemStore::Swap(ItemStore& other) noexcept
     std::swap(writing_, other.writing_);
     std::swap(pending_, other.pending_);
     std::swap(FStoreFileName, other.FStoreFileName);
+    std::swap(document_, other.document_);
+    std::swap(position_, other.position_);
 }
 
 }  // namespace qdx

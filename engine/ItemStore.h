@@ -1,13 +1,17 @@
-// The item store: a private file of 288-byte item records, written in sequence and read by
-// record number.
+// The item store: the items of a recorded report, read by record number. A host's job writes
+// them in sequence into a private file of 288-byte records; a loaded document's items stay in
+// the document and are decoded from it when they are read, ahead of any record appended later.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qdx {
+
+class DocumentItems;
 
 // One item. Text is code page 1252, at most 250 characters.
 struct TQDXPrintItem {
@@ -33,7 +37,7 @@ long double DecodeExtended(const unsigned char* bytes);
 
 class ItemStore {
 public:
-    ItemStore() = default;
+    ItemStore();
     ~ItemStore();
     ItemStore(const ItemStore&) = delete;
     ItemStore& operator=(const ItemStore&) = delete;
@@ -59,6 +63,8 @@ public:
     void CloseAndDelete();
     // Exchanges the files of two stores.
     void Swap(ItemStore& other) noexcept;
+    // The items of a loaded document become the store's first records (the store must be open).
+    void AttachDocument(std::unique_ptr<DocumentItems> items);
 
     std::string FStoreFileName;
 
@@ -66,9 +72,14 @@ private:
     // Appended records wait here and go to the file in large writes.
     void WritePending();
 
+    std::int64_t DocumentCount() const;
+    [[noreturn]] void CannotPosition(int error) const;
+
     std::FILE* file_ = nullptr;
     bool writing_ = true;  // last operation was a write
     std::vector<unsigned char> pending_;
+    std::unique_ptr<DocumentItems> document_;
+    std::int64_t position_ = 0;  // record read next, while a document is attached
 };
 
 }  // namespace qdx

@@ -1,5 +1,6 @@
 #include "engine/ReportOpening.h"
 
+#include "archive/ArchiveProbe.h"
 #include "archive/ZLIBArchive.h"
 #include "engine/DocumentFile.h"
 #include "platform/Errors.h"
@@ -34,7 +35,8 @@ std::string ReadFirstLine(const std::string& fileName)
 ReportFileCheck CheckReportFile(const std::string& fileName)
 {
     ReportFileCheck check;
-    {
+    // A plain document's last bytes make no trailer: it is not read twice.
+    if (MayBeArchive(fileName)) {
         TZLBArchive archive;
         try {
             if (archive.OpenArchive(fileName)) {

@@ -7,6 +7,8 @@ if(NOT TARGET qdx_fuzz_harness)
     ${PROJECT_SOURCE_DIR}/fuzz/DocumentInput.cpp
     ${PROJECT_SOURCE_DIR}/fuzz/ArchiveInput.cpp
     ${PROJECT_SOURCE_DIR}/fuzz/LoadArchiveInput.cpp
+    ${PROJECT_SOURCE_DIR}/fuzz/LoaderComparison.cpp
+    ${PROJECT_SOURCE_DIR}/fuzz/ReferenceLoader.cpp
     # The viewer's archive test and password entry extraction, without the rest of the viewer.
     ${PROJECT_SOURCE_DIR}/app/ReportArchive.cpp
   )

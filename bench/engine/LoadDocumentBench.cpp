@@ -1,5 +1,5 @@
 // LoadDocument on a report of 10,000 pages and 500,000 items: megabytes of document per second
-// and the peak resident memory it adds over a one-page document (items live on disk).
+// and the peak resident memory it adds over a one-page document (items stay in the document).
 #include "engine/DocumentFile.h"
 #include "engine/TQDXPrintPlug.h"
 #include "platform/TempDir.h"

@@ -1,0 +1,44 @@
+// The items of a loaded report document, read from the document itself when they are needed:
+// the marks of the document pass say where every kItemsPerMark-th item starts, and a block of
+// items is read and decoded from there.
+#pragma once
+
+#include "engine/DocumentScanner.h"
+#include "engine/ItemStore.h"
+#include "platform/ReadOnlyFile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qdx {
+
+class DocumentItems {
+public:
+    // The file the layout was read from, and the layout's marks.
+    DocumentItems(std::unique_ptr<ReadOnlyFile> file, DocumentLayout&& layout);
+
+    std::int64_t Count() const { return count_; }
+    // Positions at item n, 0 <= n <= Count().
+    void Seek(std::int64_t n);
+    // The item at the position, which then moves on; the position must be below Count(). Raises
+    // EInOutError when the document no longer holds what the pass read.
+    void ReadNext(TQDXPrintItem& item);
+
+private:
+    void LoadBlock(std::int64_t block);
+    [[noreturn]] void Changed() const;
+
+    std::unique_ptr<ReadOnlyFile> file_;
+    std::vector<std::uint64_t> marks_;
+    std::int64_t count_ = 0;
+    bool escaped_ = false;
+
+    std::int64_t block_ = -1;  // the block in buffer_
+    std::vector<char> buffer_;
+    const char* at_ = nullptr;  // next item in buffer_
+    std::int64_t next_ = 0;     // its number
+    std::string scratch_;
+};
+
+}  // namespace qdx

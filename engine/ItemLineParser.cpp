@@ -1,0 +1,279 @@
+#include "engine/ItemLineParser.h"
+
+#include "engine/DocumentFile.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace qdx {
+
+namespace {
+
+constexpr char kEscape = '\x1B';
+
+// The separators of a line the quick path keeps track of; a line with more takes the general one.
+constexpr int kTrackedSeparators = 8;
+
+std::optional<std::int32_t> IntField(std::string_view text);
+
+std::int32_t IntAt(std::string_view text, long line)
+{
+    if (auto v = IntField(text)) return *v;
+    throw EConvertError(AtLine("'" + std::string(text) + "' is not a valid integer value", line));
+}
+
+[[noreturn]] void NotAFloat(std::string_view text, long line)
+{
+    throw EConvertError(AtLine("'" + std::string(text) + "' is not a valid floating point value", line));
+}
+
+long double FloatAt(std::string_view text, long line)
+{
+    if (auto v = TryStrToFloat(text)) return *v;
+    NotAFloat(text, line);
+}
+
+// What TryStrToFloat accepts without an exponent: sign, at most 19 digits and one separator.
+// Anything else is left to TryStrToFloat itself, so the verdict is always its own.
+bool IsPlainDecimal(std::string_view text)
+{
+    std::size_t i = 0;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) i = 1;
+    int digits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 19) return false;
+        } else if ((c == '.' || c == ',') && !separator) {
+            separator = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+void CheckFloat(std::string_view text, long line)
+{
+    if (!IsPlainDecimal(text) && !TryStrToFloat(text)) NotAFloat(text, line);
+}
+
+// Eight bytes at a time: where the line ends, and its separators on the way (the first
+// kTrackedSeparators of them kept, all counted).
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+
+// 0x80 in every byte of x that is zero, nothing elsewhere.
+inline std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); }
+inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) { return ZeroBytes(word ^ (kOnes * c)); }
+
+inline void Note(const char* at, const char** separators, int& count)
+{
+    if (count < kTrackedSeparators) separators[count] = at;
+    ++count;
+}
+
+const char* FindLineEnd(const char* p, const char* end, const char** separators, int& count)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t ends = BytesEqual(word, '\r') | BytesEqual(word, '\n');
+            std::uint64_t seps = BytesEqual(word, static_cast<unsigned char>(kFieldSeparator));
+            if (ends) seps &= (ends & (~ends + 1)) - 1;  // those before the line's end
+            for (; seps; seps &= seps - 1) Note(p + (std::countr_zero(seps) >> 3), separators, count);
+            if (ends) return p + (std::countr_zero(ends) >> 3);
+            p += 8;
+        }
+    }
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == kFieldSeparator)
+            Note(p, separators, count);
+        else if (c == '\r' || c == '\n')
+            break;
+    }
+    return p;
+}
+
+void SplitFields(std::string_view line, std::vector<std::string_view>& fields)
+{
+    fields.clear();
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = line.find(kFieldSeparator, start);
+        if (end == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            return;
+        }
+        fields.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// An integer field: the common short form read here, every other through TryStrToInt.
+std::optional<std::int32_t> IntField(std::string_view text)
+{
+    if (text.empty() || text.size() > 9) return TryStrToInt(text);
+    std::int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return TryStrToInt(text);
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The fields of a one-line item, found by the separators' positions.
+class LineFields {
+public:
+    LineFields(const char* begin, const char* const* separators, int count, const char* end)
+        : begin_(begin), separators_(separators), count_(static_cast<std::size_t>(count)), end_(end)
+    {
+    }
+    std::size_t size() const { return count_ + 1; }
+    std::string_view operator[](std::size_t k) const
+    {
+        const char* from = k == 0 ? begin_ : separators_[k - 1] + 1;
+        const char* to = k == count_ ? end_ : separators_[k];
+        return {from, static_cast<std::size_t>(to - from)};
+    }
+
+private:
+    const char* begin_;
+    const char* const* separators_;
+    std::size_t count_;
+    const char* end_;
+};
+
+// The fields of a whole item, at least four of them and the fourth not empty. A separator inside
+// the text splits it: the fields up to the first integer after the third belong to the text.
+template <typename Fields>
+void FinishItem(const Fields& fields, long firstLine, bool escaped, TQDXPrintItem* out)
+{
+    std::size_t s = 3;
+    std::optional<std::int32_t> alignment;
+    while (s < fields.size() && !(alignment = IntField(fields[s]))) ++s;
+    if (!alignment) throw EConvertError(AtLine("The item has no alignment", firstLine));
+    const std::string_view none;
+    const std::string_view style = s + 1 < fields.size() ? fields[s + 1] : none;
+    const std::string_view band = s + 2 < fields.size() ? fields[s + 2] : none;
+    if (!out) {
+        CheckFloat(fields[0], firstLine);
+        CheckFloat(fields[1], firstLine);
+        IntAt(style, firstLine);
+        IntAt(band, firstLine);
+        return;
+    }
+    out->X = FloatAt(fields[0], firstLine);
+    out->Y = FloatAt(fields[1], firstLine);
+    out->Alignment = static_cast<std::uint16_t>(*alignment);
+    out->StyleIndex = IntAt(style, firstLine);
+    out->Band = static_cast<std::int16_t>(IntAt(band, firstLine));
+    std::string& text = out->Text;
+    text.assign(fields[2]);
+    for (std::size_t k = 3; k < s; ++k) text.append(fields[k]);
+    if (escaped) text = UnescapeText(text);
+    if (text.size() > kMaxItemText) text.resize(kMaxItemText);
+}
+
+}  // namespace
+
+std::string UnescapeText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == kEscape && i + 1 < text.size()) {
+            switch (text[++i]) {
+            case 'n': out += kFieldSeparator; break;
+            case 'r': out += '\r'; break;
+            case 'l': out += '\n'; break;
+            case 'e': out += kEscape; break;
+            default: out += kEscape; out += text[i];
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string AtLine(const std::string& message, long line) { return message + " (line " + std::to_string(line) + ")"; }
+
+bool LineCursor::Read(std::string_view& out)
+{
+    if (p_ == end_) return false;
+    const char* q = p_;
+    while (q < end_ && *q != '\r' && *q != '\n') ++q;
+    out = std::string_view(p_, static_cast<std::size_t>(q - p_));
+    if (q < end_) {
+        if (*q++ == '\r' && q < end_ && *q == '\n') ++q;
+    }
+    p_ = q;
+    ++line_;
+    return true;
+}
+
+void LineCursor::SkipLine(const char* lineEnd)
+{
+    p_ = lineEnd;
+    if (p_ < end_ && *p_++ == '\r' && p_ < end_ && *p_ == '\n') ++p_;
+    ++line_;
+}
+
+std::string_view LineCursor::Required()
+{
+    std::string_view line;
+    if (!Read(line)) ++line_;
+    return line;
+}
+
+void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& scratch)
+{
+    const long firstLine = in.LineNumber() + 1;
+    const char* const begin = in.Position();
+    const char* const end = in.End();
+
+    // The usual item: one line, its separators found in the same sweep as its end.
+    const char* separators[kTrackedSeparators];
+    int count = 0;
+    const char* const q = FindLineEnd(begin, end, separators, count);
+    if (count >= 3 && count <= kTrackedSeparators && (count > 3 ? separators[3] : q) > separators[2] + 1) {
+        in.SkipLine(q);
+        FinishItem(LineFields(begin, separators, count, q), firstLine, escaped, out);
+        return;
+    }
+
+    // Continuation: an empty field 4 means the text went on in the next line.
+    std::string_view first;
+    in.Read(first);
+    scratch.assign(first);
+    std::vector<std::string_view> fields;
+    SplitFields(scratch, fields);
+    std::size_t fieldCount = fields.size();
+    while (fieldCount < 4 || fields[3].empty()) {
+        // An empty field 4 followed by more fields can never fill: what is joined goes to the
+        // last field.
+        if (fieldCount > 4) throw EConvertError(AtLine("The item has no alignment", firstLine));
+        std::string_view next;
+        if (!in.Read(next))
+            throw EConvertError(AtLine("The item has no alignment: the document ends inside it", firstLine));
+        // Split again only when the joined text can change the fields up to the fourth, so a
+        // text over many lines costs linear time. (Until then only the count of fields is read.)
+        const bool resplit = fieldCount == 4 || next.find(kFieldSeparator) != std::string_view::npos;
+        scratch.append(next);
+        if (resplit) {
+            SplitFields(scratch, fields);
+            fieldCount = fields.size();
+        }
+    }
+    FinishItem(fields, firstLine, escaped, out);
+}
+
+}  // namespace qdx
