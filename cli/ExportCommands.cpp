@@ -1,6 +1,7 @@
 // qdx export and qdx print: the outputs of the viewer, without a display.
 #include "cli/Options.h"
 #include "cli/PasswordPrompt.h"
+#include "cli/Progress.h"
 #include "cli/ReportSession.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
@@ -47,6 +48,7 @@ void ExportPng(TQDXPrintPlug& plug, const std::string& out, int from, int to, in
     if (percent <= 4) percent = 4.0001L;  // 1..4 would be read as a zoom level
     r.geometry.FZoom = percent;
     preview->SizePageArea();
+    PageProgress progress(to - from + 1);
     for (int page = from; page <= to; ++page) {
         QImage image(preview->PageBoxWidth(), preview->PageBoxHeight(), QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -65,8 +67,23 @@ void ExportPng(TQDXPrintPlug& plug, const std::string& out, int from, int to, in
         const std::string file = PageFileName(out, page);
         if (!image.save(QString::fromStdString(file), "PNG")) throw EInOutError("Cannot write file " + file);
         std::printf("%s\n", file.c_str());
+        progress.PageDone(page - from + 1);
     }
     plug.SetCurrentPage(1);
+}
+
+// PrintPages with the pages done shown as progress while it runs.
+void PrintWithProgress(TQDXPrintPlug& plug, const std::string& printer, int from, int to, int copies)
+{
+    PageProgress progress(to - from + 1);
+    plug.OnPagePrinted = [&progress](int done, int) { progress.PageDone(done); };
+    try {
+        plug.PrintPages(printer, from, to, copies, true);
+    } catch (...) {
+        plug.OnPagePrinted = nullptr;
+        throw;
+    }
+    plug.OnPagePrinted = nullptr;
 }
 
 }  // namespace
@@ -101,7 +118,7 @@ int CmdExport(const Args& args)
         auto& spooler = static_cast<QtPrintSpooler&>(session.Spooler());
         if (!spooler.PdfPrinterEnabled()) return Fail("The PDF printer is switched off (QDXREL_NO_PDF_PRINTER)");
         spooler.SetPdfOutputFile(std::filesystem::absolute(out).string());
-        plug.PrintPages(kPdfPrinterName, from, to, 1, true);
+        PrintWithProgress(plug, kPdfPrinterName, from, to, 1);
     } else {
         ExportPng(plug, out, from, to, o.IntValue("--dpi").value_or(150));
     }
@@ -125,7 +142,7 @@ int CmdPrint(const Args& args)
         for (const auto& entry : session.Spooler().PrinterList()) listed |= entry == printer;
         if (!listed) return Fail("Impossível inicializar impressora");
     }
-    plug.PrintPages(printer, from, to, copies, true);
+    PrintWithProgress(plug, printer, from, to, copies);
     // The built-in printer writes a file: say where.
     auto& spooler = static_cast<QtPrintSpooler&>(session.Spooler());
     if (spooler.IsPdfPrinter(plug.Impressora()) && !spooler.LastPdfFile().empty())

@@ -64,6 +64,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
             FCurrentPage = p;
             ShowPage(p);
             if (p != toPage) NewPage();
+            if (OnPagePrinted) OnPagePrinted(p - fromPage + 1, toPage - fromPage + 1);
         }
         EndJob();
     } catch (...) {

@@ -151,6 +151,9 @@ public:
     // the printer is opened anew for the print, the pages are replayed with a page break between
     // them, and the preview returns to page 1. A failure leaves the preview on its old printer.
     void PrintPages(const std::string& printerEntry, int fromPage, int toPage, int copies, bool collate);
+    // Called by PrintPages after each page it replays, with the pages done and the pages to do
+    // in all, so that a long print can show how far it is.
+    std::function<void(int done, int total)> OnPagePrinted;
     void SaveMatrixEpson();
     void SaveMatrixIBM();
     void ShowMatrixNotice();
