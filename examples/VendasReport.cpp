@@ -49,20 +49,25 @@ std::vector<Sale> Sales()
     return sales;
 }
 
+}  // namespace
+
 std::string Money(long long cents)
 {
-    std::string digits = std::to_string(cents / 100);
-    std::string grouped;
+    // The magnitude as unsigned, so that the smallest long long has one too.
+    const unsigned long long magnitude =
+        cents < 0 ? 0ull - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    const std::string digits = std::to_string(magnitude / 100);
+    std::string text = cents < 0 ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) grouped += '.';
-        grouped += digits[i];
+        if (i && (digits.size() - i) % 3 == 0) text += '.';
+        text += digits[i];
     }
-    char frac[8];  // room for the sign of a negative amount
-    std::snprintf(frac, sizeof frac, ",%02lld", cents % 100);
-    return grouped + frac;
+    const unsigned fraction = static_cast<unsigned>(magnitude % 100);
+    text += ',';
+    text += static_cast<char>('0' + fraction / 10);
+    text += static_cast<char>('0' + fraction % 10);
+    return text;
 }
-
-}  // namespace
 
 void WriteVendasReport(TQDXPrintPlug& plug)
 {
