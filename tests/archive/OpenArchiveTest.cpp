@@ -3,6 +3,7 @@
 #include "archive/ZLIBArchive.h"
 #include "platform/Errors.h"
 #include "tests/archive/ArchiveTestSupport.h"
+#include "tests/support/UnprivilegedUser.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST(OpenArchive, EmptyNameReturnsFalseQuietly)
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "No archive is currently open");
     }
-    // Only the CloseArchive of step 1 reports.
+    // Only the CloseArchive that every open starts with reports.
     EXPECT_THAT(log, ElementsAre(Pair("", 0)));
 }
 
@@ -176,11 +177,17 @@ TEST(OpenArchive, FailuresCarryTheirMessageAndLeaveTheReaderClosed)
 
 TEST(OpenArchive, AnUnreadableFileCannotBeOpened)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    ScratchDir dir;
-    WriteBytes(dir / "locked.klv", ReadBytes(Fixture("two_packed.klv")));
-    ::chmod((dir / "locked.klv").c_str(), 0);
-    EXPECT_EQ(OpenError(dir / "locked.klv"), "Unable to open file (" + dir / "locked.klv" + ")");
+    const std::string bytes = ReadBytes(Fixture("two_packed.klv"));
+    // The directory's name differs from run to run; it is given back as "DIR/".
+    const std::string error = testing::RunUnprivileged([&](const std::string& dir) {
+        const std::string locked = dir + "locked.klv";
+        WriteBytes(locked, bytes);
+        ::chmod(locked.c_str(), 0);
+        std::string message = OpenError(locked);
+        if (const auto at = message.find(dir); at != std::string::npos) message.replace(at, dir.size(), "DIR/");
+        return message;
+    });
+    EXPECT_EQ(error, "Unable to open file (DIR/locked.klv)");
 }
 
 TEST(OpenArchive, FailedOpenAfterASuccessfulOneLeavesNothingOpen)
@@ -272,7 +279,7 @@ TEST(OpenArchive, FailureInTheRegistryReportsTheClose)
     EXPECT_THROW(archive.OpenArchive(Fixture("short_registry.klv")), Exception);
     // 3 records are 1596 bytes; the stream holds 1064 of them.
     EXPECT_EQ(log, (ProgressLog{{"", 0}, {"Extracting archive registry", 67}, {"", 0}}));
-    // Silent failures (before the registry) report only the CloseArchive of step 1.
+    // Silent failures (before the registry) report only the CloseArchive the open starts with.
     log.clear();
     EXPECT_THROW(archive.OpenArchive(Fixture("plain.qdx")), Exception);
     EXPECT_EQ(log, (ProgressLog{{"", 0}}));
