@@ -48,12 +48,14 @@ public:
     void SetRecursePaths(bool on) { FRecursePaths = on; }
 
     // Published events.
-    TReplaceFileEvent OnReplaceFile;        // asked before an existing file is overwritten
-    TFileExtractedEvent OnFileExtracted;    // after an entry has been written to a file
-    TZLBNotifyEvent OnArchiveOpened;        // when OpenArchive has loaded the registry
-    TFileExtractedEvent OnStreamExtracted;  // published; nothing raises it
-    TErrorLogEvent OnErrorLogged;           // published; nothing raises it
-    TProgressEvent OnProgress;              // registry reading and extraction
+    TReplaceFileEvent OnReplaceFile;      // asked before an existing file is overwritten
+    TFileExtractedEvent OnFileExtracted;  // after an entry has been written to a file
+    TZLBNotifyEvent OnArchiveOpened;      // when OpenArchive has loaded the registry
+    // Published so that host programs assigning them still compile; ExtractToStream reports
+    // through its result and failures raise exceptions, so nothing raises these two.
+    TFileExtractedEvent OnStreamExtracted;
+    TErrorLogEvent OnErrorLogged;
+    TProgressEvent OnProgress;  // registry reading and extraction
 
     // True when the archive opened; false, without an exception, only for an empty name.
     bool OpenArchive(const std::string& FileName);

@@ -1,6 +1,7 @@
 #include "preview/ZoomModel.h"
 
 #include "platform/Convert.h"
+#include "render/PageShadow.h"
 
 #include <cmath>
 #include <limits>
@@ -38,7 +39,8 @@ std::optional<int> ZoomOfBoxIndex(int index)
 
 PixelSize PageBoxSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY, long double divisor)
 {
-    return {ScaledPixels(pageWidth, scaleX, divisor) + 5, ScaledPixels(pageHeight, scaleY, divisor) + 5};
+    return {ScaledPixels(pageWidth, scaleX, divisor) + kPageShadowPixels,
+            ScaledPixels(pageHeight, scaleY, divisor) + kPageShadowPixels};
 }
 
 PixelSize InitialClientSize(int pageWidth, int pageHeight, long double scaleX, long double scaleY, long double divisor,

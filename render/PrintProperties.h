@@ -34,10 +34,15 @@ struct TQDXPrintProperties {
     bool AjusteHorizontal = false;
     int AlturaLinha = 0;  // tenths of mm; 0 = from the style
     std::string ArquivoQdt;
+    // Group totals: host programs set and read these two, and reports written for them keep
+    // "@TOTALGRUPO@" and "@CONTAGEMGRUPO@" as text, so nothing here computes a total from them.
     std::string MascaraGrupo = "#,##0.00";
     Variant Agrupamento;  // Null
     TQDXPrintMatrix Matricial = qdxNAOMATRICIAL;
     bool ModoMatricial = false;
+    // Kept so that host programs which set them still compile and read back what they set; the
+    // dot-matrix printout takes its mode from Matricial and its line pitch from
+    // EntrelinhamentoMatricial, and no output reads these two.
     bool MatricialPuro = false;
     TQDXPrintMatrixCharMode ModoCaracterMatricial = qdxNormalSize;
     TQDXPrintMatrixSizeMode ModoComprimentoMatricial = qdxLinhas;

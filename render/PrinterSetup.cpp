@@ -19,7 +19,13 @@ constexpr const char* kNoDriver =
     "para a plataforma Win32";
 
 constexpr int kCustomPaper = 256;
+// The paper number older HP drivers want before they accept a page size of the report's own.
 constexpr int kOldHpPaper = 270;
+// Which fallback made the device context, named after the drivers that needed it. The preview's
+// about message shows it, so that a report printed with a strange size can be traced to its
+// driver without a debugger.
+constexpr const char* kOldHpDriverNote = "HP ANTIGO";  // took only paper number 270
+constexpr const char* kDriverSettingsNote = "HP 800";  // took only its own current settings
 constexpr std::uint32_t kFieldsWritten = DevMode::DM_ORIENTATION | DevMode::DM_PAPERSIZE | DevMode::DM_PAPERLENGTH |
                                          DevMode::DM_PAPERWIDTH | DevMode::DM_COPIES | DevMode::DM_DEFAULTSOURCE |
                                          DevMode::DM_PRINTQUALITY | DevMode::DM_COLLATE;  // 0x870F
@@ -182,14 +188,14 @@ void CreatePrinterDC(RenderState& s)
         // Older drivers accept the settings only with this paper number.
         dm.PaperSize = kOldHpPaper;
         dc = spooler->CreateDC("", name, dm);
-        if (dc) s.printer.FDriverNote = "HP ANTIGO";
+        if (dc) s.printer.FDriverNote = kOldHpDriverNote;
     }
     if (!dc) {
         // Last resort: the driver's own current settings, discarding the report's.
         spooler->DocumentProperties(s.services.ownerWindow, s.printer.FPrinterHandle, name, &dm, nullptr,
                                     DM_OUT_BUFFER);
         dc = spooler->CreateDC("", name, dm);
-        if (dc) s.printer.FDriverNote = "HP 800";
+        if (dc) s.printer.FDriverNote = kDriverSettingsNote;
     }
     if (!dc) {
         ReleasePrinter(s, false);

@@ -43,7 +43,7 @@ int TruncCoord(long double value)
     return static_cast<int>(Trunc(value));
 }
 
-// Character height in printer pixels before any zoom (step 1 of the drawing font).
+// Character height in printer pixels before any zoom: what the drawing font starts from.
 long double PrinterFontHeight(RenderState& s)
 {
     const TQDXPrintFont& f = s.FCurrentStyle;
