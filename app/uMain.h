@@ -103,7 +103,8 @@ private:
     void RunFormShow();
     void Terminate();
     void SetPanelCaption(const std::string& caption);
-    void CopyProgram(const std::string& exe);
+    // False, after telling the user why, when the program could not be copied to exe.
+    bool CopyProgram(const std::string& exe);
     bool TypeRegistered(std::string_view mimeType) const;
     void UpdateMimeDatabase();
     void AssociateType(std::string_view mimeType);

@@ -6,6 +6,8 @@
 #include "platform/TempDir.h"
 
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kInstalledMessage = "Visualizador de Relatório QDX instalado em seu computador com sucesso.";
+constexpr const char* kCopyFailedMessage = "Não foi possível instalar o visualizador em ";
 
 bool SameDirectory(const std::string& file, const std::string& dir)
 {
@@ -24,15 +27,42 @@ bool SameDirectory(const std::string& file, const std::string& dir)
     return fs::equivalent(fs::path(file).parent_path(), dir, ec);
 }
 
+// Copies the running program to exe; returns why it could not, or "" once exe holds the program.
+std::string CopyFailure(const std::string& source, const std::string& exe)
+{
+    if (source.empty()) return "the running program's file is unknown";
+    std::error_code ec;
+    if (fs::equivalent(source, exe, ec)) return {};  // already that file
+    const fs::path dir = fs::path(exe).parent_path();
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
+    try {
+        std::ifstream in(source, std::ios::binary);
+        if (!in) return "cannot read " + source + ": " + std::strerror(errno);
+        // Written beside the target and renamed over it: a running copy is never overwritten.
+        AtomicFile out(exe);
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            out.Write(buffer, static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) return "cannot read " + source;
+        out.Commit();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    if (::chmod(exe.c_str(), 0755) != 0) return "cannot make " + exe + " executable: " + std::strerror(errno);
+    return {};
+}
+
 }  // namespace
 
 void TfrmMain::InstallViewer()
 {
     const std::string exe = S.install.ProgramFile();
     const bool runsFromBinDir = SameDirectory(S.system->ProgramFile(), S.install.binDir);
-    if (!TypeRegistered(kArchiveMimeType) || !runsFromBinDir) CopyProgram(exe);
+    // A failed copy ends the install before anything names the program.
+    if ((!TypeRegistered(kArchiveMimeType) || !runsFromBinDir) && !CopyProgram(exe)) return;
     RegisterFileTypes(exe);
-    if (!TypeRegistered(kDocumentMimeType) || !runsFromBinDir) CopyProgram(exe);
+    if ((!TypeRegistered(kDocumentMimeType) || !runsFromBinDir) && !CopyProgram(exe)) return;
     RegisterDocumentType(exe);
 }
 
@@ -75,27 +105,16 @@ bool TfrmMain::TypeRegistered(std::string_view mimeType) const
            ReadWholeFile(MimePackagePath(S.install.dataHome), package) && MimePackageDefinesType(package, mimeType);
 }
 
-void TfrmMain::CopyProgram(const std::string& exe)
+bool TfrmMain::CopyProgram(const std::string& exe)
 {
-    const std::string source = S.system->ProgramFile();
-    if (exe.empty() || source.empty()) return;
+    if (exe.empty()) return true;
+    const std::string failure = CopyFailure(S.system->ProgramFile(), exe);
+    if (failure.empty()) return true;
+    // An entry of an earlier install must not go on starting a program that is not there.
     std::error_code ec;
-    if (fs::equivalent(source, exe, ec)) return;  // already that file
-    fs::create_directories(fs::path(exe).parent_path(), ec);
-    try {
-        std::ifstream in(source, std::ios::binary);
-        if (!in) return;
-        // Written beside the target and renamed over it: a running copy is never overwritten.
-        AtomicFile out(exe);
-        char buffer[1 << 16];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-            out.Write(buffer, static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) return;
-        out.Commit();
-        ::chmod(exe.c_str(), 0755);
-    } catch (const std::exception&) {
-        // A failed copy is not reported.
-    }
+    if (!fs::exists(exe, ec) && !S.install.dataHome.empty()) fs::remove(DesktopFilePath(S.install.dataHome), ec);
+    S.dialogs->MessageBox(kCopyFailedMessage + exe + ": " + failure, "Erro", MessageIcon::Error);
+    return false;
 }
 
 void TfrmMain::UpdateMimeDatabase()

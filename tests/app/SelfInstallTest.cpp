@@ -216,24 +216,66 @@ TEST_F(SelfInstall, TheRunningProgramIsNeverCopiedOntoItself)
     EXPECT_TRUE(fs::exists(DesktopFilePath(h.install.dataHome)));
 }
 
-TEST_F(SelfInstall, MessageAppearsOnceWhenNothingCanBeWritten)
+TEST_F(SelfInstall, MessageAppearsOnceWhenThereIsNoHome)
 {
-    // No home at all.
     h.install = InstallPaths{};
     Install();
     EXPECT_EQ(InstallMessages(), 1);
+    EXPECT_EQ(h.dialogs.shown.size(), 1u);
     EXPECT_TRUE(h.commands.runs.empty());
+}
 
-    // A home under which no folder can be made: it is a file.
-    ViewerHarness blocked;
-    WriteBytes(blocked.dir.File("home"), "not a folder");
-    auto form = blocked.MakeForm({});
-    form->InstallViewer();
-    EXPECT_FALSE(fs::exists(blocked.install.binDir));
-    int messages = 0;
-    for (const auto& m : blocked.dialogs.shown) messages += m.text == kInstalled;
-    EXPECT_EQ(messages, 1);
-    EXPECT_EQ(blocked.dialogs.shown.size(), 1u);
+TEST_F(SelfInstall, AFailedCopyIsReportedAndNothingNamesAMissingProgram)
+{
+    const std::string failed = "Não foi possível instalar o visualizador em ";
+    struct Row {
+        const char* name;
+        bool homeIsAFile;  // no folder can be made under it
+        bool olderCopy;    // an earlier install left its program and its desktop entry
+    };
+    const Row rows[] = {
+        {"HomeIsAFile", true, false},
+        {"ProgramUnreadable", false, false},
+        {"ProgramUnreadableOverAnOlderCopy", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ViewerHarness t;
+        t.commands.installed = {"update-mime-database", "xdg-mime"};
+        const std::string exe = t.install.ProgramFile();
+        const std::string desktop = DesktopFilePath(t.install.dataHome);
+        std::string reason = "cannot create " + t.install.binDir.substr(0, t.install.binDir.size() - 1) + ": ";
+        if (row.homeIsAFile) {
+            WriteBytes(t.dir.File("home"), "not a folder");
+            fs::create_directories(fs::path(t.system.programFile).parent_path());
+            WriteBytes(t.system.programFile,
+                       "\x7F"
+                       "ELF new build");
+        } else {
+            reason = "cannot read " + t.system.programFile + ": No such file or directory";
+            fs::create_directories(fs::path(desktop).parent_path());
+            WriteBytes(desktop, "[Desktop Entry]\nExec=\"" + exe + "\" %f\n");
+            if (row.olderCopy) {
+                fs::create_directories(t.install.binDir);
+                WriteBytes(exe, "older build");
+            }
+        }
+        t.MakeForm({})->InstallViewer();
+
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        const auto& m = t.dialogs.shown[0];
+        EXPECT_EQ(m.caption, "Erro");
+        EXPECT_EQ(m.icon, MessageIcon::Error);
+        EXPECT_EQ(m.text.rfind(failed + exe + ": " + reason, 0), 0u) << m.text;
+        EXPECT_TRUE(t.commands.runs.empty());
+        EXPECT_FALSE(fs::exists(MimePackagePath(t.install.dataHome)));
+        // A desktop entry is left only while the program it starts is there.
+        EXPECT_EQ(fs::exists(desktop), row.olderCopy);
+        EXPECT_EQ(fs::exists(exe), row.olderCopy);
+        if (row.olderCopy) {
+            EXPECT_EQ(ReadBytes(exe), "older build");
+        }
+    }
 }
 
 TEST(InstallPathsTest, FollowHomeAndTheXdgVariables)

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Startup, CancelledOpenDialogEndsAfterTheInstallMessage)
 {
     ViewerHarness h;
+    std::filesystem::create_directories(std::filesystem::path(h.system.programFile).parent_path());
+    WriteBytes(h.system.programFile, "the running build");
     auto form = h.MakeForm({});
     ShowAndRun(*form);
 
