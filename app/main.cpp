@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/CommandRunner.h"
 #include "app/DesktopFiles.h"
+#include "app/ViewerState.h"
 #include "app/uMain.h"
 #include "platform/qt/QtBitmapSource.h"
 #include "platform/qt/QtDialogs.h"
@@ -14,7 +15,9 @@
 #include "preview/QtPreviewFactory.h"
 #include "resources/QdxResources.h"
 
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include <exception>
 #include <string>
@@ -28,6 +31,10 @@ int main(int argc, char** argv)
     qdx::SetApplicationTitle(QString::fromUtf8(qdx::kApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("qdxrel"));
     app.setWindowIcon(qdx::AppIcon("MAINICON"));
+    // Qt's own dialogs and buttons in the program's language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
 
     qdx::QtPrintSpooler spooler;
     qdx::QtDialogs dialogs(&spooler);
@@ -49,6 +56,7 @@ int main(int argc, char** argv)
     }
     services.commands = &commands;
     services.install = qdx::InstallPaths::FromEnvironment();
+    services.stateFolder = qdx::ViewerState::DefaultFolder();
 
     // The application has taken its own options out of argv; the rest are file names as bytes.
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -56,8 +64,10 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         qdx::TfrmMain frmMain(services, arguments);
+        previews.SetHost(&frmMain);
         frmMain.show();
         status = app.exec();
+        previews.SetHost(nullptr);
     } catch (...) {
         qdx::ShowEscapedException(&dialogs, app.Title(), std::current_exception());
         status = 1;

@@ -3,6 +3,7 @@
 #include "app/ReportArchive.h"
 #include "engine/ReportOpening.h"
 #include "platform/Errors.h"
+#include "preview/QtPreviewWindow.h"
 
 #include "ui_uMain.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -21,6 +23,7 @@ namespace qdx {
 namespace {
 
 constexpr const char* kLoadedCaption = "Arquivo Carregado %s";
+constexpr int kFailed = 1;
 
 bool FileExists(const std::string& fileName)
 {
@@ -51,11 +54,18 @@ std::string FormatCaption(std::string_view format, std::string_view argument)
 }
 
 TfrmMain::TfrmMain(ViewerServices services, std::vector<std::string> arguments, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::frmMain>()), S(std::move(services)), FArguments(std::move(arguments))
+    : QWidget(parent),
+      ui(std::make_unique<Ui::frmMain>()),
+      S(std::move(services)),
+      FArguments(std::move(arguments)),
+      FState(S.stateFolder)
 {
     if (!S.dialogs || !S.spooler || !S.system) throw Exception("TfrmMain needs dialogs, a spooler and system services");
     ui->setupUi(this);
     pnl = ui->pnl;
+    // The caption is seen behind the first message already: never with its placeholder.
+    FPanelFormat = pnl->text().toStdString();
+    SetPanelCaption(FormatCaption(FPanelFormat, FArguments.empty() ? std::string() : DisplayName(FArguments.front())));
     od.Filter = property("odFilter").toString().toStdString();
     od.DefaultExt = property("odDefaultExt").toString().toStdString();
     setWindowFlags(Qt::Tool);
@@ -85,6 +95,8 @@ void TfrmMain::FormDestroy()
 void TfrmMain::FormShow()
 {
     FTerminate = false;
+    // Every way out before the report is shown is a failure, but for a cancelled open dialog.
+    FExitStatus = kFailed;
     if (!CheckPrinters()) {
         FTerminate = true;
         return;
@@ -93,6 +105,7 @@ void TfrmMain::FormShow()
         InstallViewer();
         std::string chosen;
         if (!S.dialogs->OpenDialog(od, chosen)) {
+            FExitStatus = 0;
             FTerminate = true;
             return;
         }
@@ -117,10 +130,17 @@ void TfrmMain::FormShow()
         FTerminate = true;
         return;
     }
-    SetPanelCaption(FormatCaption(pnl->text().toStdString(), DisplayName(FFileName)));
+    LoadIntoPreview();
+    FExitStatus = 0;
+}
 
-    FPrintPlug->OnClose = [this](TQDXPrintPlug&) { PreviewClosed(); };
+void TfrmMain::LoadIntoPreview()
+{
+    SetPanelCaption(FormatCaption(FPanelFormat, DisplayName(FFileName)));
+    // A window that closes for the next report is no end of the program.
+    FPrintPlug->OnClose = nullptr;
     FPrintPlug->BeginJob();
+    FPrintPlug->OnClose = [this](TQDXPrintPlug&) { PreviewClosed(); };
     FPrintPlug->WriteItem(".", 0, 0, 0);
     FPrintPlug->EndJob();
     if (FIsPlainDocument)
@@ -129,6 +149,78 @@ void TfrmMain::FormShow()
         FPrintPlug->LoadArchive(FFileName);
     FPrintPlug->BringPreviewToFront();
     SetPanelCaption(FormatCaption(kLoadedCaption, DisplayName(FFileName)));
+
+    FState.Opened(FFileName);
+    ReportView view;
+    if (!FState.ViewOf(FFileName, view)) return;
+    if (auto* window = dynamic_cast<QtPreviewWindow*>(FPrintPlug->Preview())) {
+        if (!view.window.isEmpty()) window->Form()->restoreGeometry(view.window);
+        window->ShowView(view.page, view.zoom);
+    }
+}
+
+void TfrmMain::SaveView()
+{
+    if (!FPrintPlug || FFileName.empty()) return;
+    auto* window = dynamic_cast<QtPreviewWindow*>(FPrintPlug->Preview());
+    if (!window) return;
+    ReportView view;
+    view.page = FPrintPlug->CurrentPage();
+    view.zoom = FPrintPlug->Render().geometry.FZoom;
+    view.window = window->Form()->saveGeometry();
+    FState.RememberView(FFileName, view);
+}
+
+void TfrmMain::OpenAnotherReport()
+{
+    // After the event of the preview that asked: opening closes that window.
+    QPointer<TfrmMain> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            std::string chosen;
+            if (self->S.dialogs->OpenDialog(self->od, chosen)) self->SwitchToReport(chosen);
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmMain::OpenReportFile(const std::string& fileName)
+{
+    QPointer<TfrmMain> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, fileName] {
+            if (self) self->SwitchToReport(fileName);
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<std::string> TfrmMain::RecentReports() const { return FState.RecentReports(); }
+
+bool TfrmMain::SwitchToReport(const std::string& fileName)
+{
+    const std::string shown = FFileName;
+    const bool shownIsPlain = FIsPlainDocument;
+    auto keepShown = [&] {
+        FFileName = shown;
+        FIsPlainDocument = shownIsPlain;
+        return false;
+    };
+    FFileName = fileName;
+    if (!FileExists(FFileName)) {
+        S.dialogs->MessageBox("Arquivo não encontrado", "Aviso", MessageIcon::Error);
+        return keepShown();
+    }
+    if (!OpenReport()) return keepShown();
+    if (!FIsPlainDocument && !CheckPassword()) return keepShown();
+    // The shown report is remembered as it is left; the new one comes back where it was.
+    const std::string next = FFileName;
+    FFileName = shown;
+    SaveView();
+    FFileName = next;
+    LoadIntoPreview();
+    return true;
 }
 
 void TfrmMain::FormActivate()
@@ -143,6 +235,8 @@ void TfrmMain::FormActivate()
 
 void TfrmMain::PreviewClosed()
 {
+    // The window is still there: its page, zoom and place are kept for the next time.
+    SaveView();
     FTerminate = true;
     // The window manager need not hand the activation back to this window once the preview
     // has gone, so the program ends here rather than waiting for it.
@@ -187,7 +281,7 @@ void TfrmMain::Terminate()
     if (S.terminate)
         S.terminate();
     else
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(FExitStatus);
 }
 
 void TfrmMain::RunFormShow()

@@ -7,10 +7,12 @@
 
 #include "app/CommandRunner.h"
 #include "app/DesktopFiles.h"
+#include "app/ViewerState.h"
 #include "engine/TQDXPrintPlug.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintSpooler.h"
 #include "platform/System.h"
+#include "preview/PreviewHost.h"
 
 #include <QWidget>
 
@@ -40,8 +42,11 @@ struct ViewerServices {
     InstallPaths install;
     // The program and document pictures; null: the compiled-in ones.
     IconSource icons;
-    // Ends the application; null: QCoreApplication::exit(0).
+    // Ends the application; null: QCoreApplication::exit with ExitStatus().
     std::function<void()> terminate;
+    // Where the page, zoom and window of each report and the recent reports are kept
+    // (ViewerState::DefaultFolder() in the program); empty: nothing is kept.
+    std::string stateFolder;
 };
 
 // The first item of a comma-separated list at cursor: leading blanks skipped, the item runs to
@@ -51,7 +56,7 @@ std::string_view ParseListItem(std::string_view& cursor);
 // Text with its first "%s" replaced by argument (nothing else is interpreted).
 std::string FormatCaption(std::string_view format, std::string_view argument);
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, public PreviewHost {
     Q_OBJECT
 
 public:
@@ -81,8 +86,18 @@ public:
     void RegisterFileTypes(const std::string& exe);
     void RegisterDocumentType(const std::string& exe);
 
+    // PreviewHost: another report in place of the shown one.
+    void OpenAnotherReport() override;
+    void OpenReportFile(const std::string& fileName) override;
+    std::vector<std::string> RecentReports() const override;
+    // Opens fileName in place of the shown report now; false (after its message) when it
+    // cannot be opened, and the shown report stays.
+    bool SwitchToReport(const std::string& fileName);
+
     // State, as the operations above leave it.
     bool Terminating() const { return FTerminate; }
+    // The program's exit status: non-zero once the opening has failed.
+    int ExitStatus() const { return FExitStatus; }
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& fileName) { FFileName = fileName; }
     bool IsPlainDocument() const { return FIsPlainDocument; }
@@ -101,6 +116,10 @@ protected:
 
 private:
     void RunFormShow();
+    // Hands FFileName to the component and shows it where it was last left.
+    void LoadIntoPreview();
+    // Remembers the shown report's page, zoom and window.
+    void SaveView();
     void Terminate();
     void SetPanelCaption(const std::string& caption);
     // False, after telling the user why, when the program could not be copied to exe.
@@ -117,7 +136,10 @@ private:
     std::vector<std::string> FArguments;
     std::unique_ptr<TQDXPrintPlug> FPrintPlug;
     std::string FFileName;
+    std::string FPanelFormat;  // the panel's caption as the form gives it, with "%s"
+    ViewerState FState;
     bool FTerminate = false;
+    int FExitStatus = 0;
     bool FIsPlainDocument = false;
     bool FShown = false;        // the opening sequence has been queued
     bool FShowDone = false;     // it has run: activations count from now on

@@ -63,7 +63,7 @@ bool TfrmMain::CheckPassword()
         list = content.str();
     }
 
-    std::string typed = "<senha>";
+    std::string typed;  // nothing typed for the user: a masked default looks like a password
     const bool confirmed = S.dialogs->InputBox("Digite a senha fornecida", "Senha:", typed, true);
     bool matched = false;
     if (confirmed) {

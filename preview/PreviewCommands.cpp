@@ -4,14 +4,22 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/System.h"
+#include "preview/PreviewHost.h"
 #include "preview/PreviewKeys.h"
 #include "preview/QtPreviewWindow.h"
 #include "render/Geometry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #ifndef QDX_MAKER_NAME
 #define QDX_MAKER_NAME ""
@@ -22,6 +30,15 @@ namespace qdx {
 namespace {
 
 constexpr const char* kPageOutOfRange = "Página fora do intervalo";
+
+// The level divisors by absolute value, smallest first.
+std::array<long double, 4> LevelDivisors(const RenderState& R)
+{
+    std::array<long double, 4> levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = std::fabs(R.geometry.FZoomLevels[i]);
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
 
 }  // namespace
 
@@ -106,7 +123,13 @@ void QtPreviewWindow::SetZoom(long double zoom)
     SyncZoomBox();
 }
 
-void QtPreviewWindow::SyncZoomBox() { cmbZoom_->setCurrentIndex(ZoomBoxIndexOf(plug_.Render().geometry.FZoom)); }
+void QtPreviewWindow::SyncZoomBox()
+{
+    const long double zoom = plug_.Render().geometry.FZoom;
+    cmbZoom_->setCurrentIndex(ZoomBoxIndexOf(zoom));
+    // A zoom that is no entry still shows what it is.
+    cmbZoom_->setPlaceholderText(QStringLiteral("%1%").arg(ZoomPercent(zoom)));
+}
 
 void QtPreviewWindow::ZoomBoxClick()
 {
@@ -124,6 +147,11 @@ void QtPreviewWindow::ZoomIn()
     if (zoom >= 300) return;
     if (zoom > 4) {
         R.geometry.FZoom = zoom + 10;
+    } else if (zoom == 0) {
+        // Page width is as big as the window makes it: the next step is bigger than that.
+        const auto next = PageWidthZoomIn(ZoomDivisor(R), LevelDivisors(R));
+        if (!next) return;
+        R.geometry.FZoom = *next;
     } else {
         const int level = CurrentZoomLevel(R);
         if (level <= 1) return;
@@ -139,6 +167,10 @@ void QtPreviewWindow::ZoomOut()
     const long double zoom = R.geometry.FZoom;
     if (zoom > 4) {
         R.geometry.FZoom = zoom - 10 < 10 ? 10 : zoom - 10;
+    } else if (zoom == 0) {
+        const auto next = PageWidthZoomOut(ZoomDivisor(R), LevelDivisors(R));
+        if (!next) return;
+        R.geometry.FZoom = *next;
     } else {
         const int level = CurrentZoomLevel(R);
         if (level >= 4) return;
@@ -155,6 +187,48 @@ void QtPreviewWindow::PreviewActivate()
         plug_.SetFitWidthPending(false);
         FitPageWidth();
     }
+}
+
+void QtPreviewWindow::FitWholePage()
+{
+    RenderState& R = plug_.Render();
+    // The page at 100 % against the visible page area less its margins.
+    const int margins = 2 * kPageMargin + 5;
+    const QSize area = scroller_->maximumViewportSize() - QSize(margins, margins);
+    const long double width = PageWidth(R) * R.geometry.FScaleX / 10;
+    const long double height = PageHeight(R) * R.geometry.FScaleY / 10;
+    SetZoom(WholePageZoom(width, height, area.width(), area.height()));
+}
+
+void QtPreviewWindow::TrueSize()
+{
+    // The screen's own measure where it gives a believable one.
+    qreal dpi = 96;
+    if (QScreen* screen = form_->screen()) {
+        dpi = screen->logicalDotsPerInchX();
+        const qreal physical = screen->physicalDotsPerInchX() / screen->devicePixelRatio();
+        if (physical >= 50 && physical <= 600) dpi = physical;
+    }
+    SetZoom(TrueSizeZoom(plug_.Render().geometry.FScaleX, dpi));
+}
+
+void QtPreviewWindow::ShowView(int page, long double zoom)
+{
+    plug_.SetFitWidthPending(false);
+    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(zoom);
+    const int pages = plug_.PageCount();
+    if (pages < 1) return;
+    plug_.SetCurrentPage(std::clamp(page, 1, pages));
+    ReplayPage(plug_.CurrentPage());
+    UpdateNavigationButtons();
+}
+
+void QtPreviewWindow::ToggleFullScreen() { form_->setWindowState(form_->windowState() ^ Qt::WindowFullScreen); }
+
+void QtPreviewWindow::CloseSoon()
+{
+    // Not inside the key's own delivery: closing releases this window.
+    QMetaObject::invokeMethod(form_, &QWidget::close, Qt::QueuedConnection);
 }
 
 // ---- Dragging the page ---------------------------------------------------------------------
@@ -222,6 +296,28 @@ void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case PreviewKeyCommand::RtfFile: FileWritten(plug_.ExportRtf("", 0, 0)); break;
     case PreviewKeyCommand::ZoomIn: ZoomIn(); break;
     case PreviewKeyCommand::ZoomOut: ZoomOut(); break;
+    case PreviewKeyCommand::FirstPage:
+    case PreviewKeyCommand::LastPage: {
+        // In the page edit and the zoom box Home and End keep their own meaning.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == edtPagina_ || focus == cmbZoom_) break;
+        command.kind == PreviewKeyCommand::FirstPage ? FirstPage() : LastPage();
+        break;
+    }
+    case PreviewKeyCommand::Close: CloseSoon(); break;
+    case PreviewKeyCommand::Open:
+        if (host_) host_->OpenAnotherReport();
+        break;
+    case PreviewKeyCommand::FullScreen: ToggleFullScreen(); break;
+    case PreviewKeyCommand::WholePage: FitWholePage(); break;
+    case PreviewKeyCommand::TrueSize: TrueSize(); break;
+    case PreviewKeyCommand::Enter:
+        if (QApplication::focusWidget() == edtPagina_) {
+            edtPagina_->setModified(false);
+            GoToTypedPage();
+            pageBox_->setFocus(Qt::OtherFocusReason);
+        }
+        break;
     }
 }
 

@@ -28,11 +28,32 @@ PreviewKeyCommand ClassifyPreviewKey(int key, Qt::KeyboardModifiers modifiers)
         if (ctrl) return {K::RtfFile};
         break;
     case Qt::Key_Plus:
-        if (keypad) return {K::ZoomIn};
+    case Qt::Key_Equal:
+        if (keypad || ctrl) return {K::ZoomIn};
         break;
     case Qt::Key_Minus:
-        if (keypad) return {K::ZoomOut};
+    case Qt::Key_Underscore:
+        if (keypad || ctrl) return {K::ZoomOut};
         break;
+    case Qt::Key_Home: return {K::FirstPage};
+    case Qt::Key_End: return {K::LastPage};
+    case Qt::Key_Escape: return {K::Close};
+    case Qt::Key_W:
+    case Qt::Key_Q:
+        if (ctrl) return {K::Close};
+        break;
+    case Qt::Key_O:
+        if (ctrl) return {K::Open};
+        break;
+    case Qt::Key_F11: return {K::FullScreen};
+    case Qt::Key_0:
+        if (ctrl) return {K::WholePage};
+        break;
+    case Qt::Key_1:
+        if (ctrl) return {K::TrueSize};
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return {K::Enter};
     default: break;
     }
     return {};

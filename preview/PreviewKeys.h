@@ -15,8 +15,16 @@ struct PreviewKeyCommand {
         About,       // Ctrl+Alt+Shift+V
         MatrixFile,  // Ctrl+P: the raw dot-matrix printout into its default file
         RtfFile,     // Ctrl+R: the RTF export into its default file
-        ZoomIn,      // keypad plus
-        ZoomOut,     // keypad minus
+        ZoomIn,      // keypad plus, Ctrl++ (Ctrl+=)
+        ZoomOut,     // keypad minus, Ctrl+-
+        FirstPage,   // Home
+        LastPage,    // End
+        Close,       // Ctrl+W, Ctrl+Q, Esc
+        Open,        // Ctrl+O: another report
+        FullScreen,  // F11
+        WholePage,   // Ctrl+0
+        TrueSize,    // Ctrl+1
+        Enter,       // Return or Enter: go to the page typed into the page edit
     };
     Kind kind = None;
     int dx = 0;

@@ -27,6 +27,11 @@ public:
     virtual void PageMouseDown(Qt::MouseButton button, QPoint position) = 0;
     virtual void PageMouseMove(QPoint position) = 0;
     virtual void PageMouseUp(Qt::MouseButton button, QPoint position) = 0;
+    // Ctrl with the wheel over the window: steps > 0 zoom in, < 0 out.
+    virtual void PageWheelZoom(int steps) = 0;
+    // A local file dropped on the window.
+    virtual void FileDropped(const std::string& fileName) = 0;
+    virtual bool AcceptsDrops() const = 0;
 };
 
 class PreviewForm : public QWidget {
@@ -41,6 +46,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -53,6 +60,36 @@ private:
     // takes it once, at its first receiver.
     const QEvent* lastKey_ = nullptr;
     QPointer<QWidget> lastKeyReceiver_;
+    int wheelRest_ = 0;  // eighths of a degree short of a whole wheel step
+};
+
+// The neutral ground around the page: a grey a little darker than the window, in a light
+// theme and in a dark one.
+QColor PageGroundColor(const QPalette& palette);
+
+// The scrolled area under the page: the ground with a soft shadow around the page, which
+// stays white in any theme.
+// It fills the visible area at least, with the page box in its middle and margin pixels at
+// least around it.
+class PageHolder : public QWidget {
+    Q_OBJECT
+public:
+    PageHolder(QWidget* pageBox, int margin);
+    // The area the holder is shown in; its resizes place the page anew.
+    void Watch(QWidget* viewport);
+    // Sizes the holder and places the page box for the box's size and the visible area.
+    void Relayout();
+    // The white page inside the holder (the page box without its shadow strips).
+    QRect PageRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* pageBox_;
+    QPointer<QWidget> viewport_;
+    int margin_;
 };
 
 class PageBox : public QWidget {
@@ -63,6 +100,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -13,7 +13,9 @@ QtPreviewFactory::~QtPreviewFactory() = default;
 
 std::unique_ptr<PreviewWindow> QtPreviewFactory::Create(TQDXPrintPlug& component)
 {
-    return std::make_unique<QtPreviewWindow>(component, *resources_);
+    auto window = std::make_unique<QtPreviewWindow>(component, *resources_);
+    window->SetHost(host_);
+    return window;
 }
 
 }  // namespace qdx

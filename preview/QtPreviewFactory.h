@@ -8,6 +8,7 @@
 
 namespace qdx {
 
+class PreviewHost;
 class PreviewResources;
 
 class QtPreviewFactory : public PreviewFactory {
@@ -19,8 +20,11 @@ public:
     ~QtPreviewFactory() override;
 
     std::unique_ptr<PreviewWindow> Create(TQDXPrintPlug& component) override;
+    // The program behind the windows made from now on (not owned; null: none).
+    void SetHost(PreviewHost* host) { host_ = host; }
 
 private:
+    PreviewHost* host_ = nullptr;
     std::unique_ptr<PreviewResources> own_;
     PreviewResources* resources_;
 };

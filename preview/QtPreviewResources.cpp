@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtBitmapSource.h"
 #include "platform/qt/QtPictures.h"
+#include "preview/ToolbarGlyphs.h"
 
 namespace qdx {
 
@@ -13,5 +14,7 @@ std::shared_ptr<const QImage> QtPreviewResources::Glyph(const std::string& name)
 }
 
 QCursor QtPreviewResources::Cursor(int id) { return QdxCursor(id); }
+
+QIcon QtPreviewResources::ScalableGlyph(const std::string& name) { return ScalableToolbarIcon(name); }
 
 }  // namespace qdx

@@ -9,6 +9,7 @@ class QtPreviewResources : public PreviewResources {
 public:
     std::shared_ptr<const QImage> Glyph(const std::string& name) override;
     QCursor Cursor(int id) override;
+    QIcon ScalableGlyph(const std::string& name) override;
 };
 
 }  // namespace qdx

@@ -7,14 +7,18 @@
 #include "platform/qt/QtPictures.h"
 #include "preview/PageCanvas.h"
 #include "preview/PreviewErrors.h"
+#include "preview/PreviewHost.h"
 #include "render/Geometry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -24,14 +28,15 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 namespace qdx {
 
 namespace {
 
 constexpr int kToolbarHeight = 29;
-constexpr int kPageMargin = 20;
 constexpr int kButtonTop = 2;
 constexpr int kButtonHeight = 25;
 constexpr int kEditHeight = 21;
@@ -52,18 +57,20 @@ struct ButtonDef {
     int left;
     int width;
     const char* hint;
+    const char* keys;  // what the tooltip adds after the hint
     const char* glyph;
 };
 
 constexpr std::array<ButtonDef, 8> kButtons{{
-    {"bttPrimeira", 2, 30, "Primeira Página", "PRIMEIRA"},
-    {"bttAnterior", 32, 30, "Página Anterior", "ANTERIOR"},
-    {"bttProxima", 62, 30, "Próxima Página", "PROXIMA"},
-    {"bttUltima", 92, 30, "Última Página", "ULTIMA"},
-    {"bttImprime", 124, 30, "Inicia Impressão", "IMPRIME"},
-    {"bttMaisZoom", 156, 30, "Mais Zoom", "MAIS"},
-    {"bttMenosZoom", 246, 30, "Menos Zoom", "MENOS"},
-    {"bttSair", 277, 90, "Fechar janela", "FECHAR"},
+    {"bttPrimeira", 2, 30, "Primeira Página", " (Home)", "PRIMEIRA"},
+    {"bttAnterior", 32, 30, "Página Anterior", " (Page Up)", "ANTERIOR"},
+    {"bttProxima", 62, 30, "Próxima Página", " (Page Down)", "PROXIMA"},
+    {"bttUltima", 92, 30, "Última Página", " (End)", "ULTIMA"},
+    {"bttImprime", 124, 30, "Inicia Impressão",
+     "\nCtrl+P grava o arquivo para impressora matricial; botão direito: Epson ou IBM", "IMPRIME"},
+    {"bttMaisZoom", 156, 30, "Mais Zoom", " (Ctrl++, Ctrl+roda do mouse)", "MAIS"},
+    {"bttMenosZoom", 246, 30, "Menos Zoom", " (Ctrl+-, Ctrl+roda do mouse)", "MENOS"},
+    {"bttSair", 277, 90, "Fechar janela", " (Ctrl+W, Esc)", "FECHAR"},
 }};
 
 struct MenuDef {
@@ -82,6 +89,14 @@ constexpr std::array<MenuDef, 7> kZoomMenu{{
     {"Largura da Página", "miLarPagina", 0},
 }};
 
+// Entries past the zoom menu's own, which keep their names and tags.
+constexpr int kWholePageTag = -1;
+constexpr int kTrueSizeTag = -2;
+
+// Page edits: two pixels of frame and two of margin on each side.
+constexpr int kEditChrome = 10;
+constexpr int kEditWidth = 30;
+
 }  // namespace
 
 QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& resources)
@@ -93,9 +108,13 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         auto glyph = resources.Glyph(kButtons[i].glyph);
         if (!glyph || glyph->isNull()) throw Exception(std::string("Resource ") + kButtons[i].glyph + " not found");
-        // Two images side by side: normal and disabled.
-        icons[i] = GlyphIcon(*glyph);
-        iconSizes[i] = QSize(glyph->width() / 2, glyph->height());
+        // Two images side by side: normal and disabled; the scalable picture where there is one.
+        icons[i] = resources.ScalableGlyph(kButtons[i].glyph);
+        iconSizes[i] = QSize(16, 16);
+        if (icons[i].isNull()) {
+            icons[i] = GlyphIcon(*glyph);
+            iconSizes[i] = QSize(glyph->width() / 2, glyph->height());
+        }
     }
     dragCursor_ = resources.Cursor(1001);
     zoomDragCursor_ = resources.Cursor(1004);
@@ -129,12 +148,14 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         scroller_->setWidgetResizable(false);
         scroller_->viewport()->setCursor(resources.Cursor(1000));
         layout->addWidget(scroller_, 1);
-        pageHolder_ = new QWidget;
-        pageHolder_->setObjectName(QStringLiteral("PageHolder"));
-        pageBox_ = new PageBox(pageHolder_);
+        // A page narrower or lower than the area sits in its middle.
+        pageBox_ = new PageBox(nullptr);
         pageBox_->setObjectName(QStringLiteral("PageBox"));
-        pageBox_->move(kPageMargin, kPageMargin);
+        pageHolder_ = new PageHolder(pageBox_, kPageMargin);
+        pageHolder_->setObjectName(QStringLiteral("PageHolder"));
         scroller_->setWidget(pageHolder_);
+        pageHolder_->Watch(scroller_->viewport());
+        form_->setAcceptDrops(true);
 
         // Zoom menu of the page (right click).
         BuildMenus();
@@ -147,19 +168,26 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         for (std::size_t i = 0; i < kButtons.size(); ++i) {
             const ButtonDef& b = kButtons[i];
             buttons[i] = AddButton(b.name, b.left, b.width, b.hint, icons[i]);
+            buttons[i]->setToolTip(Ui(b.hint) + Ui(b.keys));
             buttons[i]->setIconSize(iconSizes[i]);
             if (std::string_view(b.name) == "bttMaisZoom") {
                 cmbZoom_ = new QComboBox(toolbar_);
                 cmbZoom_->setObjectName(QStringLiteral("cmbZoom"));
                 cmbZoom_->setGeometry(186, kButtonTop, 60, kEditHeight);
+                // Readable at the size of the program's other text; narrow, so "Largura" fits.
                 QFont zoomFont = Tahoma();
                 zoomFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow")});
+                zoomFont.setPointSizeF(std::max<qreal>(9, QApplication::font().pointSizeF()));
                 cmbZoom_->setFont(zoomFont);
                 cmbZoom_->setEditable(false);
-                for (const char* item : {" 25%", " 50%", " 75%", "100%", "200%", "Largura"})
-                    cmbZoom_->addItem(Ui(item));
+                for (const char* item : {"25%", "50%", "75%", "100%", "200%", "Largura"}) cmbZoom_->addItem(Ui(item));
                 cmbZoom_->setCurrentIndex(-1);
-                cmbZoom_->setToolTip(Ui("Zoom"));
+                // A zoom that is no entry shows as the box's placeholder, in the colour of text.
+                QPalette zoomPalette = cmbZoom_->palette();
+                zoomPalette.setColor(QPalette::PlaceholderText, zoomPalette.color(QPalette::ButtonText));
+                cmbZoom_->setPalette(zoomPalette);
+                cmbZoom_->setToolTip(Ui("Zoom (Ctrl+0 página inteira, Ctrl+1 tamanho real)"));
+                cmbZoom_->setAccessibleName(Ui("Zoom"));
             }
         }
         bttPrimeira_ = buttons[0];
@@ -181,7 +209,11 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         connect(bttImprime_, &QPushButton::clicked, this, [this] { Guarded([this] { PrintFromPreview(); }); });
         connect(bttMaisZoom, &QPushButton::clicked, this, [this] { Guarded([this] { ZoomIn(); }); });
         connect(bttMenosZoom, &QPushButton::clicked, this, [this] { Guarded([this] { ZoomOut(); }); });
-        connect(cmbZoom_, &QComboBox::activated, this, [this] { Guarded([this] { ZoomBoxClick(); }); });
+        connect(cmbZoom_, &QComboBox::activated, this, [this] {
+            Guarded([this] { ZoomBoxClick(); });
+            // The keys go back to the page: Home and End turn pages, not the zoom box.
+            if (!detached_) pageBox_->setFocus(Qt::OtherFocusReason);
+        });
         // A close-kind button: it closes the window, which is the component's ClosePreview.
         connect(bttSair, &QPushButton::clicked, form_, &QWidget::close);
 
@@ -193,17 +225,20 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         // Page edits.
         edtPagina_ = new QLineEdit(toolbar_);
         edtPagina_->setObjectName(QStringLiteral("edtPagina"));
-        edtPagina_->setGeometry(368, 4, 30, kEditHeight);
         edtPagina_->setFont(Tahoma());
-        edtPagina_->setToolTip(Ui("Página Atual"));
+        const int editWidth = PageEditWidth();
+        edtPagina_->setGeometry(368, 4, editWidth, kEditHeight);
+        edtPagina_->setToolTip(Ui("Página Atual (Enter mostra a página digitada)"));
+        edtPagina_->setAccessibleName(Ui("Página Atual"));
         form_->WatchPageEdit(edtPagina_);
 
         edtTotal_ = new QLineEdit(toolbar_);
         edtTotal_->setObjectName(QStringLiteral("edtTotal"));
-        edtTotal_->setGeometry(398, 4, 30, kEditHeight);
         edtTotal_->setFont(Tahoma());
+        edtTotal_->setGeometry(368 + editWidth, 4, editWidth, kEditHeight);
         edtTotal_->setReadOnly(true);
         edtTotal_->setToolTip(Ui("Total de Páginas"));
+        edtTotal_->setAccessibleName(Ui("Total de Páginas"));
         SetTotalEditText(std::to_string(plug_.PageCount()));
 
         // The size the window takes when restored from maximized.
@@ -212,6 +247,7 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         restoredSize_ = InitialClientSize(pageWidth, pageHeight, R.geometry.FScaleX, R.geometry.FScaleY, ZoomDivisor(R),
                                           screen.width(), screen.height());
         form_->resize(restoredSize_.width, restoredSize_.height);
+        SetTabOrderAndNames();
     } catch (...) {
         delete form_;
         throw;
@@ -259,6 +295,36 @@ void QtPreviewWindow::BuildMenus()
         const int tag = item.tag;
         connect(action, &QAction::triggered, this, [this, tag] { Guarded([this, tag] { ZoomMenuClick(tag); }); });
     }
+    // Past the menu's own entries: the fitted zooms, full screen and other reports.
+    zoomMenu_->addSeparator();
+    const struct {
+        const char* caption;
+        const char* name;
+        QKeySequence keys;
+        std::function<void()> command;
+    } more[] = {
+        {"Página Inteira", "miPaginaInteira", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { FitWholePage(); }},
+        {"Tamanho Real", "miTamanhoReal", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { TrueSize(); }},
+        {"Tela Cheia", "miTelaCheia", QKeySequence(Qt::Key_F11), [this] { ToggleFullScreen(); }},
+        {"Abrir Outro Relatório...", "miAbrir", QKeySequence(Qt::CTRL | Qt::Key_O),
+         [this] {
+             if (host_) host_->OpenAnotherReport();
+         }},
+    };
+    for (const auto& item : more) {
+        QAction* action = zoomMenu_->addAction(Ui(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        // The window's key preview runs the keys; the menu only shows them.
+        action->setShortcut(item.keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const auto command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { Guarded(command); });
+    }
+    recentMenu_ = zoomMenu_->addMenu(Ui("Relatórios Recentes"));
+    recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
+    recentMenu_->menuAction()->setObjectName(QStringLiteral("miRecentes"));
+    connect(zoomMenu_, &QMenu::aboutToShow, this, [this] { BuildRecentMenu(); });
+
     pageBox_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pageBox_, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { zoomMenu_->popup(pageBox_->mapToGlobal(at)); });
@@ -284,17 +350,67 @@ QPushButton* QtPreviewWindow::AddButton(const char* name, int left, int width, c
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, kButtonTop, width, kButtonHeight);
     button->setToolTip(Ui(hint));
+    button->setAccessibleName(Ui(hint));
     button->setIcon(glyph);
     button->setAutoDefault(false);
+    // Reached with Tab; a click leaves the keys with the page.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
+}
+
+void QtPreviewWindow::BuildRecentMenu()
+{
+    recentMenu_->clear();
+    const std::vector<std::string> recent = host_ ? host_->RecentReports() : std::vector<std::string>{};
+    recentMenu_->menuAction()->setVisible(host_ != nullptr);
+    zoomMenu_->findChild<QAction*>(QStringLiteral("miAbrir"))->setVisible(host_ != nullptr);
+    recentMenu_->setEnabled(!recent.empty());
+    for (const std::string& fileName : recent) {
+        const QString name = QFile::decodeName(fileName.c_str());
+        QAction* action = recentMenu_->addAction(QFileInfo(name).fileName());
+        action->setToolTip(name);
+        connect(action, &QAction::triggered, this, [this, fileName] {
+            if (host_) host_->OpenReportFile(fileName);
+        });
+    }
+}
+
+void QtPreviewWindow::SetTabOrderAndNames()
+{
+    pageBox_->setAccessibleName(Ui("Página do relatório"));
+    toolbar_->setAccessibleName(Ui("Barra de ferramentas"));
+    // Tab goes from the page along the toolbar from left to right.
+    const char* order[] = {"bttPrimeira", "bttAnterior",  "bttProxima", "bttUltima", "bttImprime", "bttMaisZoom",
+                           "cmbZoom",     "bttMenosZoom", "bttSair",    "edtPagina", "edtTotal"};
+    QWidget* previous = pageBox_;
+    for (const char* name : order) {
+        QWidget* next = toolbar_->findChild<QWidget*>(QString::fromLatin1(name));
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+int QtPreviewWindow::PageEditWidth() const
+{
+    const QString widest(static_cast<qsizetype>(std::to_string(std::max(1, plug_.PageCount())).size()),
+                         QLatin1Char('0'));
+    return std::max(kEditWidth, edtPagina_->fontMetrics().horizontalAdvance(widest) + kEditChrome);
 }
 
 void QtPreviewWindow::Show()
 {
-    // Shown maximized at the top-left corner, not modal.
-    form_->move(0, 0);
+    // Shown maximized, not modal. Restored, it lies in the middle of the screen's free area,
+    // so that its frame and title bar are on the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        form_->move(area.x() + std::max(0, (area.width() - form_->width()) / 2),
+                    area.y() + std::max(0, (area.height() - form_->height()) / 2));
+    } else {
+        form_->move(0, 0);
+    }
     form_->setWindowState(Qt::WindowMaximized);
     form_->show();
+    pageBox_->setFocus(Qt::OtherFocusReason);
     SyncZoomBox();
     const auto alive = alive_;
     QCoreApplication::processEvents();
@@ -356,6 +472,12 @@ std::string QtPreviewWindow::PageEditText() const { return Utf8ToCp1252(edtPagin
 void QtPreviewWindow::SetTotalEditText(const std::string& text)
 {
     edtTotal_->setText(QString::fromStdString(Cp1252ToUtf8(text)));
+    // Both edits wide enough for the report's last page number.
+    const int width = PageEditWidth();
+    if (edtPagina_->width() != width) {
+        edtPagina_->resize(width, kEditHeight);
+        edtTotal_->setGeometry(edtPagina_->x() + width, edtTotal_->y(), width, kEditHeight);
+    }
 }
 
 std::string QtPreviewWindow::TotalEditText() const { return Utf8ToCp1252(edtTotal_->text().toStdString()); }
@@ -387,7 +509,7 @@ void QtPreviewWindow::SizePageArea()
     const PixelSize size =
         PageBoxSize(PageWidth(R), PageHeight(R), R.geometry.FScaleX, R.geometry.FScaleY, ZoomDivisor(R));
     pageBox_->resize(size.width, size.height);
-    pageHolder_->resize(size.width + 2 * kPageMargin, size.height + 2 * kPageMargin);
+    pageHolder_->Relayout();
     RepaintPage();
 }
 
@@ -426,7 +548,10 @@ void QtPreviewWindow::FormClosing(QCloseEvent& event)
 
 void QtPreviewWindow::FormResized()
 {
-    Guarded([this] { FitPageWidth(); });
+    // Only page width depends on the window; a chosen zoom stays.
+    Guarded([this] {
+        if (plug_.Render().geometry.FZoom == 0) FitPageWidth();
+    });
 }
 
 void QtPreviewWindow::FormActivated()
@@ -452,7 +577,8 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
     RenderState& R = plug_.Render();
     // Layout and measurement need the printer; without one there is nothing to replay.
     if (R.FOutputMode != omScreen || plug_.Painting() || !R.printer.FPrinterDC) return;
-    painter.setClipRegion(exposed);
+    // The shadow is the holder's; the replay's own strips stay off the screen.
+    painter.setClipRegion(exposed.intersected(QRect(0, 0, pageBox_->width() - 5, pageBox_->height() - 5)));
     const std::unique_ptr<DeviceContext> canvas = MakePageCanvas(painter, *pageBox_);
     canvas_ = canvas.get();
     R.FOutputDC = canvas_;
@@ -491,5 +617,19 @@ void QtPreviewWindow::PageMouseUp(Qt::MouseButton, QPoint)
 {
     Guarded([&] { PanEnd(); });
 }
+
+void QtPreviewWindow::PageWheelZoom(int steps)
+{
+    Guarded([&] {
+        for (int i = 0; i < std::abs(steps); ++i) steps > 0 ? ZoomIn() : ZoomOut();
+    });
+}
+
+void QtPreviewWindow::FileDropped(const std::string& fileName)
+{
+    if (host_) host_->OpenReportFile(fileName);
+}
+
+bool QtPreviewWindow::AcceptsDrops() const { return host_ != nullptr; }
 
 }  // namespace qdx

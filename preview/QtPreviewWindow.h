@@ -18,6 +18,7 @@
 #include "preview/ZoomModel.h"
 
 #include <QCursor>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 
@@ -35,6 +36,7 @@ namespace qdx {
 
 class BitmapSource;
 class Dialogs;
+class PreviewHost;
 class TQDXPrintPlug;
 
 // Where the window takes its pictures from: the toolbar glyphs by resource name ("PRIMEIRA"
@@ -44,12 +46,18 @@ public:
     virtual ~PreviewResources() = default;
     // Null when the glyph cannot be loaded.
     virtual std::shared_ptr<const QImage> Glyph(const std::string& name) = 0;
+    // A picture of the glyph that scales to any size, drawn in the palette's colours; a null
+    // icon when there is none (the bitmap is shown).
+    virtual QIcon ScalableGlyph(const std::string&) { return {}; }
     virtual QCursor Cursor(int id) = 0;
 };
 
 class QtPreviewWindow : public QObject, public PreviewWindow, private PreviewEvents {
     Q_OBJECT
 public:
+    // Pixels at least between the page and the edges of the page area.
+    static constexpr int kPageMargin = 20;
+
     // Builds the window (not yet shown). Raises Exception when a glyph cannot be loaded.
     QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& resources);
     // Detaches from the window, which goes away after the current event, and raises the
@@ -87,6 +95,10 @@ public:
     QMenu* PrintMenu() const { return printMenu_; }
     // Client size the window takes when restored from maximized.
     PixelSize RestoredClientSize() const { return restoredSize_; }
+    // The program that opens other reports (null: none).
+    void SetHost(PreviewHost* host) { host_ = host; }
+    // Shows page (kept within the report) at zoom in place of the first page at page width.
+    void ShowView(int page, long double zoom);
 
     // Commands. They raise their errors; bound to the controls, the errors are shown to the
     // user as the application shows any error.
@@ -109,6 +121,12 @@ public:
     void PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void PrintFromPreview();
     void DotMatrixMenuClick(int tag);
+    // The whole page in the page area; the page at its real size on this screen.
+    void FitWholePage();
+    void TrueSize();
+    void ToggleFullScreen();
+    // Closes the window after the current event.
+    void CloseSoon();
 
 private:
     // PreviewEvents
@@ -121,8 +139,15 @@ private:
     void PageMouseDown(Qt::MouseButton button, QPoint position) override;
     void PageMouseMove(QPoint position) override;
     void PageMouseUp(Qt::MouseButton button, QPoint position) override;
+    void PageWheelZoom(int steps) override;
+    void FileDropped(const std::string& fileName) override;
+    bool AcceptsDrops() const override;
 
     void BuildMenus();
+    void BuildRecentMenu();
+    void SetTabOrderAndNames();
+    // Width of a page edit that shows every page number of the report.
+    int PageEditWidth() const;
     QPushButton* AddButton(const char* name, int left, int width, const char* hint, const QIcon& glyph);
     template <class F>
     void Guarded(F&& command);
@@ -136,14 +161,16 @@ private:
 
     TQDXPrintPlug& plug_;
     Dialogs* dialogs_;
+    PreviewHost* host_ = nullptr;
     std::shared_ptr<bool> alive_;  // false once the window is released
     PreviewForm* form_ = nullptr;
     QFrame* toolbar_ = nullptr;
     QScrollArea* scroller_ = nullptr;
-    QWidget* pageHolder_ = nullptr;  // the scrolled area: page box plus its margins
+    PageHolder* pageHolder_ = nullptr;  // the scrolled area: page box plus its margins
     PageBox* pageBox_ = nullptr;
     QMenu* zoomMenu_ = nullptr;
     QMenu* printMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QPushButton* bttPrimeira_ = nullptr;
     QPushButton* bttAnterior_ = nullptr;
     QPushButton* bttProxima_ = nullptr;

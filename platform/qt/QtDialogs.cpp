@@ -4,6 +4,7 @@
 #include "platform/qt/QtPrintSpooler.h"
 #include "platform/qt/QtText.h"
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -12,6 +13,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
@@ -49,6 +51,14 @@ void ShowBox(QWidget* parent, const std::string& text, const QString& caption, M
     }
     QMessageBox box(IconOf(icon), caption, MessageText(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // A plain dialog: a title and a close button, no minimize or maximize.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Wide enough for the whole caption in the title bar (with room for its buttons).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 120;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
 }
 
@@ -63,7 +73,12 @@ QString QtFileFilter(const std::string& filter)
         if (description.isEmpty() && i + 1 >= parts.size()) break;  // a trailing '|'
         QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QStringLiteral("*");
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
+        // A description that shows its patterns already keeps them once.
+        const QString shown = QStringLiteral("(%1)").arg(patterns.simplified());
+        if (description.endsWith(shown))
+            out << description;
+        else
+            out << QStringLiteral("%1 %2").arg(description, shown);
     }
     return out.join(QStringLiteral(";;"));
 }
@@ -223,8 +238,11 @@ void QtDialogs::TimedNotice(const std::string& caption, const std::string& butto
         if (QScreen* screen = QGuiApplication::primaryScreen())
             notice.move(screen->availableGeometry().center() - notice.rect().center());
         notice.show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);  // paint it once
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, milliseconds)));
+        // The wait runs the event loop without input: the notice, and any window it lies
+        // over, are drawn while it is shown.
+        QEventLoop wait;
+        QTimer::singleShot(std::max(0, milliseconds), &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, milliseconds)));

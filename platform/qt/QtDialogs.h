@@ -37,7 +37,7 @@ public:
     // virtual PDF printer, and the file chosen there becomes its output file.
     bool PrintDialog(PrintDialogOptions& options) override;
     // A small window with one button, shown for the time given while the caller waits; input
-    // is not processed meanwhile (the window is painted once).
+    // is held back meanwhile, but the windows are drawn.
     void TimedNotice(const std::string& caption, const std::string& buttonText, int milliseconds) override;
     // A status-bar message when the window is a main window, else a small note that goes away
     // by itself.

@@ -131,6 +131,7 @@ ViewerHarness::ViewerHarness()
     install.binDir = dir.File("home/.local/bin/");
     install.dataHome = dir.File("home/.local/share/");
     install.configHome = dir.File("home/.config/");
+    stateFolder = dir.File("home/.local/state/qdxrel");
     system.programFile = dir.File("build/qdxrel");
 }
 
@@ -148,6 +149,10 @@ ViewerServices ViewerHarness::Services()
         return image;
     };
     s.terminate = [this] { ++terminations; };
+    if (windows) {
+        s.plug.previews = &previews;
+        s.stateFolder = stateFolder;
+    }
     return s;
 }
 

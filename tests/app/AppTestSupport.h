@@ -6,6 +6,7 @@
 #include "app/uMain.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDialogs.h"
+#include "preview/QtPreviewFactory.h"
 
 #include <map>
 #include <memory>
@@ -74,6 +75,11 @@ struct ViewerHarness {
     TestDir dir;
     InstallPaths install;
     int terminations = 0;
+    // Real preview windows, and the state kept in stateFolder; off: the component's headless
+    // preview and no state.
+    bool windows = false;
+    std::string stateFolder;
+    QtPreviewFactory previews;
 
     ViewerServices Services();
     std::unique_ptr<TfrmMain> MakeForm(std::vector<std::string> arguments);

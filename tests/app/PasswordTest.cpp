@@ -97,7 +97,8 @@ TEST_P(PasswordCase, DecidesAndTellsTheUser)
         EXPECT_EQ(prompts[0].caption, "Digite a senha fornecida");
         EXPECT_EQ(prompts[0].text, "Senha:");
         EXPECT_TRUE(prompts[0].masked);
-        EXPECT_EQ(dialogs.defaults, std::vector<std::string>{"<senha>"});
+        // Nothing typed for the user: a masked default would look like a password.
+        EXPECT_EQ(dialogs.defaults, std::vector<std::string>{""});
     }
     if (row.accepted) {
         EXPECT_TRUE(boxes.empty());

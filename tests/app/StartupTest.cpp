@@ -57,7 +57,10 @@ TEST_P(StartupFailure, ShowsOneMessageAndEndsTheProgram)
     EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
     EXPECT_TRUE(form->Terminating());
     EXPECT_GE(h.terminations, 1);
+    EXPECT_EQ(form->ExitStatus(), 1);
     EXPECT_EQ(form->PrintPlug()->Preview(), nullptr);
+    // Behind the box (and after it: nothing changes the panel since) no placeholder shows.
+    EXPECT_EQ(form->PanelCaption().indexOf(QStringLiteral("%s")), -1) << form->PanelCaption().toStdString();
 }
 
 const std::string kWrongFormat = "Erro ao tentar abrir o relatório. Formato de arquivo inválido";
@@ -124,10 +127,15 @@ TEST(Startup, CancelledOpenDialogEndsAfterTheInstallMessage)
     EXPECT_EQ(h.dialogs.shown[0].kind, "MessageBox");
     EXPECT_EQ(h.dialogs.shown[0].text, "Visualizador de Relatório QDX instalado em seu computador com sucesso.");
     EXPECT_EQ(h.dialogs.shown[1].kind, "OpenDialog");
-    EXPECT_EQ(h.dialogs.lastOpen.Filter, "Relatório Padrão QDX (*.KLV)|*.KLV");
+    // The archives first and chosen, then the documents, then both.
+    EXPECT_EQ(h.dialogs.lastOpen.Filter,
+              "Relatório Padrão QDX (*.KLV)|*.KLV|Documento QDX (*.qdx)|*.qdx|"
+              "Todos os relatórios (*.KLV *.qdx)|*.KLV;*.qdx");
     EXPECT_EQ(h.dialogs.lastOpen.DefaultExt, "*.KLV");
     EXPECT_TRUE(form->Terminating());
     EXPECT_GE(h.terminations, 1);
+    // Cancelling is no failure.
+    EXPECT_EQ(form->ExitStatus(), 0);
 }
 
 TEST(Startup, FileChosenInTheOpenDialogIsLoaded)
@@ -158,6 +166,7 @@ TEST_P(ValidDocument, LoadsWithoutPromptAndTellsItInThePanel)
     EXPECT_TRUE(h.dialogs.shown.empty());
     EXPECT_FALSE(form->Terminating());
     EXPECT_EQ(h.terminations, 0);
+    EXPECT_EQ(form->ExitStatus(), 0);
     EXPECT_TRUE(form->IsPlainDocument());
     EXPECT_EQ(form->FileName(), doc);
     TQDXPrintPlug& plug = *form->PrintPlug();
@@ -254,7 +263,10 @@ TEST(Startup, FormCarriesItsFormSettings)
     EXPECT_EQ(form->windowTitle().toStdString(), "QDX - Visualizador de Relatórios");
     EXPECT_EQ(form->size(), QSize(269, 40));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::Tool));
-    EXPECT_EQ(form->PanelCaption().toStdString(), "Aguarde... Carregando Relatório %s");
+    // The caption is formatted before it can be seen: with no file yet, the name is empty.
+    EXPECT_EQ(form->PanelCaption().toStdString(), "Aguarde... Carregando Relatório ");
+    EXPECT_EQ(h.MakeForm({"/tmp/Vendas.KLV"})->PanelCaption().toStdString(),
+              "Aguarde... Carregando Relatório /tmp/Vendas.KLV");
     auto* pnl = form->findChild<QLabel*>("pnl");
     ASSERT_NE(pnl, nullptr);
     EXPECT_EQ(pnl->textFormat(), Qt::PlainText);

@@ -188,9 +188,13 @@ def analyse_page(shot, window):
     # Dark pixels well inside the page: text, rules and the frame of the heading.
     inner = range(top + 4, bottom - 3)
     dark_rows = [dark[y * w + left + 4:y * w + right - 3].count(1) for y in inner]
-    # The shadow: a black strip 4 pixels wide, one pixel right of the page's white.
+    # The shadow: soft, a few pixels right of the page's white darker than the ground beyond
+    # them, and nowhere black.
     probe = min(top + 20, bottom)
-    shadow = dark[probe * w + right + 2:probe * w + right + 6].count(1)
+    strip = [shot.red[probe * w + x] for x in range(right + 1, min(right + 6, w))]
+    ground = shot.red[probe * w + min(right + 14, w - 1)]
+    shadow = {"depth": ground - min(strip, default=ground), "black": sum(v < 32 for v in strip),
+              "ground": ground}
     return {
         "left": left - wx, "top": top - wy, "width": right - left + 1, "height": bottom - top + 1,
         "white_share": white_count / area,
@@ -393,7 +397,10 @@ class Session:
                            f"page does not start 20 pixels in: {page}")
         self.faults.expect(TOOLBAR_HEIGHT + PAGE_MARGIN <= page["top"] <= TOOLBAR_HEIGHT + PAGE_MARGIN + 6,
                            f"page does not start 20 pixels below the toolbar: {page}")
-        self.faults.expect(page["shadow"] == 4, f"no shadow along the page's right edge: {page}")
+        shadow = page["shadow"]
+        self.faults.expect(shadow["depth"] >= 6 and shadow["black"] == 0,
+                           f"no soft shadow along the page's right edge: {page}")
+        self.faults.expect(shadow["ground"] < 250, f"the page lies on a white ground: {page}")
         self.faults.expect(page["toolbar_dark"] >= 100, f"the toolbar looks empty: {page}")
         # The main window stays behind the preview: where it lies over the page, the page shows.
         for _, name, override, (mx, my, mw, mh) in self.windows():

@@ -35,6 +35,9 @@ TEST(QtDialogs, FileFiltersInQtForm)
         {"Epson|*.prn", "Epson (*.prn)"},
         {"Relatórios|*.KLV;*.qdx|Todos|*.*", "Relatórios (*.KLV *.qdx);;Todos (*.*)"},
         {"Texto|*.txt|", "Texto (*.txt)"},
+        // A description that shows its patterns keeps them once.
+        {"Relatório Padrão QDX (*.KLV)|*.KLV|Todos os relatórios (*.KLV *.qdx)|*.KLV;*.qdx",
+         "Relatório Padrão QDX (*.KLV);;Todos os relatórios (*.KLV *.qdx)"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(QtFileFilter(c.in).toStdString(), c.out) << c.in;
@@ -54,6 +57,7 @@ TEST(QtDialogs, MessageBoxShowsPlainTextWithCaptionAndIcon)
     QString text, caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
+    Qt::WindowFlags flags;
     OnNextModal([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_TRUE(box);
@@ -62,9 +66,14 @@ TEST(QtDialogs, MessageBoxShowsPlainTextWithCaptionAndIcon)
         caption = box->windowTitle();
         icon = box->icon();
         buttons = static_cast<int>(box->buttons().size());
+        flags = box->windowFlags();
         box->accept();
     });
     dialogs.MessageBox("<b>Vendas.KLV</b>\rnão encontrado", "Aviso", MessageIcon::Error);
+    // A plain dialog: title and close button only.
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(text.toStdString(), "<b>Vendas.KLV</b>\nnão encontrado");
     EXPECT_EQ(caption.toStdString(), "Aviso");
@@ -100,8 +109,15 @@ TEST(QtDialogs, TimedNoticeKeepsTheCallerWaiting)
     QtDialogs dialogs;
     QElapsedTimer clock;
     clock.start();
+    // The windows are drawn while the caller waits: the event loop runs, without input.
+    bool shownWhileWaiting = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Impressão Matricial")) shownWhileWaiting = true;
+    });
     dialogs.TimedNotice("Impressão Matricial", "Ok", 150);
     EXPECT_GE(clock.elapsed(), 150);
+    EXPECT_TRUE(shownWhileWaiting);
     const QWidgetList windows = QApplication::topLevelWidgets();
     EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
                             [](QWidget* w) {

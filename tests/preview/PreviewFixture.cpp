@@ -120,7 +120,7 @@ TQDXPrintPlug& PreviewTest::Plug()
     if (!plug) {
         PrintPlugServices services;
         services.spooler = &spooler;
-        services.dialogs = &dialogs;
+        services.dialogs = otherDialogs ? otherDialogs : &dialogs;
         services.system = &system;
         services.previews = &factory;
         plug = std::make_unique<TQDXPrintPlug>(services);

@@ -67,6 +67,8 @@ protected:
 
     FakePrintSpooler spooler;
     RecordingDialogs dialogs;
+    // Dialogs the component uses instead of dialogs, when set before it is made.
+    Dialogs* otherDialogs = nullptr;
     FakeSystemServices system;
     TestPreviewResources resources;
     QtPreviewFactory factory{resources};

@@ -41,6 +41,24 @@ TEST(PreviewKeys, EveryKeyOfTheTable)
         {Qt::Key_Minus, Qt::KeypadModifier, K::ZoomOut, 0, 0},
         {Qt::Key_Minus, none, K::None, 0, 0},
         {Qt::Key_A, ctrl, K::None, 0, 0},
+        // A desktop program's keys.
+        {Qt::Key_Plus, ctrl | shift, K::ZoomIn, 0, 0},
+        {Qt::Key_Equal, ctrl, K::ZoomIn, 0, 0},
+        {Qt::Key_Equal, none, K::None, 0, 0},
+        {Qt::Key_Minus, ctrl, K::ZoomOut, 0, 0},
+        {Qt::Key_Home, none, K::FirstPage, 0, 0},
+        {Qt::Key_End, none, K::LastPage, 0, 0},
+        {Qt::Key_Escape, none, K::Close, 0, 0},
+        {Qt::Key_W, ctrl, K::Close, 0, 0},
+        {Qt::Key_Q, ctrl, K::Close, 0, 0},
+        {Qt::Key_W, none, K::None, 0, 0},
+        {Qt::Key_O, ctrl, K::Open, 0, 0},
+        {Qt::Key_F11, none, K::FullScreen, 0, 0},
+        {Qt::Key_0, ctrl, K::WholePage, 0, 0},
+        {Qt::Key_1, ctrl, K::TrueSize, 0, 0},
+        {Qt::Key_1, none, K::None, 0, 0},
+        {Qt::Key_Return, none, K::Enter, 0, 0},
+        {Qt::Key_Enter, Qt::KeypadModifier, K::Enter, 0, 0},
     };
     for (const auto& c : cases) {
         const K command = ClassifyPreviewKey(c.key, c.modifiers);

@@ -37,7 +37,7 @@ TEST_F(PreviewLayoutTest, ToolbarControlsByName)
         {"cmbZoom", {186, 2, 60, 21}, "Zoom"},
         {"bttMenosZoom", {246, 2, 30, 25}, "Menos Zoom"},
         {"bttSair", {277, 2, 90, 25}, "Fechar janela"},
-        {"edtPagina", {368, 4, 30, 21}, "Página Atual"},
+        {"edtPagina", {368, 4, 30, 21}, "Página Atual"},  // wide enough for 3
         {"edtTotal", {398, 4, 30, 21}, "Total de Páginas"},
     };
     for (const auto& c : controls) {
@@ -45,8 +45,13 @@ TEST_F(PreviewLayoutTest, ToolbarControlsByName)
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->parentWidget(), Window().Toolbar()) << c.name;
         EXPECT_EQ(control->geometry(), c.geometry) << c.name;
-        EXPECT_EQ(control->toolTip(), U(c.hint)) << c.name;
+        // The hint, then the keys that do the same.
+        EXPECT_TRUE(control->toolTip().startsWith(U(c.hint))) << c.name;
+        EXPECT_EQ(control->accessibleName(), U(c.hint)) << c.name;
     }
+    EXPECT_EQ(Control("bttPrimeira")->toolTip(), U("Primeira Página (Home)"));
+    EXPECT_EQ(Control("bttSair")->toolTip(), U("Fechar janela (Ctrl+W, Esc)"));
+    EXPECT_TRUE(Control("bttImprime")->toolTip().contains(U("Ctrl+P grava o arquivo para impressora matricial")));
     for (const char* name :
          {"bttPrimeira", "bttAnterior", "bttProxima", "bttUltima", "bttImprime", "bttMaisZoom", "bttMenosZoom"})
         EXPECT_TRUE(Control<QPushButton>(name)->text().isEmpty()) << name;
@@ -56,7 +61,7 @@ TEST_F(PreviewLayoutTest, ToolbarControlsByName)
     auto* zoom = Control<QComboBox>("cmbZoom");
     EXPECT_FALSE(zoom->isEditable());
     ASSERT_EQ(zoom->count(), 6);
-    const char* items[] = {" 25%", " 50%", " 75%", "100%", "200%", "Largura"};
+    const char* items[] = {"25%", "50%", "75%", "100%", "200%", "Largura"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(zoom->itemText(i), U(items[i]));
 
     EXPECT_TRUE(Control<QLineEdit>("edtTotal")->isReadOnly());
@@ -83,10 +88,13 @@ TEST_F(PreviewLayoutTest, WindowToolbarAndPageArea)
     QScrollArea* area = Window().PageScroller();
     EXPECT_EQ(area->geometry(), QRect(0, 29, form->width(), form->height() - 29));
     EXPECT_EQ(area->viewport()->cursor().shape(), Qt::OpenHandCursor);
-    // The page box at (20, 20), with 20 pixels of area beyond it.
+    // The page box 20 pixels in at least, with 20 pixels of area beyond it, in the middle of
+    // an area wider than it.
     QWidget* box = Window().PageBoxWidget();
-    EXPECT_EQ(box->pos(), QPoint(20, 20));
-    EXPECT_EQ(area->widget()->size(), box->size() + QSize(40, 40));
+    EXPECT_GE(box->x(), 20);
+    EXPECT_EQ(box->y(), 20);
+    EXPECT_LE(std::abs(area->widget()->width() - box->x() - box->width() - box->x()), 1);
+    EXPECT_EQ(area->widget()->height(), box->height() + 40);
 
     // A loaded document's title replaces the caption.
     Plug().LoadDocument(WriteFile("r.qdx", ReportDocument({{"x"}}, "Balanço")));
@@ -123,7 +131,8 @@ TEST_F(PreviewLayoutTest, ZoomAndDotMatrixMenus)
         {"miLarPagina", "Largura da Página", 0},
     };
     const QList<QAction*> actions = Window().ZoomMenu()->actions();
-    ASSERT_EQ(actions.size(), 7);
+    // The menu's own items first; the fitted zooms, full screen and other reports follow.
+    ASSERT_GE(actions.size(), 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(zoomItems[i].name));
         EXPECT_EQ(actions[i]->data().toInt(), zoomItems[i].tag) << zoomItems[i].name;
@@ -232,8 +241,13 @@ TEST_F(PreviewLayoutTest, CompiledInGlyphsAndCursors)
             ASSERT_NE(button, nullptr) << name;
             EXPECT_FALSE(button->icon().isNull()) << name;
         }
-        // The glyph of "PRIMEIRA" is 32 x 15: two images of 16 x 15.
-        EXPECT_EQ(window->Form()->findChild<QPushButton*>("bttPrimeira")->iconSize(), QSize(16, 15));
+        // The program's glyphs are drawn at any size: sharp at twice the pixels, with a
+        // disabled look of their own.
+        const QIcon icon = window->Form()->findChild<QPushButton*>("bttPrimeira")->icon();
+        EXPECT_EQ(window->Form()->findChild<QPushButton*>("bttPrimeira")->iconSize(), QSize(16, 16));
+        const QImage big = icon.pixmap(QSize(16, 16), 2.0, QIcon::Normal).toImage();
+        EXPECT_EQ(big.size(), QSize(32, 32));
+        EXPECT_NE(big, icon.pixmap(QSize(16, 16), 2.0, QIcon::Disabled).toImage());
         EXPECT_EQ(window->PageScroller()->viewport()->cursor().shape(), Qt::OpenHandCursor);
     }
     Settle();

@@ -100,10 +100,11 @@ TEST_F(PreviewPaintTest, PageIsReplayedInThePaintEvent)
     Window().ZoomMenuClick(25);
     const QImage page = Grab();
     ASSERT_EQ(page.size(), QSize(1245, 1759));
-    // White page, black shadow along the right and bottom edges.
+    // White page; the replay's hard black strips along the right and bottom edges are left
+    // out: the ground under the page draws a soft shadow there.
     EXPECT_EQ(page.pixelColor(1000, 1500), QColor(Qt::white));
-    EXPECT_EQ(page.pixelColor(1243, 800), QColor(Qt::black));
-    EXPECT_EQ(page.pixelColor(600, 1757), QColor(Qt::black));
+    EXPECT_NE(page.pixelColor(1243, 800), QColor(Qt::black));
+    EXPECT_NE(page.pixelColor(600, 1757), QColor(Qt::black));
     // The text line at X 10 mm, Y 10 mm below the body's top (8 + 8 mm): some dark pixels.
     int dark = 0;
     const int y0 = qRound(26 * 23.62 / 4), x0 = qRound(18 * 23.62 / 4);

@@ -101,14 +101,12 @@ TEST_F(PreviewZoomTest, ZoomOutStopsAtTenPercent)
     EXPECT_EQ(PageBox(), QSize(501, 707));
 }
 
-TEST_F(PreviewZoomTest, LevelsStepOneAtATimeFromPageWidth)
+TEST_F(PreviewZoomTest, LevelsStepOneAtATime)
 {
-    // From page width no level matches, so the step starts from FatorVisualizacao (1).
     auto* in = Control<QPushButton>("bttMaisZoom");
     auto* out = Control<QPushButton>("bttMenosZoom");
-    Action("miLarPagina")->trigger();
-    in->click();
-    EXPECT_EQ(Zoom(), 0);
+    Window().ZoomMenuClick(1);  // level 1
+    ASSERT_EQ(Zoom(), 1.0L);
     out->click();
     EXPECT_EQ(Zoom(), 1.6L);
     EXPECT_EQ(PageBox().width(), 3106);
@@ -126,13 +124,41 @@ TEST_F(PreviewZoomTest, LevelsStepOneAtATimeFromPageWidth)
     EXPECT_EQ(Zoom(), 1.0L);
 }
 
-TEST_F(PreviewZoomTest, ResizingReturnsToPageWidth)
+TEST_F(PreviewZoomTest, FromPageWidthOutIsSmallerAndInIsBigger)
 {
-    SetZoom(200);
+    auto* in = Control<QPushButton>("bttMaisZoom");
+    auto* out = Control<QPushButton>("bttMenosZoom");
+    // Windows narrower and wider than the page at the levels' sizes.
+    for (const QSize window : {QSize(800, 600), QSize(1200, 800), QSize(2400, 1200), QSize(6000, 3000)}) {
+        Window().Form()->resize(window);
+        Action("miLarPagina")->trigger();
+        const int fitted = PageBox().width();
+        out->click();
+        EXPECT_LT(PageBox().width(), fitted) << window.width();
+        EXPECT_NE(Zoom(), 0) << window.width();
+
+        Action("miLarPagina")->trigger();
+        in->click();
+        EXPECT_GT(PageBox().width(), fitted) << window.width();
+    }
+}
+
+TEST_F(PreviewZoomTest, ResizeRefitsOnlyAtPageWidth)
+{
     QWidget* form = Window().Form();
-    QResizeEvent resize(QSize(700, 500), form->size());
-    QCoreApplication::sendEvent(form, &resize);
+    SetZoom(200);
+    const QSize box = PageBox();
+    form->resize(700, 500);
+    EXPECT_EQ(Zoom(), 200);
+    EXPECT_EQ(PageBox(), box);
+    EXPECT_EQ(BoxIndex(), 4);
+
+    Action("miLarPagina")->trigger();
+    form->resize(900, 600);
+    const int wide = PageBox().width();
+    form->resize(600, 600);
     EXPECT_EQ(Zoom(), 0);
+    EXPECT_LT(PageBox().width(), wide);
     EXPECT_EQ(BoxIndex(), 5);
 }
 

@@ -1,0 +1,165 @@
+// What the viewer keeps between runs and how it opens one report after another: the page and
+// zoom a report was closed with, the recent reports, the state folder, and another report in
+// place of the shown one.
+#include "app/ViewerState.h"
+#include "app/uMain.h"
+#include "preview/QtPreviewWindow.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qdx::testing {
+namespace {
+
+void PumpEvents()
+{
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A document of pages pages, one item each.
+std::string PagedDocument(const std::string& title, int pages)
+{
+    const std::string S = "\xA0";
+    std::string out =
+        "QDXPrint" + S + "QDXRel" + S + "1" + S + S + title + "\r\nPaginas\r\n" + std::to_string(pages - 1) + "\r\n";
+    for (int p = 0; p < pages; ++p) out += std::to_string(p) + "\r\n";
+    out += "Estilos\r\n0\r\n3" + S + "Arial" + S + "0" + S + "0" + S + "0" + S + "400" + S + "0" + S + "16777215\r\n";
+    out += "Itens\r\n";
+    for (int p = 1; p <= pages; ++p)
+        out += "10" + S + "20" + S + "P" + std::to_string(p) + S + "0" + S + "0" + S + "0\r\n";
+    return out;
+}
+
+QtPreviewWindow* WindowOf(TfrmMain& form) { return dynamic_cast<QtPreviewWindow*>(form.PrintPlug()->Preview()); }
+
+std::unique_ptr<TfrmMain> ShowViewer(ViewerHarness& h, const std::vector<std::string>& args)
+{
+    auto form = h.MakeForm(args);
+    form->show();
+    PumpEvents();
+    return form;
+}
+
+TEST(ViewerState, AReportComesBackOnThePageAndZoomItWasClosedWith)
+{
+    ViewerHarness h;
+    h.windows = true;
+    const std::string file = h.dir.File("Vendas.qdx");
+    WriteBytes(file, PagedDocument("Vendas", 4));
+    {
+        auto form = ShowViewer(h, {file});
+        QtPreviewWindow* window = WindowOf(*form);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(form->PrintPlug()->CurrentPage(), 1);
+        window->LastPage();
+        window->ZoomMenuClick(75);
+        form->PrintPlug()->ClosePreview();
+        PumpEvents();
+        EXPECT_GE(h.terminations, 1);
+    }
+    // Kept in the state folder, nowhere else.
+    EXPECT_TRUE(std::filesystem::exists(h.stateFolder + "/state.ini"));
+    EXPECT_EQ(std::filesystem::status(h.stateFolder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+
+    auto again = ShowViewer(h, {file});
+    ASSERT_NE(WindowOf(*again), nullptr);
+    EXPECT_EQ(again->PrintPlug()->CurrentPage(), 4);
+    EXPECT_EQ(again->PrintPlug()->Render().geometry.FZoom, 75);
+    EXPECT_EQ(again->RecentReports(), std::vector<std::string>{file});
+}
+
+TEST(ViewerState, RecentReportsLatestFirstWithoutDuplicatesOrVanishedFiles)
+{
+    TestDir dir;
+    ViewerState state(dir.File("state"));
+    std::vector<std::string> files;
+    for (int i = 0; i < ViewerState::kMaxRecent + 2; ++i) {
+        files.push_back(dir.File("r" + std::to_string(i) + ".qdx"));
+        WriteBytes(files.back(), "x");
+        state.Opened(files.back());
+    }
+    state.Opened(files[5]);
+    std::filesystem::remove(files[7]);
+    const auto recent = state.RecentReports();
+    ASSERT_EQ(recent.size(), static_cast<std::size_t>(ViewerState::kMaxRecent - 1));
+    EXPECT_EQ(recent.front(), files[5]);
+    EXPECT_EQ(recent[1], files.back());
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), files[5]), 1);
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), files[7]), 0);
+
+    ReportView view;
+    EXPECT_FALSE(state.ViewOf(files[0], view));
+    EXPECT_FALSE(ViewerState().ViewOf(files[0], view));  // no folder keeps nothing
+}
+
+TEST(ViewerState, FolderFollowsTheXdgStateHome)
+{
+    TestDir dir;
+    {
+        ScopedEnv state("XDG_STATE_HOME", dir.File("state"));
+        EXPECT_EQ(ViewerState::DefaultFolder(), dir.File("state/qdxrel"));
+    }
+    ScopedEnv home("HOME", dir.File("home"));
+    for (const std::optional<std::string>& value :
+         {std::optional<std::string>(), std::optional<std::string>("relativo")}) {
+        ScopedEnv state("XDG_STATE_HOME", value);
+        EXPECT_EQ(ViewerState::DefaultFolder(), dir.File("home/.local/state/qdxrel"));
+    }
+}
+
+TEST(ViewerState, AnotherReportReplacesTheShownOneAndAFailureKeepsIt)
+{
+    ViewerHarness h;
+    h.windows = true;
+    const std::string first = h.dir.File("Primeiro.qdx");
+    const std::string second = h.dir.File("Segundo.qdx");
+    WriteBytes(first, PagedDocument("Primeiro", 3));
+    WriteBytes(second, PagedDocument("Segundo", 2));
+    auto form = ShowViewer(h, {first});
+    WindowOf(*form)->NextPage();
+
+    EXPECT_FALSE(form->SwitchToReport(h.dir.File("nenhum.qdx")));
+    ASSERT_EQ(h.MessageBoxes().size(), 1u);
+    EXPECT_EQ(h.MessageBoxes()[0].text, "Arquivo não encontrado");
+    EXPECT_EQ(form->PrintPlug()->Preview()->Caption(), "Primeiro");
+    EXPECT_EQ(form->FileName(), first);
+
+    EXPECT_TRUE(form->SwitchToReport(second));
+    PumpEvents();
+    ASSERT_NE(form->PrintPlug()->Preview(), nullptr);
+    EXPECT_EQ(form->PrintPlug()->Preview()->Caption(), "Segundo");
+    EXPECT_EQ(form->PrintPlug()->PageCount(), 2);
+    EXPECT_FALSE(form->Terminating());
+    EXPECT_EQ(h.terminations, 0);
+    EXPECT_EQ(form->PanelCaption().toStdString(), "Arquivo Carregado " + second);
+    // The first report was left on page 2; the latest opened comes first.
+    ReportView view;
+    ASSERT_TRUE(ViewerState(h.stateFolder).ViewOf(first, view));
+    EXPECT_EQ(view.page, 2);
+    EXPECT_EQ(form->RecentReports(), (std::vector<std::string>{second, first}));
+
+    // The open dialog and a dropped file come after the event that asked for them.
+    h.dialogs.fileAnswers.push_back(first);
+    form->OpenAnotherReport();
+    EXPECT_EQ(form->FileName(), second);
+    PumpEvents();
+    EXPECT_EQ(form->FileName(), first);
+    EXPECT_EQ(form->PrintPlug()->CurrentPage(), 2);
+    form->OpenReportFile(second);
+    PumpEvents();
+    EXPECT_EQ(form->FileName(), second);
+
+    // Closing the window that replaced the first still ends the program.
+    form->PrintPlug()->ClosePreview();
+    PumpEvents();
+    EXPECT_GE(h.terminations, 1);
+    EXPECT_EQ(form->ExitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace qdx::testing
