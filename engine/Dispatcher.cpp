@@ -2,8 +2,7 @@
 // placeholders and the property setters that record tags.
 #include "engine/TQDXPrintPlug.h"
 
-#include "device/PainterDevice.h"
-#include "matrix/DotMatrixOutput.h"
+#include "matrix/CharacterGrid.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "render/Geometry.h"
@@ -179,19 +178,26 @@ void TQDXPrintPlug::DispatchTag(const std::string& text, int alignment, long dou
 
 ReportDevice& TQDXPrintPlug::OutputDevice()
 {
+    // On the screen the items draw on the page box of the paint in progress, if there is one.
     SelectOutputDC(R);
-    outputPainter_ = std::make_unique<PainterDevice>(R.FOutputDC);
-    return *outputPainter_;
+    if (pageDevice_) return *pageDevice_;
+    // A capture only records; the items are drawn when the pages are replayed.
+    ReportDevice* device = &nullDevice_;
+    if (R.FOutputMode != omCapture) device = &outputPainter_.emplace(R.FOutputDC);
+    if (R.props.ModoMatricial) {
+        grid_->SetShapeDevice(device);
+        return *grid_;
+    }
+    return *device;
 }
 
 void TQDXPrintPlug::NewPage()
 {
     if (R.props.ModoMatricial) {
-        matrix_->EmitMatrixPage();
-        matrix_->ClearMatrixPage();
-        matrix_->FinishMatrixPage();
+        grid_->EmitMatrixPage();
+        grid_->ClearMatrixPage();
+        grid_->FinishMatrixPage();
     }
-    matrix_->ResetHead();
     R.geometry.FPageBreakPending = false;
 
     if (R.FOutputMode == omCapture || R.FOutputMode == omPrint) {

@@ -3,7 +3,8 @@
 
 #include "engine/DefaultServices.h"
 #include "engine/HeadlessPreview.h"
-#include "matrix/DotMatrixOutput.h"
+#include "matrix/CharacterGrid.h"
+#include "matrix/RawPrintout.h"
 #include "platform/Convert.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
@@ -42,17 +43,13 @@ TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services)
     R.services.screenWidth = services_.screenWidth;
     R.services.screenHeight = services_.screenHeight;
     R.job = this;
-    R.replay = this;
 
     // Dot-matrix settings, temporary directory, zoom levels (the geometry room's defaults).
-    matrix_ = std::make_unique<DotMatrixOutput>(R);
-    rtf_ = std::make_unique<RtfWriter>(R);
-    R.matrix = matrix_.get();
-    R.rtf = rtf_.get();
-    R.props.EntrelinhamentoMatricial =
-        static_cast<int>(RoundHalfEven(static_cast<long double>(matrix_->FDefaultLineSpacing) * 1000));
-    R.geometry.FMarginsChanged = true;
     FTempDir = PrivateTempDir();
+    grid_ = std::make_unique<CharacterGrid>(R, FTempDir);
+    R.props.EntrelinhamentoMatricial =
+        static_cast<int>(RoundHalfEven(static_cast<long double>(CharacterGrid::kDefaultLineSpacing) * 1000));
+    R.geometry.FMarginsChanged = true;
 
     // Default styles
     FCompressedStyle = TQDXPrintFont{};
@@ -101,7 +98,7 @@ void TQDXPrintPlug::BeginJob()
         return;
     }
 
-    matrix_->ClearMatrixPage();
+    grid_->ClearMatrixPage();
     FJobStartWidth = R.props.LarguraPagina;
     FJobStartLength = R.props.ComprimentoPagina;
     if (FPreviewForm) ClosePreview();
@@ -112,8 +109,6 @@ void TQDXPrintPlug::BeginJob()
     R.geometry.FBand = 0;
     R.geometry.FLastBand = 0;
     R.geometry.FCurrentY = 0;
-    matrix_->ResetHead();
-    R.FRawMatrix = false;
     R.text.FItemFont.reset();
     FCurrentPage = 1;
 
@@ -142,7 +137,7 @@ void TQDXPrintPlug::BeginJob()
         CreateStoreFile();
         EmitPageSettings();
     } else {
-        StartPrintJob(R);
+        StartJob();
     }
     ReadPageSizeFromPrinter();
     SaveJobMargins();
@@ -221,8 +216,8 @@ void TQDXPrintPlug::RestoreJobMargins()
 void TQDXPrintPlug::EndJob()
 {
     if (R.props.ModoMatricial) {
-        matrix_->EmitMatrixPage();
-        matrix_->ClearMatrixPage();
+        grid_->EmitMatrixPage();
+        grid_->ClearMatrixPage();
     }
 
     if (OnFooter && R.FOutputMode != omReprint) {
@@ -249,7 +244,7 @@ void TQDXPrintPlug::EndJob()
         DeviceContext* dc = R.printer.FPrinterDC.get();
         if (dc) {
             if (R.props.ModoMatricial) {
-                matrix_->FinishMatrixDocument();
+                grid_->FinishMatrixDocument();
             } else {
                 dc->EndPage();
                 dc->EndDoc();
@@ -325,12 +320,6 @@ void TQDXPrintPlug::DeleteBitmapFiles()
 
 void TQDXPrintPlug::CreateStoreFile() { FItemStore.Create(FTempDir); }
 
-int TQDXPrintPlug::PageIndexEntry(int page) const
-{
-    if (page < 1 || page > PageCount()) return -1;
-    return FPageIndex[page - 1];
-}
-
 TQDXPrintFont TQDXPrintPlug::StyleOfRow(int row) const
 {
     TQDXPrintFont style = R.FCurrentStyle;
@@ -338,12 +327,46 @@ TQDXPrintFont TQDXPrintPlug::StyleOfRow(int row) const
     return style;
 }
 
-std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, int toPage)
+void TQDXPrintPlug::StartJob()
 {
-    return rtf_->ExportRtf(fileName, fromPage, toPage);
+    StartPrintJob(R);
+    if (R.props.ModoMatricial) grid_->StartGridPrintout();
 }
 
-std::string TQDXPrintPlug::SpoolMatrix(const std::string& fileName) { return matrix_->SpoolMatrix(fileName); }
+std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, int toPage)
+{
+    const std::string name = fileName.empty() ? FTempDir + "QDXRTF.RTF" : fileName;
+    if (fromPage == 0) fromPage = 1;
+    if (toPage == 0) toPage = PageCount();
+    const int rememberedPage = FCurrentPage;
+    try {
+        RtfWriter rtf(R);
+        rtf.Export(*this, name, fromPage, toPage);
+    } catch (...) {
+        FCurrentPage = rememberedPage;
+        throw;
+    }
+    FCurrentPage = rememberedPage;
+
+    // The preview shows its page again.
+    if (R.FOutputMode == omScreen && FCurrentPage >= 1 && FCurrentPage <= PageCount()) ShowPage(FCurrentPage);
+    return name;
+}
+
+std::string TQDXPrintPlug::SpoolMatrix(const std::string& fileName)
+{
+    const std::string name = fileName.empty() ? FTempDir + "~QDXMATRX.~" : fileName;
+    const int rememberedPage = FCurrentPage;
+    try {
+        RawPrintout printout(R);
+        printout.Spool(*this, name);
+    } catch (...) {
+        FCurrentPage = rememberedPage;
+        throw;
+    }
+    FCurrentPage = rememberedPage;
+    return name;
+}
 
 void TQDXPrintPlug::SaveMatrixEpson()
 {

@@ -1,7 +1,7 @@
 // TQDXPrintPlug::PrintPages: replaying the loaded report onto a printer.
 #include "engine/TQDXPrintPlug.h"
 
-#include "matrix/DotMatrixOutput.h"
+#include "matrix/CharacterGrid.h"
 #include "render/Geometry.h"
 #include "render/PrinterSetup.h"
 
@@ -58,7 +58,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
 
     R.props.PreVisualizar = false;
     try {
-        StartPrintJob(R);
+        StartJob();
         R.FOutputDC = R.printer.FPrinterDC.get();
         for (int p = fromPage; p <= toPage; ++p) {
             FCurrentPage = p;
@@ -70,7 +70,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     } catch (...) {
         // End the spooler document so that no half job stays queued.
         if (R.props.ModoMatricial) {
-            matrix_->DiscardGridPrintout();
+            grid_->DiscardGridPrintout();
         } else if (DeviceContext* dc = R.printer.FPrinterDC.get()) {
             dc->EndPage();
             dc->EndDoc();

@@ -2,9 +2,7 @@
 #include "engine/TQDXPrintPlug.h"
 
 #include "device/PainterDevice.h"
-#include "matrix/DotMatrixOutput.h"
 #include "platform/Errors.h"
-#include "rtf/RtfWriter.h"
 
 #include <optional>
 
@@ -12,37 +10,40 @@ namespace qdx {
 
 void TQDXPrintPlug::ShowPage(int n)
 {
-    // 1. Per-page drawing state.
+    // The preview's page box is white under the page and has a shadow; a printer page has none.
+    DeviceContext* box = (FPreviewForm && R.FOutputMode == omScreen) ? FPreviewForm->PageCanvas() : nullptr;
+    std::optional<PainterDevice> pageBox;
+    if (R.props.PreVisualizar && box)
+        pageBox.emplace(box, Size{FPreviewForm->PageBoxWidth(), FPreviewForm->PageBoxHeight()});
+    NullDevice noFrame;
+    ReplayPage(n, pageBox ? static_cast<ReportDevice&>(*pageBox) : noFrame, nullptr);
+}
+
+void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
+{
+    // Every page starts at the top of its body, with its zebra rows unshaded first.
     R.shapes.FZebraOff = false;
     R.geometry.FCurrentY = 0;
     R.geometry.FLastBand = 0;
     const int rememberedPage = FCurrentPage;
 
-    // 2. The page edit.
     if (FPreviewForm) FPreviewForm->SetPageEditText(std::to_string(n));
+    frame.BeginPage(n);
 
-    // 3. White page box.
-    DeviceContext* box = (FPreviewForm && R.FOutputMode == omScreen) ? FPreviewForm->PageCanvas() : nullptr;
-    const bool paintsBox = R.props.PreVisualizar && !R.FRawMatrix && !R.FRtfExporting;
-    std::optional<PainterDevice> pageBox;
-    if (paintsBox && box) {
-        pageBox.emplace(box, Size{FPreviewForm->PageBoxWidth(), FPreviewForm->PageBoxHeight()});
-        pageBox->BeginPage(n);
-    }
-
-    // 4. Dot-matrix and RTF page state.
-    matrix_->ResetForPage();
-    rtf_->ResetForPage();
-
-    // 5. Range.
     if (n < 1 || n > PageCount()) throw Exception("Página fora do intervalo");
 
-    // 6. An empty first page draws nothing, not even its shadow.
+    // An empty first page draws nothing, not even its shadow.
     const std::int64_t last = FPageIndex[n - 1];
     if (last == -1) return;
 
-    // 7., 8. The page's records, each with its band and style (positions as 64-bit numbers:
-    // an index entry may be any 32-bit value).
+    // The page's records, each with its band and style, dispatched as when they were written
+    // (positions as 64-bit numbers: an index entry may be any 32-bit value).
+    struct ItemDeviceGuard {
+        ReportDevice*& slot;
+        ReportDevice* previous;
+        ~ItemDeviceGuard() { slot = previous; }
+    } guard{pageDevice_, pageDevice_};
+    if (items) pageDevice_ = items;
     const std::int64_t first = n == 1 ? 0 : static_cast<std::int64_t>(FPageIndex[n - 2]) + 1;
     if (first <= last) {
         FItemStore.Seek(first);
@@ -54,15 +55,31 @@ void TQDXPrintPlug::ShowPage(int n)
                                     std::to_string(record) + " is not in the style table");
             RowToStyle(FStyleTable[FItem.StyleIndex], R.FCurrentStyle);
             const TQDXPrintItem item = FItem;  // WriteItem may re-enter and reuse FItem
+            if (items) items->BeginItem(item.StyleIndex, item.Band);
             WriteItem(item.Text, item.Alignment, item.X, item.Y);
         }
     }
 
-    // 9.
+    // Page-number items of the preview name the page shown, while the preview stays where it was.
     if (R.FOutputMode == omScreen) FCurrentPage = rememberedPage;
 
-    // 10. Page shadow.
-    if (pageBox) pageBox->EndPage(n);
+    frame.EndPage(n);
+}
+
+bool TQDXPrintPlug::HasItems() const { return PageCount() >= 1 && FPageIndex[0] != -1; }
+
+std::vector<TQDXPrintFont> TQDXPrintPlug::Styles() const
+{
+    std::vector<TQDXPrintFont> styles;
+    styles.reserve(FStyleTable.size());
+    for (int row = 0; row < static_cast<int>(FStyleTable.size()); ++row) styles.push_back(StyleOfRow(row));
+    return styles;
+}
+
+void TQDXPrintPlug::ReplayPage(int page, ReportDevice& device)
+{
+    FCurrentPage = page;
+    ReplayPage(page, device, &device);
 }
 
 void TQDXPrintPlug::SaveDefaultStyles()

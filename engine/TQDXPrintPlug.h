@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -24,9 +25,7 @@ class QWidget;
 namespace qdx {
 
 class TQDXPrintPlug;
-class DotMatrixOutput;
-class ReportDevice;
-class RtfWriter;
+class CharacterGrid;
 
 using TNotifyEvent = std::function<void(TQDXPrintPlug& sender)>;
 // Lets a host add a control to the preview toolbar: owner is the toolbar, (x, y) the place.
@@ -45,7 +44,7 @@ struct PrintPlugServices {
     int screenHeight = 1080;
 };
 
-class TQDXPrintPlug : private JobLink, private ReplayLink {
+class TQDXPrintPlug : private JobLink, private PageSource {
 public:
     explicit TQDXPrintPlug(PrintPlugServices services);
     ~TQDXPrintPlug() override;
@@ -138,7 +137,7 @@ public:
     void LoadArchive(const std::string& fileName);
     // Writes the recorded report as a report document of version 1.
     void SaveDocument(const std::string& fileName);
-    void ShowPage(int n) override;
+    void ShowPage(int n);
     void BringPreviewToFront();
     // RTF export of pages fromPage..toPage (0 = first / last); empty name: QDXRTF.RTF in the
     // temporary directory. Returns the file written.
@@ -177,8 +176,8 @@ public:
     static bool IsPageSettingOrNumberItem(const std::string& text);
 
     TOutputMode OutputMode() const { return R.FOutputMode; }
-    int CurrentPage() const override { return FCurrentPage; }
-    void SetCurrentPage(int page) override { FCurrentPage = page; }
+    int CurrentPage() const { return FCurrentPage; }
+    void SetCurrentPage(int page) { FCurrentPage = page; }
     int ItemCount() const { return FItemCount; }
     int PageCountClosed() const { return FPageCount; }
     int PageCount() const override { return static_cast<int>(FPageIndex.size()); }
@@ -186,7 +185,7 @@ public:
     const TStyleTable& StyleTable() const { return FStyleTable; }
     ItemStore& Store() { return FItemStore; }
     const TQDXPrintItem& CurrentItem() const { return FItem; }
-    std::string TempDir() const override { return FTempDir; }
+    std::string TempDir() const { return FTempDir; }
     const TQDXPrintFont& NormalStyle() const { return FNormalStyle; }
     const TQDXPrintFont& CompressedStyle() const { return FCompressedStyle; }
     TQDXPrintFont& CurrentStyle() { return R.FCurrentStyle; }
@@ -197,18 +196,24 @@ public:
     const std::vector<std::string>& BitmapFiles() const { return FBitmapFiles; }
     const std::string& DriverNote() const { return R.printer.FDriverNote; }
     PrintPlugServices& Services() { return services_; }
-    DotMatrixOutput& Matrix() { return *matrix_; }
-    RtfWriter& Rtf() { return *rtf_; }
+    // The character-grid printout of direct jobs with ModoMatricial.
+    CharacterGrid& Matrix() { return *grid_; }
 
 private:
     // JobLink
     void EndJobData() override;
-    // ReplayLink
-    int PageIndexEntry(int page) const override;
-    int StyleCount() const override { return static_cast<int>(FStyleTable.size()); }
-    TQDXPrintFont StyleOfRow(int row) const override;
-    int CurrentItemStyleIndex() const override { return FItem.StyleIndex; }
-    int CurrentItemBand() const override { return FItem.Band; }
+    // PageSource, for the exports
+    bool HasItems() const override;
+    std::vector<TQDXPrintFont> Styles() const override;
+    void ReplayPage(int page, ReportDevice& device) override;
+    // Style row converted back into a style; raises EConvertError when a column does not convert.
+    TQDXPrintFont StyleOfRow(int row) const;
+
+    // Replays page n: frame gets the page's start and end, items (null: the output device of the
+    // mode) its items.
+    void ReplayPage(int n, ReportDevice& frame, ReportDevice* items);
+    // Starts the spooler document, or the character-grid printout.
+    void StartJob();
 
     // Dispatcher
     void CaptureItem(const std::string& text, int alignment, long double x, long double y, const TQDXPrintFont& style);
@@ -265,10 +270,12 @@ private:
     bool FFitWidthPending = false;
     bool FPainting = false;
 
-    // Dot-matrix output and RTF writer
-    std::unique_ptr<DotMatrixOutput> matrix_;
-    std::unique_ptr<RtfWriter> rtf_;
-    std::unique_ptr<PainterDevice> outputPainter_;
+    // Devices: the character grid, the painter over FOutputDC, the one for a capture, and the
+    // one a replay for an export draws onto.
+    std::unique_ptr<CharacterGrid> grid_;
+    std::optional<PainterDevice> outputPainter_;
+    NullDevice nullDevice_;
+    ReportDevice* pageDevice_ = nullptr;
 };
 
 }  // namespace qdx

@@ -247,10 +247,8 @@ void ReleasePrinter(RenderState& s, bool keepJob)
 
 void StartPrintJob(RenderState& s)
 {
-    if (s.props.ModoMatricial) {
-        if (s.matrix) s.matrix->StartGridPrintout();
-        return;
-    }
+    // The character-grid printout is a file of its own, not a spooler document.
+    if (s.props.ModoMatricial) return;
     s.printer.FDocName = s.props.Titulo.substr(0, 255);
     // Printing cannot be cancelled from here; the spooler's answers are not checked.
     if (DeviceContext* dc = s.printer.FPrinterDC.get()) {

@@ -17,7 +17,8 @@ std::string PrinterNameFromList(const std::string& entry);
 bool InitPrinter(RenderState& s);
 // Releases the printer; without keepJob also the job's data (through JobLink).
 void ReleasePrinter(RenderState& s, bool keepJob);
-// Starts the spooler document and its first page (or the character-grid printout).
+// Starts the spooler document and its first page; nothing with ModoMatricial, whose
+// character-grid printout the caller starts.
 void StartPrintJob(RenderState& s);
 // Copies the report's paper settings into the platform printer and fills the print dialog's
 // page range for a report of pageCount pages.

@@ -3,9 +3,9 @@
 // concern (geometry, printer, text, shapes). The rooms' operations are free functions in
 // Geometry.h, PrinterSetup.h, Text.h and Shapes.h that take this state.
 //
-// What rendering needs from the layers above (the preview window, the RTF writer, the
-// dot-matrix output, the job data of the engine) comes through the link interfaces below,
-// which those layers implement.
+// Rendering draws onto a ReportDevice (render/ReportDevice.h) and knows no output. What printer
+// set-up needs from the layers above (the preview window, the job data of the engine) comes
+// through the link interfaces below, which those layers implement.
 #pragma once
 
 #include "platform/DeviceContext.h"
@@ -37,62 +37,12 @@ public:
     virtual void ClosePreviewWindow() = 0;
 };
 
-// The RTF writer, fed by text, line and rectangle drawing while an export runs.
-class RtfLink {
-public:
-    virtual ~RtfLink() = default;
-    // A text item at its device position.
-    virtual void RtfText(const std::string& text, int alignment, long double x, long double y) = 0;
-    // A line or rectangle: extents in mm, the item's own X and Y, the device position.
-    virtual void RtfLine(long double w, long double h, long double itemX, long double itemY, long double x,
-                         long double y) = 0;
-    virtual void RtfRect(long double w, long double h, long double itemX, long double itemY, long double x,
-                         long double y) = 0;
-};
-
-// The dot-matrix output, fed by text drawing.
-class MatrixLink {
-public:
-    virtual ~MatrixLink() = default;
-    // Character-grid page image (records only with ModoMatricial and a pitch font).
-    virtual void PlaceInMatrix(const std::string& text, int alignment, long double x, long double y) = 0;
-    // Raw printout of a text item at printer-pixel position (x, y).
-    virtual void SelectPitch() = 0;
-    virtual void FeedTo(long double y) = 0;
-    virtual void MoveHeadTo(long double x) = 0;
-    virtual void WriteRawText(const std::string& text) = 0;
-    // Opens the character-grid printout file and writes the printer set-up.
-    virtual void StartGridPrintout() = 0;
-};
-
 // The engine's job data, emptied when the printer is released without keeping the job.
 class JobLink {
 public:
     virtual ~JobLink() = default;
     // Page index and style table emptied, page size restored, item store closed and deleted.
     virtual void EndJobData() = 0;
-};
-
-// The engine's recorded report, as the exports that replay it need it.
-class ReplayLink {
-public:
-    virtual ~ReplayLink() = default;
-    // Number of pages (entries of the page index).
-    virtual int PageCount() const = 0;
-    // Page index entry of page p (1-based): store position of its last item, -1 = empty page 1.
-    virtual int PageIndexEntry(int page) const = 0;
-    virtual int StyleCount() const = 0;
-    // Style row converted back into a style; raises EConvertError when a column does not convert.
-    virtual TQDXPrintFont StyleOfRow(int row) const = 0;
-    // Style row and band of the item being replayed.
-    virtual int CurrentItemStyleIndex() const = 0;
-    virtual int CurrentItemBand() const = 0;
-    virtual int CurrentPage() const = 0;
-    virtual void SetCurrentPage(int page) = 0;
-    // Replays page n onto whatever the output mode selects.
-    virtual void ShowPage(int page) = 0;
-    // The component's temporary directory, ending with '/'.
-    virtual std::string TempDir() const = 0;
 };
 
 // Services from the platform.
@@ -157,15 +107,9 @@ struct RenderState {
     TextState text;
     ShapeState shapes;
 
-    bool FRtfExporting = false;  // an RTF export replays pages
-    bool FRawMatrix = false;     // a raw dot-matrix printout replays pages
-
     RenderServices services;
     PreviewLink* preview = nullptr;
-    RtfLink* rtf = nullptr;
-    MatrixLink* matrix = nullptr;
     JobLink* job = nullptr;
-    ReplayLink* replay = nullptr;
 };
 
 }  // namespace qdx

@@ -57,6 +57,10 @@ public:
     virtual void BeginPage(int page) {}
     virtual void EndPage(int page) {}
 
+    // The recorded item whose drawing follows, when a page is replayed: its row in the style
+    // table and its band (0 body, 1 header, 2 footer).
+    virtual void BeginItem(int styleRow, int band) {}
+
     virtual void Text(const DeviceText& text) {}
     // A text on a shaded band bandWidth output pixels wide, as high as the text's cell; a
     // device without bands writes the text alone.
@@ -76,5 +80,18 @@ public:
 
 // Takes the calls and draws nothing: the output of a job that only records.
 class NullDevice final : public ReportDevice {};
+
+// A recorded report as the outputs that replay it see it.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual int PageCount() const = 0;
+    // False when the report holds no item at all (its first page is empty).
+    virtual bool HasItems() const = 0;
+    // The rows of the style table as styles; raises EConvertError when a row does not convert.
+    virtual std::vector<TQDXPrintFont> Styles() const = 0;
+    // Replays page (1-based) onto the device: BeginPage, the page's items, EndPage.
+    virtual void ReplayPage(int page, ReportDevice& device) = 0;
+};
 
 }  // namespace qdx

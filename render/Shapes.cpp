@@ -35,26 +35,18 @@ void DrawLineItem(RenderState& s, ReportDevice& device, const std::string& text,
     long double w = text.size() > 7 ? TagFloat(CopyChars(text, 7, 3)) : 0;
     long double h = text.size() > 11 ? TagFloat(CopyChars(text, 10, 3)) : 0;
 
-    if (s.FRtfExporting) {
-        DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akLine, RoundMm(h));
-        if (s.rtf) s.rtf->RtfLine(w, h, x, y, pos.X, pos.Y);
-        return;
-    }
-
-    // Advance with Y = -2: the vertical extent in whole millimetres, as rectangles and the
-    // RTF form do, but at least 1 mm, so that a horizontal line (or one running upwards)
-    // still moves the current line past itself.
-    const long double advance = std::max<long double>(1, RoundMm(h));
+    // Advance with Y = -2: the vertical extent in whole millimetres, as rectangles do; on a
+    // page at least 1 mm, so that a horizontal line (or one running upwards) still moves the
+    // current line past itself.
+    const long double advance = device.FlowsText() ? RoundMm(h) : std::max<long double>(1, RoundMm(h));
     long double wp = w * s.geometry.FScaleX;
     long double hp = h * s.geometry.FScaleY;
-    SelectOutputDC(s);
     DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akLine, advance);
     if (s.FOutputMode == omScreen) {
         const long double d = ZoomDivisor(s);
         wp /= d;
         hp /= d;
     }
-    if (s.FOutputMode == omCapture) return;
     device.Line(DeviceLine{pos.X, pos.Y, wp, hp, w, h, x, y, s.FCurrentStyle.Color});
 }
 
@@ -66,13 +58,6 @@ void DrawRectItem(RenderState& s, ReportDevice& device, const std::string& text,
     int penWidth = 1;
     if (text.size() >= 13 && text[12] == '@') penWidth = TagInt(CopyFrom(text, 14));
 
-    if (s.FRtfExporting) {
-        DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akRect, RoundMm(h));
-        if (s.rtf) s.rtf->RtfRect(w, h, x, y, pos.X, pos.Y);
-        return;
-    }
-
-    SelectOutputDC(s);
     DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akRect, RoundMm(h));
     long double wp = w * s.geometry.FScaleX;
     long double hp = h * s.geometry.FScaleY;
@@ -81,7 +66,6 @@ void DrawRectItem(RenderState& s, ReportDevice& device, const std::string& text,
         wp /= d;
         hp /= d;
     }
-    if (s.FOutputMode == omCapture) return;
     device.Rectangle(
         DeviceRect{pos.X, pos.Y, wp, hp, w, h, x, y, penWidth, s.FCurrentStyle.Color, s.FCurrentStyle.BackColor});
 }
@@ -110,7 +94,6 @@ void DrawBitmapItem(RenderState& s, ReportDevice& device, const std::string& tex
     std::shared_ptr<const Bitmap> bitmap = s.services.bitmaps->Load(resource);
     if (!bitmap) return;  // no such picture: skipped without a message, no advance
 
-    SelectOutputDC(s);
     long double bw, bh;
     BitmapSizeOfTag(text, bw, bh);
     long double w, h;
@@ -128,7 +111,6 @@ void DrawBitmapItem(RenderState& s, ReportDevice& device, const std::string& tex
         w /= d;
         h /= d;
     }
-    if (s.FOutputMode == omCapture) return;
     device.Bitmap(DeviceBitmap{pos.X, pos.Y, w, h, *bitmap});
 }
 

@@ -10,7 +10,7 @@ namespace qdx {
 
 // Unreadable numbers in a tag raise EConvertError before anything is drawn or advanced.
 // A line on the advancing current line (Y = -2) moves it by its vertical extent in whole
-// millimetres, at least 1 mm; in an RTF export by the rounded extent itself.
+// millimetres, at least 1 mm; on a device that flows text by the rounded extent itself.
 void DrawLineItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,
                   long double bandTop, long double offset);
 void DrawRectItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,

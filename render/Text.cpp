@@ -71,19 +71,6 @@ struct ItemFontGuard {
     ~ItemFontGuard() { ReleaseItemFont(s); }
 };
 
-// Where the print head starts a raw text, in printer pixels: a right-aligned or centred text is
-// moved left by all or half of its width at the style's pitch, so that it ends at or centres on
-// x; never left of the paper's edge.
-long double RawTextStart(const RenderState& s, const std::string& text, int alignment, long double x)
-{
-    if (alignment != 2 && alignment != 6) return x;
-    const int cpi = CpiOfFont(s);
-    if (cpi <= 0) return x;
-    const long double width = static_cast<long double>(text.size()) * kInchMm / cpi * s.geometry.FScaleX;
-    const long double start = x - (alignment == 2 ? width : width / 2);
-    return start < 0 ? 0 : start;
-}
-
 }  // namespace
 
 int PointsToPixels(RenderState& s, int points)
@@ -176,7 +163,6 @@ void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text,
                   long double y, long double bandTop, long double offset)
 {
     if (s.geometry.FMarginsChanged) CorrectMargins(s);
-    SelectOutputDC(s);
     const TOutputMode mode = s.FOutputMode;
     CreateItemFont(s, mode == omPrint || mode == omReprint);
 
@@ -191,30 +177,6 @@ void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text,
     }
 
     const DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akText, 0);
-
-    if (mode == omCapture) {
-        if (s.matrix) s.matrix->PlaceInMatrix(text, alignment, pos.X, pos.Y);
-        return;
-    }
-    if (s.FRawMatrix) {
-        if (s.matrix) {
-            const long double d = ZoomDivisor(s);
-            s.matrix->SelectPitch();
-            s.matrix->FeedTo(pos.Y * d);
-            s.matrix->MoveHeadTo(RawTextStart(s, text, alignment, pos.X * d));
-            s.matrix->WriteRawText(text);
-        }
-        return;
-    }
-    if (s.FRtfExporting) {
-        if (s.rtf) s.rtf->RtfText(text, alignment, pos.X, pos.Y);
-        return;
-    }
-    // With the character-grid printout text goes to the page image instead.
-    if (s.props.ModoMatricial) {
-        if (s.matrix) s.matrix->PlaceInMatrix(text, alignment, pos.X, pos.Y);
-        return;
-    }
 
     DeviceText item{text, alignment, pos.X, pos.Y, s.FCurrentStyle, *t.FItemFont};
     const std::size_t n = text.size();

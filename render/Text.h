@@ -13,8 +13,8 @@ struct TextMeasure {
     Size extent;
 };
 
-// Positions one text item (advancing the current line) and routes it: the page image in a
-// capture, the raw dot-matrix printout, the RTF export, or the device.
+// Positions one text item (advancing the current line) and hands it to the device, with its
+// font for the output and, on a zoomed preview with AjusteHorizontal, its characters' advances.
 void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text, int alignment, long double x,
                   long double y, long double bandTop, long double offset);
 void CreateItemFont(RenderState& s, bool forPrinter);

@@ -45,33 +45,15 @@ std::string EscapeHighBytes(const std::string& text)
     return out;
 }
 
-// Restores the component's normal mode whichever way the export ends.
-struct ExportModeGuard {
-    RenderState& s;
-    ReplayLink& replay;
-    int page;
-    ~ExportModeGuard()
-    {
-        s.FRtfExporting = false;
-        replay.SetCurrentPage(page);
-    }
-};
-
 }  // namespace
 
 RtfWriter::RtfWriter(RenderState& state) : s_(state) {}
 RtfWriter::~RtfWriter() = default;
 
-ReplayLink& RtfWriter::Replay() const
-{
-    if (!s_.replay) throw Exception("There is no report to export");
-    return *s_.replay;
-}
-
 TQDXPrintFont RtfWriter::ItemStyle() const
 {
-    ReplayLink& r = Replay();
-    return r.StyleOfRow(r.CurrentItemStyleIndex());
+    if (itemStyleRow_ >= 0 && itemStyleRow_ < static_cast<int>(styles_.size())) return styles_[itemStyleRow_];
+    return s_.FCurrentStyle;
 }
 
 void RtfWriter::Write(const std::string& bytes)
@@ -80,38 +62,26 @@ void RtfWriter::Write(const std::string& bytes)
     FRtfFile->Write(bytes);
 }
 
-std::string RtfWriter::ExportRtf(const std::string& fileName, int fromPage, int toPage)
+void RtfWriter::Export(PageSource& pages, const std::string& name, int fromPage, int toPage)
 {
-    ReplayLink& r = Replay();
-    const std::string name = fileName.empty() ? r.TempDir() + "QDXRTF.RTF" : fileName;
-    if (fromPage == 0) fromPage = 1;
-    if (toPage == 0) toPage = r.PageCount();
-
-    {
-        ExportModeGuard guard{s_, r, r.CurrentPage()};
-        s_.FRtfExporting = true;
-        FRtfLastBand = 0;
-        FRtfLastStyle = -1;
-        try {
-            FRtfFile = std::make_unique<AtomicFile>(name);
-            if (r.PageIndexEntry(1) != -1) {
-                WriteHeader();
-                WritePages(fromPage, toPage);
-            }
-            if (FRtfLastBand == 2) Write("}");
-            Write("\r\n}");
-            FRtfFile->Commit();
-            FRtfFile.reset();
-        } catch (...) {
-            FRtfFile.reset();  // discards the temporary file
-            throw;
+    FRtfLastBand = 0;
+    FRtfLastStyle = -1;
+    try {
+        FRtfFile = std::make_unique<AtomicFile>(name);
+        if (pages.HasItems()) {
+            WriteHeader();
+            styles_ = pages.Styles();
+            WriteStyleTables();
+            WritePages(pages, fromPage, toPage);
         }
+        if (FRtfLastBand == 2) Write("}");
+        Write("\r\n}");
+        FRtfFile->Commit();
+        FRtfFile.reset();
+    } catch (...) {
+        FRtfFile.reset();  // discards the temporary file
+        throw;
     }
-
-    // The preview shows its page again.
-    if (s_.FOutputMode == omScreen && r.CurrentPage() >= 1 && r.CurrentPage() <= r.PageCount())
-        r.ShowPage(r.CurrentPage());
-    return name;
 }
 
 void RtfWriter::WriteHeader()
@@ -123,11 +93,13 @@ void RtfWriter::WriteHeader()
     Write(header + "\\margl" + Num(Trunc(p.MargemEsquerda * kMarginTwipsPerMm)) + "\\margr0\\margt" +
           Num(Trunc(p.MargemSuperior * kMarginTwipsPerMm)) + "\\margb" +
           Num(Trunc(p.MargemInferior * kMarginTwipsPerMm)) + " ");
+}
 
-    ReplayLink& r = Replay();
+void RtfWriter::WriteStyleTables()
+{
     std::string fonts = "{\\fonttbl";
-    for (int i = 0; i < r.StyleCount(); ++i)
-        fonts += "{\\f" + Num(i) + " " + EscapeHighBytes(r.StyleOfRow(i).Name) + ";}";
+    for (std::size_t i = 0; i < styles_.size(); ++i)
+        fonts += "{\\f" + Num(static_cast<std::int64_t>(i)) + " " + EscapeHighBytes(styles_[i].Name) + ";}";
     Write(fonts + "}\r\n");
 
     CollectRtfColors();
@@ -139,12 +111,10 @@ void RtfWriter::WriteHeader()
     Write(colors + "}\r\n");
 }
 
-void RtfWriter::WritePages(int fromPage, int toPage)
+void RtfWriter::WritePages(PageSource& pages, int fromPage, int toPage)
 {
-    ReplayLink& r = Replay();
     for (int page = fromPage; page <= toPage; ++page) {
-        r.SetCurrentPage(page);
-        r.ShowPage(page);
+        pages.ReplayPage(page, *this);
         Write(FRtfParFormat + " " + FRtfParText);
         // A footer group left open would swallow the section break: it closes on its own page.
         if (FRtfLastBand == 2) {
@@ -158,9 +128,8 @@ void RtfWriter::WritePages(int fromPage, int toPage)
 
 void RtfWriter::CollectRtfColors()
 {
-    ReplayLink& r = Replay();
-    for (int i = 0; i < r.StyleCount(); ++i) {
-        const std::uint32_t color = r.StyleOfRow(i).Color;
+    for (const TQDXPrintFont& style : styles_) {
+        const std::uint32_t color = style.Color;
         if (std::find(FRtfColors.begin(), FRtfColors.end(), color) == FRtfColors.end()) FRtfColors.push_back(color);
     }
 }
@@ -183,7 +152,7 @@ std::string RtfWriter::RtfFontSize() const
     return Num(2 * size);
 }
 
-void RtfWriter::ResetForPage()
+void RtfWriter::BeginPage(int)
 {
     FRtfParFormat.clear();
     FRtfParText.clear();
@@ -193,7 +162,7 @@ void RtfWriter::ResetForPage()
 
 void RtfWriter::RtfBandSwitch()
 {
-    const int band = Replay().CurrentItemBand();
+    const int band = itemBand_;
     if (band != FRtfLastBand) {
         if (band == 2) {
             FRtfParText += "{\\footer ";
@@ -233,11 +202,17 @@ void RtfWriter::RtfTabStop(int alignment, long double x)
     }
 }
 
-void RtfWriter::RtfText(const std::string& text, int alignment, long double x, long double y)
+void RtfWriter::BeginItem(int styleRow, int band)
 {
-    RtfParagraphBreak(y);
-    RtfTabStop(alignment, x);
-    const int styleIndex = Replay().CurrentItemStyleIndex();
+    itemStyleRow_ = styleRow;
+    itemBand_ = band;
+}
+
+void RtfWriter::Text(const DeviceText& t)
+{
+    RtfParagraphBreak(t.y);
+    RtfTabStop(t.alignment, t.x);
+    const int styleIndex = itemStyleRow_;
     if (styleIndex != FRtfLastStyle) {
         const TQDXPrintFont style = ItemStyle();
         FRtfParText += style.Weight == 700 ? "\\b" : "\\plain";
@@ -245,7 +220,7 @@ void RtfWriter::RtfText(const std::string& text, int alignment, long double x, l
             "\\f" + Num(styleIndex) + "\\fs" + RtfFontSize() + "\\cf" + Num(RtfColorIndex(style.Color)) + " ";
         FRtfLastStyle = styleIndex;
     }
-    FRtfParText += EscapeHighBytes(text);
+    FRtfParText += EscapeHighBytes(t.text);
 }
 
 }  // namespace qdx

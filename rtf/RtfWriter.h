@@ -1,15 +1,16 @@
-// RTF export: the recorded report replayed as an RTF document.
+// RTF export: the recorded report replayed onto an RTF device.
 //
-// The export has no model of its own. It switches the component into RTF mode and replays the
-// pages; text, line and rectangle drawing then land here. Items that share one vertical device
-// position become one paragraph, their horizontal positions tab stops; a paragraph is kept
-// pending (FRtfParFormat + FRtfParText) until an item on another line arrives or the page ends.
+// The export has no model of its own: the pages are replayed onto this device, and text, line
+// and rectangle items land here. Items that share one vertical device position become one
+// paragraph, their horizontal positions tab stops; a paragraph is kept pending (FRtfParFormat +
+// FRtfParText) until an item on another line arrives or the page ends.
 //
 // The file is written under a temporary name and renamed into place when complete, so a failed
 // export leaves any earlier file of that name as it was.
 #pragma once
 
 #include "render/RenderState.h"
+#include "render/ReportDevice.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,26 +21,26 @@ namespace qdx {
 
 class AtomicFile;
 
-class RtfWriter : public RtfLink {
+class RtfWriter final : public ReportDevice {
 public:
+    // The page geometry (scale, zoom, margins, current line) is read from state.
     explicit RtfWriter(RenderState& state);
     ~RtfWriter() override;
     RtfWriter(const RtfWriter&) = delete;
     RtfWriter& operator=(const RtfWriter&) = delete;
 
-    // Pages fromPage..toPage (0 = first / last); empty name: "QDXRTF.RTF" in the temporary
-    // directory. Returns the file name written. On any failure the component leaves RTF mode,
-    // the temporary file is discarded and the error propagates.
-    std::string ExportRtf(const std::string& fileName, int fromPage, int toPage);
-    // Start of every replayed page: pending paragraph emptied, last Y and tab at 0.
-    void ResetForPage();
+    // Writes pages fromPage..toPage of the report into the file name. On any failure the
+    // temporary file is discarded and the error propagates.
+    void Export(PageSource& pages, const std::string& name, int fromPage, int toPage);
 
-    // RtfLink
-    void RtfText(const std::string& text, int alignment, long double x, long double y) override;
-    void RtfLine(long double w, long double h, long double itemX, long double itemY, long double x,
-                 long double y) override;
-    void RtfRect(long double w, long double h, long double itemX, long double itemY, long double x,
-                 long double y) override;
+    // ReportDevice
+    // Start of every replayed page: pending paragraph emptied, last Y and tab at 0.
+    void BeginPage(int page) override;
+    void BeginItem(int styleRow, int band) override;
+    void Text(const DeviceText& text) override;
+    void Line(const DeviceLine& line) override;
+    void Rectangle(const DeviceRect& rect) override;
+    bool FlowsText() const override { return true; }
 
     // Pending paragraph and export bookkeeping.
     void RtfParagraphBreak(long double y);
@@ -61,14 +62,17 @@ public:
     std::vector<std::uint32_t> FRtfColors;
 
 private:
-    ReplayLink& Replay() const;
     TQDXPrintFont ItemStyle() const;
     void Write(const std::string& bytes);
     void WriteHeader();
-    void WritePages(int fromPage, int toPage);
+    void WriteStyleTables();
+    void WritePages(PageSource& pages, int fromPage, int toPage);
 
     RenderState& s_;
     std::unique_ptr<AtomicFile> FRtfFile;
+    std::vector<TQDXPrintFont> styles_;  // the style table's rows
+    int itemStyleRow_ = 0;
+    int itemBand_ = 0;
 };
 
 }  // namespace qdx

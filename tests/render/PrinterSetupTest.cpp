@@ -334,15 +334,13 @@ TEST_F(PrinterSetup, StartPrintJobNamesTheDocumentAfterTitulo)
     StartPrintJob(s);
     EXPECT_EQ(s.printer.FDocName, std::string(255, 'T'));
     EXPECT_EQ(printerDC().Drawing(), (std::vector<std::string>{"StartDoc " + std::string(255, 'T'), "StartPage"}));
-    EXPECT_TRUE(matrix.calls.empty());
 }
 
-TEST_F(PrinterSetup, StartPrintJobWithTheCharacterGridStartsItsFileInstead)
+TEST_F(PrinterSetup, StartPrintJobWithTheCharacterGridStartsNoSpoolerDocument)
 {
     Open();
     s.props.ModoMatricial = true;
     StartPrintJob(s);
-    EXPECT_EQ(matrix.calls, (std::vector<std::string>{"StartGridPrintout"}));
     EXPECT_TRUE(printerDC().Drawing().empty());
 }
 

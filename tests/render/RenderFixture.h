@@ -1,8 +1,9 @@
-// A rendering state wired to the fake spooler, the recording device context and recording
-// doubles of the layers above (preview, RTF writer, dot-matrix output, job data).
+// A rendering state wired to the fake spooler, the recording device context, a recording
+// report device and recording doubles of the layers above (preview, job data).
 #pragma once
 
 #include "device/PainterDevice.h"
+#include "device/testing/RecordingDevice.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "render/Geometry.h"
@@ -42,37 +43,6 @@ public:
     void ClosePreviewWindow() override { ++closed; }
 };
 
-class FakeRtf : public RtfLink {
-public:
-    std::vector<std::string> calls;
-    void RtfText(const std::string& text, int alignment, long double x, long double y) override
-    {
-        calls.push_back("Text " + text + " " + std::to_string(alignment) + " " + Num(x) + " " + Num(y));
-    }
-    void RtfLine(long double w, long double h, long double ix, long double iy, long double x, long double y) override
-    {
-        calls.push_back("Line " + Num(w) + " " + Num(h) + " " + Num(ix) + " " + Num(iy) + " " + Num(x) + " " + Num(y));
-    }
-    void RtfRect(long double w, long double h, long double ix, long double iy, long double x, long double y) override
-    {
-        calls.push_back("Rect " + Num(w) + " " + Num(h) + " " + Num(ix) + " " + Num(iy) + " " + Num(x) + " " + Num(y));
-    }
-};
-
-class FakeMatrix : public MatrixLink {
-public:
-    std::vector<std::string> calls;
-    void PlaceInMatrix(const std::string& text, int alignment, long double x, long double y) override
-    {
-        calls.push_back("Place " + text + " " + std::to_string(alignment) + " " + Num(x) + " " + Num(y));
-    }
-    void SelectPitch() override { calls.push_back("SelectPitch"); }
-    void FeedTo(long double y) override { calls.push_back("FeedTo " + Num(y)); }
-    void MoveHeadTo(long double x) override { calls.push_back("MoveHeadTo " + Num(x)); }
-    void WriteRawText(const std::string& text) override { calls.push_back("Write " + text); }
-    void StartGridPrintout() override { calls.push_back("StartGridPrintout"); }
-};
-
 class FakeJob : public JobLink {
 public:
     int ended = 0;
@@ -84,8 +54,7 @@ protected:
     FakePrintSpooler spooler;
     FakeBitmapSource bitmaps;
     FakePreview preview;
-    FakeRtf rtf;
-    FakeMatrix matrix;
+    RecordingDevice recorder;
     FakeJob job;
     RenderState s;
 
@@ -94,8 +63,6 @@ protected:
         s.services.spooler = &spooler;
         s.services.bitmaps = &bitmaps;
         s.preview = &preview;
-        s.rtf = &rtf;
-        s.matrix = &matrix;
         s.job = &job;
         s.props.Impressora = "Fake Printer";
         s.FCurrentStyle.Name = "Arial";

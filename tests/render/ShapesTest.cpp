@@ -235,37 +235,35 @@ TEST_F(Shapes, Bitmaps)
     EXPECT_EQ(s.geometry.FCurrentY, 0);
 }
 
-TEST_F(Shapes, AnRtfExportTakesLinesAndRectanglesAtTheirDevicePosition)
+TEST_F(Shapes, ADeviceThatFlowsTextAdvancesByTheRoundedExtentAlone)
 {
     ScreenAt(1);
-    s.FRtfExporting = true;
+    recorder.flows = true;
     bitmaps.sizes["LOGO"] = {24, 48};
     struct Case {
         std::string tag;
         std::string call;
         long double advance;
     } cases[] = {
-        {"@LINE@190010", "Line 190 10 0 -2 192 384", 10},
-        {"@LINE@", "Line 0 0 0 -2 192 384", 0},  // the RTF form advances by Round(h)
-        {"@RECT@050020", "Rect 50 20 0 -2 192 384", 20},
+        {"@LINE@190010", "Line 192 384 4560 240 mm 190 10 at 0 -2", 10},
+        {"@LINE@", "Line 192 384 0 0 mm 0 0 at 0 -2", 0},  // no 1 mm minimum
+        {"@RECT@050020", "Rect 192 384 1200 480 mm 50 20 at 0 -2", 20},
     };
     for (const auto& c : cases) {
-        rtf.calls.clear();
+        recorder.Clear();
         s.geometry.FCurrentY = 0;
+        const long double top = BandTop(s);
         if (c.tag.rfind("@LINE@", 0) == 0)
-            Line(c.tag);
+            DrawLineItem(s, recorder, c.tag, 0, -2, top, 0);
         else
-            Rect(c.tag);
-        EXPECT_EQ(rtf.calls, (Lines{c.call})) << c.tag;
+            DrawRectItem(s, recorder, c.tag, 0, -2, top, 0);
+        EXPECT_EQ(recorder.log, (Lines{c.call})) << c.tag;
         EXPECT_EQ(s.geometry.FCurrentY, c.advance) << c.tag;
     }
-    EXPECT_TRUE(preview.canvas.Drawing().empty());
-
-    // Bitmaps are no part of the export: they are drawn as usual.
+    recorder.Clear();
     s.geometry.FCurrentY = 0;
-    Bitmap("@BMP@LOGO");
-    EXPECT_EQ(preview.canvas.Drawing(), (Lines{"StretchBitmap 192 384 24 48 LOGO"}));
-    EXPECT_TRUE(rtf.calls.size() == 1);
+    DrawBitmapItem(s, recorder, "@BMP@LOGO", 0, -2, BandTop(s), 0);
+    EXPECT_EQ(recorder.log, (Lines{"Bitmap 192 384 24 48"}));
 }
 
 TEST_F(Shapes, EnormousValuesAreClampedOnTheWayToTheDevice)

@@ -128,56 +128,66 @@ TEST_F(Text, MeasuringUsesThePrinterAtPrinterSize)
     EXPECT_EQ(printerDC().font.FaceName, "Before");
 }
 
-TEST_F(Text, RoutingByMode)
+TEST_F(Text, TheDeviceGetsTheItemAtItsPositionForTheMode)
 {
     struct Case {
         const char* what;
         TOutputMode mode;
-        bool raw, rtfExport, grid;
-        std::vector<std::string> canvas, printed, matrixCalls, rtfCalls;
+        std::string call;
+        int fontHeight;
     } cases[] = {
-        {"capture", omCapture, false, false, false, {}, {}, {"Place Hello 0 432 864"}, {}},
-        {"raw dot-matrix printout",
-         omScreen,
-         true,
-         false,
-         false,
-         {},
-         {},
-         {"SelectPitch", "FeedTo 864", "MoveHeadTo 432", "Write Hello"},
-         {}},
-        {"RTF export", omScreen, false, true, false, {}, {}, {}, {"Text Hello 0 108 216"}},
-        {"preview", omScreen, false, false, false, {"TextOut 108 216 Hello"}, {}, {}, {}},
-        {"preview, character grid", omScreen, false, false, true, {}, {}, {"Place Hello 0 108 216"}, {}},
-        {"printing", omPrint, false, false, false, {}, {"TextOut 432 864 Hello"}, {}, {}},
-        {"printing, character grid", omPrint, false, false, true, {}, {}, {"Place Hello 0 432 864"}, {}},
+        // Printer positions divided by the zoom (4 here; 1 when printing), except when reprinting;
+        // the font at output size.
+        {"capture", omCapture, "Text Hello 0 108 216", 18},
+        {"preview", omScreen, "Text Hello 0 108 216", 18},
+        {"printing", omPrint, "Text Hello 0 432 864", 72},
+        {"reprinting", omReprint, "Text Hello 0 432 864", 72},
     };
     for (const auto& c : cases) {
-        preview.canvas.Clear();
-        printerDC().Clear();
-        matrix.calls.clear();
-        rtf.calls.clear();
+        recorder.Clear();
         s.FOutputMode = c.mode;
-        s.geometry.FZoom = c.mode == omScreen ? 25 : 1;
-        s.FOutputDC = c.mode == omPrint ? s.printer.FPrinterDC.get() : nullptr;
-        s.props.PreVisualizar = c.mode != omPrint;
-        s.FRawMatrix = c.raw;
-        s.FRtfExporting = c.rtfExport;
-        s.props.ModoMatricial = c.grid;
-        Draw("Hello", 10, 20);
-        EXPECT_EQ(preview.canvas.Drawing(), c.canvas) << c.what;
-        EXPECT_EQ(printerDC().Drawing(), c.printed) << c.what;
-        EXPECT_EQ(matrix.calls, c.matrixCalls) << c.what;
-        EXPECT_EQ(rtf.calls, c.rtfCalls) << c.what;
+        s.geometry.FZoom = c.mode == omPrint ? 1 : 4;
+        s.props.PreVisualizar = c.mode == omCapture || c.mode == omScreen;
+        std::optional<int> height;
+        struct Probe : ReportDevice {
+            RecordingDevice& inner;
+            std::optional<int>& height;
+            Probe(RecordingDevice& r, std::optional<int>& h) : inner(r), height(h) {}
+            void Text(const DeviceText& t) override
+            {
+                height = t.font.Height;
+                inner.Text(t);
+            }
+        } probe{recorder, height};
+        DrawTextItem(s, probe, "Hello", 0, 10, 20, BandTop(s), 0);
+        EXPECT_EQ(recorder.log, (std::vector<std::string>{c.call})) << c.what;
+        EXPECT_EQ(height, c.fontHeight) << c.what;
     }
+}
+
+TEST_F(Text, PreviewDrawsThroughThePainter)
+{
+    ScreenAt(4);
+    Draw("Hello", 10, 20);
+    EXPECT_EQ(preview.canvas.Drawing(), (std::vector<std::string>{"TextOut 108 216 Hello"}));
+    EXPECT_TRUE(printerDC().Drawing().empty());
+}
+
+TEST_F(Text, AZebraItemReachesTheDeviceAsABand)
+{
+    Printing();
+    s.text.FZebraWidth = 100;
+    DrawTextItem(s, recorder, "Row", 0, 10, 20, BandTop(s), 0);
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"Zebra Row 0 432 864 100"}));
 }
 
 TEST_F(Text, ACaptureDrawsNothingButMovesTheCurrentLine)
 {
     s.FOutputMode = omCapture;
     s.FOutputDC = &preview.canvas;  // left over from an earlier preview
-    Draw("one", 0, -2);
-    Draw("two", 0, -2);
+    NullDevice capture;             // what a capture draws onto
+    DrawTextItem(s, capture, "one", 0, 0, -2, BandTop(s), 0);
+    DrawTextItem(s, capture, "two", 0, 0, -2, BandTop(s), 0);
     EXPECT_EQ(s.geometry.FCurrentY, 6);
     EXPECT_TRUE(preview.canvas.log.empty());
 }

@@ -35,27 +35,27 @@ protected:
         plug->EndJob();
     }
 
-    DotMatrixOutput& Matrix() { return plug->Matrix(); }
+    CharacterGrid& Matrix() { return plug->Matrix(); }
 
     // Line l of a grid as 251 characters.
     std::string Row(int grid, int line)
     {
         std::string row;
-        for (int c = 0; c < DotMatrixOutput::kColumns; ++c) row += static_cast<char>(Matrix().Cell(grid, c, line));
+        for (int c = 0; c < CharacterGrid::kColumns; ++c) row += static_cast<char>(Matrix().Cell(grid, c, line));
         return row;
     }
     // A 251-character line holding text from column c.
     static std::string RowWith(int column, const std::string& text)
     {
-        std::string row(DotMatrixOutput::kColumns, ' ');
+        std::string row(CharacterGrid::kColumns, ' ');
         row.replace(column, text.size(), text);
         return row;
     }
     bool AllBlank()
     {
         for (int g = 0; g < 3; ++g)
-            for (int l = 0; l < DotMatrixOutput::kLines; ++l)
-                if (Row(g, l) != std::string(DotMatrixOutput::kColumns, ' ')) return false;
+            for (int l = 0; l < CharacterGrid::kLines; ++l)
+                if (Row(g, l) != std::string(CharacterGrid::kColumns, ' ')) return false;
         return true;
     }
 };

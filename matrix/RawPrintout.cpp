@@ -1,5 +1,5 @@
 // The raw printout: page 1 replayed as head positioning, pitch and feed commands plus text.
-#include "matrix/DotMatrixOutput.h"
+#include "matrix/RawPrintout.h"
 
 #include "matrix/MatrixCommands.h"
 #include "platform/Errors.h"
@@ -19,54 +19,64 @@ constexpr long double kRawLineMm = 4.5L;    // line height of the raw printout's
 constexpr int kMaxFeedInches = 10000;       // whole-inch feeds for one move
 constexpr std::int64_t kMaxBlanks = 65535;  // blanks before one text
 
+// Where the print head starts a raw text, in printer pixels: a right-aligned or centred text is
+// moved left by all or half of its width at the style's pitch, so that it ends at or centres on
+// x; never left of the paper's edge.
+long double RawTextStart(const RenderState& s, const std::string& text, int alignment, long double x)
+{
+    if (alignment != 2 && alignment != 6) return x;
+    const int cpi = CpiOfFont(s);
+    if (cpi <= 0) return x;
+    const long double width = static_cast<long double>(text.size()) * kInchMm / cpi * s.geometry.FScaleX;
+    const long double start = x - (alignment == 2 ? width : width / 2);
+    return start < 0 ? 0 : start;
+}
+
 }  // namespace
 
-DotMatrixOutput::DotMatrixOutput(RenderState& state) : s_(state) { ClearMatrixPage(); }
-DotMatrixOutput::~DotMatrixOutput() = default;
+RawPrintout::RawPrintout(RenderState& state) : s_(state) {}
+RawPrintout::~RawPrintout() = default;
 
-void DotMatrixOutput::ResetForPage()
+void RawPrintout::BeginPage(int)
 {
     FHeadY = 0;
     FLastPitch = 0;
 }
 
-void DotMatrixOutput::ResetHead() { FHeadY = 0; }
-
-void DotMatrixOutput::WriteRaw(const std::string& bytes)
+void RawPrintout::WriteRaw(const std::string& bytes)
 {
     if (!FRawFile) throw EInOutError("File not open");
     FRawFile->Write(bytes);
 }
 
-std::string DotMatrixOutput::SpoolMatrix(const std::string& fileName)
+void RawPrintout::Spool(PageSource& pages, const std::string& name)
 {
-    if (!s_.replay) throw Exception("There is no report to print");
-    ReplayLink& r = *s_.replay;
-    s_.FRawMatrix = true;
-    const std::string name = fileName.empty() ? r.TempDir() + "~QDXMATRX.~" : fileName;
-    const int rememberedPage = r.CurrentPage();
     try {
         FRawFile = std::make_unique<AtomicFile>(name);
-        if (r.PageIndexEntry(1) != -1) {
+        if (pages.HasItems()) {
             WriteRaw(Command('C', ParamByte(SafeRound(PageHeight(s_) / 10.0L / kRawLineMm))));
-            r.SetCurrentPage(1);
-            r.ShowPage(1);
-            r.SetCurrentPage(rememberedPage);
+            pages.ReplayPage(1, *this);
         }
         WriteRaw(std::string(1, FF));
         FRawFile->Commit();
     } catch (...) {
         FRawFile.reset();  // discards the temporary file
-        s_.FRawMatrix = false;
-        r.SetCurrentPage(rememberedPage);
         throw;
     }
     FRawFile.reset();
-    s_.FRawMatrix = false;
-    return name;
 }
 
-void DotMatrixOutput::SelectPitch()
+void RawPrintout::Text(const DeviceText& t)
+{
+    // The printer's own positions: before the preview's zoom.
+    const long double d = ZoomDivisor(s_);
+    SelectPitch();
+    FeedTo(t.y * d);
+    MoveHeadTo(RawTextStart(s_, t.text, t.alignment, t.x * d));
+    WriteRaw(t.text);
+}
+
+void RawPrintout::SelectPitch()
 {
     const int pitch = CpiOfFont(s_);
     if (pitch != FLastPitch) {
@@ -78,7 +88,7 @@ void DotMatrixOutput::SelectPitch()
     FLastPitch = pitch;
 }
 
-void DotMatrixOutput::FeedTo(long double y)
+void RawPrintout::FeedTo(long double y)
 {
     const long double ymm = y / s_.geometry.FScaleY;
     if (!std::isfinite(ymm)) return;
@@ -95,7 +105,7 @@ void DotMatrixOutput::FeedTo(long double y)
     FHeadY = ymm;
 }
 
-void DotMatrixOutput::MoveHeadTo(long double x)
+void RawPrintout::MoveHeadTo(long double x)
 {
     const long double mm = x / s_.geometry.FScaleX;
     if (s_.props.Matricial == qdxEPSON) {
@@ -109,7 +119,5 @@ void DotMatrixOutput::MoveHeadTo(long double x)
     columns = std::clamp<std::int64_t>(columns, 0, kMaxBlanks);
     WriteRaw(std::string(1, CR) + std::string(static_cast<std::size_t>(columns), ' '));
 }
-
-void DotMatrixOutput::WriteRawText(const std::string& text) { WriteRaw(text); }
 
 }  // namespace qdx

@@ -1,8 +1,8 @@
-// The component fixture of the RTF tests, plus byte helpers for printer command streams.
+// The component fixture of the export tests, plus byte helpers for printer command streams.
 #pragma once
 
 #include "ReportFixture.h"
-#include "matrix/DotMatrixOutput.h"
+#include "matrix/CharacterGrid.h"
 
 #include <initializer_list>
 #include <string>

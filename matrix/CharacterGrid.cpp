@@ -1,6 +1,4 @@
-// The character-grid printout: text of pitch fonts placed in MatrixPage and written out as
-// plain lines at every page end, with pitch, feed, reset, page-length and line-spacing commands.
-#include "matrix/DotMatrixOutput.h"
+#include "matrix/CharacterGrid.h"
 
 #include "matrix/MatrixCommands.h"
 #include "platform/Errors.h"
@@ -13,27 +11,51 @@ using namespace matrix;
 
 namespace {
 
-constexpr int kLastLine = DotMatrixOutput::kLines - 1;
-constexpr int kLastColumn = DotMatrixOutput::kColumns - 1;
+constexpr int kLastLine = CharacterGrid::kLines - 1;
+constexpr int kLastColumn = CharacterGrid::kColumns - 1;
 
 }  // namespace
 
-long double DotMatrixOutput::MatrixLinePitch() const { return s_.props.EntrelinhamentoMatricial / 1000.0L; }
+long double CharacterGrid::MatrixLinePitch() const { return s_.props.EntrelinhamentoMatricial / 1000.0L; }
 
-std::string DotMatrixOutput::GridFileName() const { return s_.replay ? s_.replay->TempDir() + "LPT1PRN.PRN" : ""; }
+CharacterGrid::CharacterGrid(RenderState& state, std::string tempDir) : s_(state), tempDir_(std::move(tempDir))
+{
+    ClearMatrixPage();
+}
 
-void DotMatrixOutput::ClearMatrixPage()
+CharacterGrid::~CharacterGrid() = default;
+
+std::string CharacterGrid::GridFileName() const { return tempDir_.empty() ? "" : tempDir_ + "LPT1PRN.PRN"; }
+
+void CharacterGrid::Text(const DeviceText& t) { PlaceInMatrix(t.text, t.alignment, t.x, t.y); }
+
+void CharacterGrid::Line(const DeviceLine& line)
+{
+    if (shapes_) shapes_->Line(line);
+}
+
+void CharacterGrid::Rectangle(const DeviceRect& rect)
+{
+    if (shapes_) shapes_->Rectangle(rect);
+}
+
+void CharacterGrid::Bitmap(const DeviceBitmap& bitmap)
+{
+    if (shapes_) shapes_->Bitmap(bitmap);
+}
+
+void CharacterGrid::ClearMatrixPage()
 {
     for (auto& grid : MatrixPage_) grid.fill(' ');
 }
 
-unsigned char DotMatrixOutput::Cell(int grid, int column, int line) const
+unsigned char CharacterGrid::Cell(int grid, int column, int line) const
 {
     if (grid < 0 || grid > 2 || column < 0 || column > kLastColumn || line < 0 || line > kLastLine) return 0;
     return MatrixPage_[grid][column * kLines + line];
 }
 
-void DotMatrixOutput::WriteGrid(const std::string& bytes)
+void CharacterGrid::WriteGrid(const std::string& bytes)
 {
     if (!FMatrixFile)
         throw EInOutError("File " + GridFileName() +
@@ -41,9 +63,9 @@ void DotMatrixOutput::WriteGrid(const std::string& bytes)
     FMatrixFile->Write(bytes);
 }
 
-void DotMatrixOutput::DiscardGridPrintout() { FMatrixFile.reset(); }
+void CharacterGrid::DiscardGridPrintout() { FMatrixFile.reset(); }
 
-void DotMatrixOutput::StartGridPrintout()
+void CharacterGrid::StartGridPrintout()
 {
     const std::string name = GridFileName();
     if (name.empty()) throw EInOutError("There is no temporary directory for the dot-matrix printout");
@@ -56,7 +78,7 @@ void DotMatrixOutput::StartGridPrintout()
     }
 }
 
-void DotMatrixOutput::PlaceInMatrix(const std::string& text, int alignment, long double x, long double y)
+void CharacterGrid::PlaceInMatrix(const std::string& text, int alignment, long double x, long double y)
 {
     if (!s_.props.ModoMatricial || !IsCpiFont(s_)) return;
     const int pitch = CpiOfFont(s_);
@@ -88,7 +110,7 @@ void DotMatrixOutput::PlaceInMatrix(const std::string& text, int alignment, long
     }
 }
 
-void DotMatrixOutput::EmitMatrixPage()
+void CharacterGrid::EmitMatrixPage()
 {
     FFedInches = 0;
     const long double pitch = MatrixLinePitch();
@@ -113,7 +135,7 @@ void DotMatrixOutput::EmitMatrixPage()
     WriteGrid(bytes);
 }
 
-void DotMatrixOutput::FinishMatrixPage()
+void CharacterGrid::FinishMatrixPage()
 {
     const long double pageInches = s_.props.ComprimentoPagina / 10.0L / kInchMm;
     FFedInches *= 1.012L;
@@ -124,7 +146,7 @@ void DotMatrixOutput::FinishMatrixPage()
     MatrixPrinterSetup();
 }
 
-void DotMatrixOutput::MatrixPrinterSetup()
+void CharacterGrid::MatrixPrinterSetup()
 {
     const auto& p = s_.props;
     std::string bytes{ESC, '@'};
@@ -132,12 +154,12 @@ void DotMatrixOutput::MatrixPrinterSetup()
         bytes += Command('C', ParamByte(SafeCeil(p.ComprimentoPagina / 10.0L / MatrixLinePitch())));
     else
         bytes += std::string{ESC, 'C', 0, ParamByte(SafeCeil(p.ComprimentoPagina / 10.0L / kInchMm))};
-    if (p.EntrelinhamentoMatricial != FDefaultLineSpacing * 1000)
+    if (p.EntrelinhamentoMatricial != kDefaultLineSpacing * 1000)
         bytes += Command('3', ParamByte(SafeRound(p.EntrelinhamentoMatricial * 216.0L / 25399.982L)));
     WriteGrid(bytes);
 }
 
-void DotMatrixOutput::FinishMatrixDocument()
+void CharacterGrid::FinishMatrixDocument()
 {
     FinishMatrixPage();
     WriteGrid(std::string{ESC, '@'});

@@ -17,7 +17,6 @@ protected:
     {
         const std::string name = plug->ExportRtf("", from, to);
         EXPECT_EQ(plug->TempDir() + "QDXRTF.RTF", name);
-        EXPECT_FALSE(plug->Render().FRtfExporting);
         return ReadFile(name);
     }
 
@@ -318,7 +317,6 @@ TEST_F(RtfExportTest, AFileThatCannotBeCreatedRaisesAndLeavesRtfMode)
     Load(report);
     const auto target = scratch / "missing" / "out.rtf";
     EXPECT_THROW(plug->ExportRtf(target.string(), 0, 0), EInOutError);
-    EXPECT_FALSE(plug->Render().FRtfExporting);
     EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
 
     // The preview draws again, and a later export works.
@@ -344,12 +342,10 @@ TEST_F(RtfExportTest, AFailedExportKeepsThePreviousFile)
     EXPECT_THROW(plug->ExportRtf(target.string(), 0, 0), EConvertError);
     EXPECT_EQ("previous export", ReadFile(target));
     EXPECT_EQ(std::vector<std::string>{"report.rtf"}, Names(folder));  // no temporary file left
-    EXPECT_FALSE(plug->Render().FRtfExporting);
     EXPECT_EQ(1, plug->CurrentPage());
 
     EXPECT_THROW(plug->ExportRtf(target.string(), 1, 3), Exception);  // no page 3
     EXPECT_EQ("previous export", ReadFile(target));
-    EXPECT_FALSE(plug->Render().FRtfExporting);
 }
 
 TEST_F(RtfExportTest, ThePreviewShowsItsPageAgainAndNothingElseIsDrawn)

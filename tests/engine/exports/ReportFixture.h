@@ -1,6 +1,6 @@
 // A print component over the recording doubles (600-dpi A4 printer), with its temporary
 // directory inside a scratch folder of the test, and small report documents to load into it.
-// Shared by the tests of rtf/ and matrix/.
+// Shared by the tests of the exports (RTF, dot-matrix).
 #pragma once
 
 #include "engine/HeadlessPreview.h"

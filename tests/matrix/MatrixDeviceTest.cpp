@@ -1,0 +1,167 @@
+// The dot-matrix devices on their own: the raw printout and the character grid, fed with pages
+// recorded as device calls.
+#include "device/testing/RecordingDevice.h"
+#include "matrix/CharacterGrid.h"
+#include "matrix/RawPrintout.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace qdx::testing {
+namespace {
+
+constexpr long double kScale = 10;  // pixels per millimetre
+constexpr long double kInchMm = 25.399982L;
+
+TQDXPrintFont Pitch(const std::string& name)
+{
+    TQDXPrintFont f;
+    f.Name = name;
+    f.Weight = 400;
+    return f;
+}
+
+std::string Bytes(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes) s += static_cast<char>(b);
+    return s;
+}
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Page 1 as the component replays it: each item recorded with the style the replay makes
+// current for it (the pitch is the current style's).
+class RecordedPage : public PageSource {
+public:
+    explicit RecordedPage(RenderState& s) : s_(s) {}
+    struct Item {
+        TQDXPrintFont style;
+        RecordingDevice calls;
+    };
+    std::vector<Item> items;
+
+    void Text(const TQDXPrintFont& style, const std::string& text, long double xMm, long double yMm, int alignment = 0)
+    {
+        Item& item = items.emplace_back(Item{style, {}});
+        item.calls.BeginItem(0, 0);
+        item.calls.Text(DeviceText{text, alignment, xMm * kScale, yMm * kScale, item.style, font_});
+    }
+
+    int PageCount() const override { return 1; }
+    bool HasItems() const override { return !items.empty(); }
+    std::vector<TQDXPrintFont> Styles() const override { return {}; }
+    void ReplayPage(int page, ReportDevice& device) override
+    {
+        device.BeginPage(page);
+        for (const Item& item : items) {
+            s_.FCurrentStyle = item.style;
+            item.calls.PlayOnto(device);
+        }
+        device.EndPage(page);
+    }
+
+private:
+    RenderState& s_;
+    LogFont font_;
+};
+
+class MatrixDevices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("matrixdevice" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        s.geometry.FScaleX = s.geometry.FScaleY = kScale;
+        s.geometry.FZoom = 1;
+        s.props.Formulario = "Personalizado";
+        s.props.LarguraPagina = 2100;
+        s.props.ComprimentoPagina = 2970;  // 297 mm: 66 lines of 4.5 mm
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Spool(TQDXPrintMatrix printer)
+    {
+        s.props.Matricial = printer;
+        RawPrintout printout(s);
+        printout.Spool(page, (dir / "raw.prn").string());
+        return ReadAll(dir / "raw.prn");
+    }
+
+    std::filesystem::path dir;
+    RenderState s;
+    RecordedPage page{s};
+};
+
+TEST_F(MatrixDevices, TheRawPrintoutPositionsTheHeadForEachText)
+{
+    const long double inch = kInchMm;
+    page.Text(Pitch("Draft 10cpi"), "Um", inch, inch / 2);
+    page.Text(Pitch("Draft 17cpi"), "Dois", 2 * inch, inch / 2);  // same line: no feed
+    page.Text(Pitch("Draft 17cpi"), "Tres", 2 * inch, inch, 2);   // ends at X
+
+    const std::string length = Bytes({0x1B, 'C', 66});
+    const std::string halfInch = Bytes({0x1B, 'J', 108});
+    EXPECT_EQ(Spool(qdxEPSON), length + Bytes({0x12}) + halfInch + Bytes({0x1B, '$', 60, 0}) + "Um" + Bytes({0x0F}) +
+                                   Bytes({0x1B, '$', 120, 0}) + "Dois" + halfInch + Bytes({0x1B, '$', 106, 0}) +
+                                   "Tres" + Bytes({0x0C}));
+    // IBM: a carriage return and blanks of the style's pitch instead of an absolute position.
+    EXPECT_EQ(Spool(qdxIBM), length + Bytes({0x12}) + halfInch + "\r" + std::string(10, ' ') + "Um" + Bytes({0x0F}) +
+                                 "\r" + std::string(34, ' ') + "Dois" + halfInch + "\r" + std::string(30, ' ') +
+                                 "Tres" + Bytes({0x0C}));
+}
+
+TEST_F(MatrixDevices, TheRawPrintoutLeavesShapesOutAndAnEmptyReportIsAFormFeed)
+{
+    RawPrintout printout(s);
+    printout.Line(DeviceLine{0, 0, 100, 100});
+    EXPECT_EQ(Spool(qdxEPSON), Bytes({0x0C}));
+    RawPrintout again(s);
+    EXPECT_THROW(again.Spool(page, (dir / "missing" / "raw.prn").string()), EInOutError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST_F(MatrixDevices, TheCharacterGridPlacesTextsOfItsPitchesAndPassesShapesOn)
+{
+    s.props.ModoMatricial = true;
+    s.props.EntrelinhamentoMatricial = 4233;  // 4.233 mm a line
+    CharacterGrid grid(s, dir.string() + "/");
+    RecordingDevice shapes;
+    grid.SetShapeDevice(&shapes);
+    grid.StartGridPrintout();
+
+    LogFont font;
+    s.FCurrentStyle = Pitch("Draft 10cpi");
+    grid.Text(DeviceText{"Um", 0, kInchMm * kScale, 2 * 4.233L * kScale, s.FCurrentStyle, font});
+    grid.ZebraBand(DeviceText{"Dois", 2, 2 * kInchMm * kScale, 3 * 4.233L * kScale, s.FCurrentStyle, font}, 50);
+    s.FCurrentStyle = Pitch("Arial");  // no pitch font: no grid
+    grid.Text(DeviceText{"Tres", 0, 0, 0, s.FCurrentStyle, font});
+    grid.Line(DeviceLine{1, 2, 3, 4});
+    EXPECT_EQ(shapes.log.size(), 1u);
+    EXPECT_EQ(grid.Cell(0, 10, 2), 'U');
+    EXPECT_EQ(grid.Cell(0, 16, 3), 'D');  // right-aligned: ends at column 20
+    EXPECT_EQ(grid.Cell(0, 0, 0), ' ');
+
+    s.FCurrentStyle = Pitch("Draft 10cpi");
+    grid.EmitMatrixPage();
+    grid.FinishMatrixDocument();
+    const std::string file = ReadAll(dir / "LPT1PRN.PRN");
+    // Reset, 71 lines a page, 36/216 inch a line; then the page's lines at 10 cpi.
+    const std::string setup = Bytes({0x1B, '@', 0x1B, 'C', 71, 0x1B, '3', 36});
+    EXPECT_EQ(file.substr(0, setup.size() + 1 + 2 + 2 + 14 + 22),
+              setup + Bytes({0x12}) + "\r\n\r\n" + std::string(10, ' ') + "Um\r\n" + std::string(16, ' ') + "Dois\r\n");
+    EXPECT_EQ(file.substr(file.size() - 2), Bytes({0x1B, '@'}));
+}
+
+}  // namespace
+}  // namespace qdx::testing
