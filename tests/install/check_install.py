@@ -63,7 +63,9 @@ class InstalledTree(unittest.TestCase):
         script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _qdx; '
                   'printf "%s\\n" "${COMPREPLY[@]}"')
         completion = PREFIX / "share/bash-completion/completions/qdx"
-        out = run(["bash", "--norc", "-c", script, "bash", str(completion), "qdx", *words], cwd=ARGS.work).stdout
+        env = dict(os.environ, PATH=str(PREFIX / "bin") + os.pathsep + os.environ["PATH"])
+        out = run(["bash", "--norc", "-c", script, "bash", str(completion), "qdx", *words], cwd=ARGS.work,
+                  env=env).stdout
         return [line for line in out.splitlines() if line]
 
     def test_completion_offers_the_commands_options_and_formats(self):
@@ -76,6 +78,11 @@ class InstalledTree(unittest.TestCase):
         options = set(re.findall(r"(--[a-z-]+|-o)\b", export_help))
         self.assertEqual(set(self.complete("export", "a.qdx", "-")), options | {"-o"})
         self.assertIn("--password", self.complete("pack", "out.KLV", "--pass"))
+        self.assertEqual(self.complete("dump", "a.qdx", "--page", ""), [])
+        (Path(ARGS.work) / "Vendas.KLV").write_bytes(b"")
+        (Path(ARGS.work) / "notas.txt").write_bytes(b"")
+        self.assertEqual(self.complete("info", "Ven"), ["Vendas.KLV"])
+        self.assertEqual(self.complete("info", "nota"), [])
 
     def test_desktop_entry_is_shown_in_the_menus(self):
         entry = PREFIX / "share/applications/qdxrel.desktop"
