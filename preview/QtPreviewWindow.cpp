@@ -89,10 +89,6 @@ constexpr std::array<MenuDef, 7> kZoomMenu{{
     {"Largura da Página", "miLarPagina", 0},
 }};
 
-// Entries past the zoom menu's own, which keep their names and tags.
-constexpr int kWholePageTag = -1;
-constexpr int kTrueSizeTag = -2;
-
 // Page edits: two pixels of frame and two of margin on each side.
 constexpr int kEditChrome = 10;
 constexpr int kEditWidth = 30;
