@@ -3,6 +3,7 @@
 // Opens the report file given as the argument (a ".KLV" archive or a ".qdx" document) in the
 // preview window. Without an argument it installs itself for the user and offers an open
 // dialog.
+#include "app/Appearance.h"
 #include "app/Application.h"
 #include "app/CommandRunner.h"
 #include "app/DesktopFiles.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     qdx::SetApplicationTitle(QString::fromUtf8(qdx::kApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("qdxrel"));
     app.setWindowIcon(qdx::AppIcon("MAINICON"));
+    qdx::ApplyDesktopColours();
     // Qt's own dialogs and buttons in the program's language.
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
