@@ -40,8 +40,11 @@ TEST_F(PreviewInputTest, ArrowsScrollOncePerPressWhereverTheFocusIs)
         {Qt::Key_Down, Qt::NoModifier, 200, 320},  {Qt::Key_Down, Qt::ControlModifier, 200, 360},
         {Qt::Key_Up, Qt::NoModifier, 200, 280},    {Qt::Key_Up, Qt::ControlModifier, 200, 240},
     };
-    // The page edit takes the arrows as well; the toolbar, which takes no keys, passes them up.
-    for (QWidget* target : {static_cast<QWidget*>(PageEdit()), static_cast<QWidget*>(Window().Toolbar())}) {
+    // The page edit takes the arrows as well; the toolbar, which takes no keys, passes them up;
+    // the page, where the keys usually are, keeps them from the scroll area around it, which
+    // would scroll once more.
+    for (QWidget* target : {static_cast<QWidget*>(PageEdit()), static_cast<QWidget*>(Window().Toolbar()),
+                            Window().PageBoxWidget()}) {
         for (const auto& c : cases) {
             H()->setValue(200);
             V()->setValue(300);
