@@ -215,6 +215,9 @@ void QtPreviewWindow::TrueSize()
 void QtPreviewWindow::ShowView(int page, long double zoom)
 {
     plug_.SetFitWidthPending(false);
+    // A level kept with less precision is that level again, so that the steps find it.
+    for (long double level : LevelDivisors(plug_.Render()))
+        if (std::fabs(zoom - level) < 1e-9L) zoom = level;
     if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(zoom);
     const int pages = plug_.PageCount();
     if (pages < 1) return;

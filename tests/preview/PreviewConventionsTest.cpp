@@ -311,6 +311,11 @@ TEST_F(PreviewConventionsTest, ShowViewPutsPageAndZoomInPlaceOfTheFirstLook)
     Window().ShowView(99, 0);
     EXPECT_EQ(Plug().CurrentPage(), 6);
     EXPECT_EQ(Zoom(), 0);
+    // A level as a saved double is the level: zoom in steps to level 1.
+    Window().ShowView(1, static_cast<double>(1.6L));
+    EXPECT_EQ(Zoom(), 1.6L);
+    Window().ZoomIn();
+    EXPECT_EQ(Zoom(), 1.0L);
 }
 
 TEST_F(PreviewConventionsTest, RecentReportsAndOpeningAreInThePageMenu)
