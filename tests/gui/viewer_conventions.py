@@ -20,7 +20,8 @@ import subprocess
 import sys
 import time
 
-from viewer_session import (SKIP, TOOLS, Failure, Session, analyse_page, check, die_with_parent,
+sys.dont_write_bytecode = True  # no caches in the source tree
+from viewer_session import (  # noqa: E402SKIP, TOOLS, Failure, Session, analyse_page, check, die_with_parent,
                             wait_for)
 
 APP_TITLE = "QDXREL - Visualizador de Relatório QDX"
