@@ -21,8 +21,8 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no caches in the source tree
-from viewer_session import (  # noqa: E402SKIP, TOOLS, Failure, Session, analyse_page, check, die_with_parent,
-                            wait_for)
+from viewer_session import (  # noqa: E402
+    SKIP, TOOLS, Failure, Session, analyse_page, check, die_with_parent, wait_for)
 
 APP_TITLE = "QDXREL - Visualizador de Relatório QDX"
 
