@@ -71,7 +71,8 @@ DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& do
         throw EInOutError(std::string("Cannot read the report document: ") + e.what());
     }
     DocumentLayout layout;
-    const DocumentHeaderCheck verdict = ScanDocument(bytes, layout);
+    const DocumentHeaderCheck verdict =
+        ScanDocument(bytes, layout, [&file](std::uint64_t offset) { file->Passed(offset); });
     file->ReleaseView();
     if (verdict != DocumentHeaderCheck::Valid) return verdict;
     doc.title = std::move(layout.title);

@@ -22,7 +22,8 @@ std::int32_t IntOfLine(LineCursor& in)
 
 }  // namespace
 
-DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc)
+DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc,
+                                 const std::function<void(std::uint64_t)>& passed)
 {
     LineCursor in(bytes.data(), bytes.data() + bytes.size());
     std::string_view header;
@@ -65,8 +66,11 @@ DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc)
 
     std::string scratch;
     while (in.Position() != in.End()) {
-        if (doc.itemCount % kItemsPerMark == 0)
-            doc.marks.push_back(static_cast<std::uint64_t>(in.Position() - bytes.data()));
+        if (doc.itemCount % kItemsPerMark == 0) {
+            const auto offset = static_cast<std::uint64_t>(in.Position() - bytes.data());
+            doc.marks.push_back(offset);
+            if (passed && doc.marks.size() % 64 == 0) passed(offset);
+        }
         ParseItem(in, doc.escaped, nullptr, scratch);
         ++doc.itemCount;
     }

@@ -7,6 +7,7 @@
 #include "engine/ReportData.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,9 @@ struct DocumentLayout {
 };
 
 // Reads a document's bytes. Header problems come back as the verdict (nothing else is read);
-// every other fault raises EConvertError naming its line, as loading always has.
-DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc);
+// every other fault raises EConvertError naming its line, as loading always has. passed, when
+// given, hears now and then how far the pass has come: the bytes before will not be read again.
+DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc,
+                                 const std::function<void(std::uint64_t)>& passed = {});
 
 }  // namespace qdx

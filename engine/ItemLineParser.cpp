@@ -6,6 +6,9 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <vector>
 
@@ -101,6 +104,91 @@ const char* FindLineEnd(const char* p, const char* end, const char** separators,
     }
     return p;
 }
+
+#if defined(__SSE2__)
+// The check of the usual item on 64 bytes at once: a line shorter than 64 bytes with five to
+// eight separators, X and Y plain decimals, alignment, style and band short unsigned integers.
+// True only when the item is valid by the general rules too; on false (nothing moved) the
+// general path decides.
+class QuickCheck {
+public:
+    static constexpr std::ptrdiff_t kWindow = 64;
+
+    bool Run(LineCursor& in)
+    {
+        const char* p = in.Position();
+        if (in.End() - p < kWindow) return false;
+        Classify(p);
+        if (!ends_) return false;
+        const int length = std::countr_zero(ends_);
+        std::uint64_t seps = seps_ & ((std::uint64_t{1} << length) - 1);
+        int bounds[kTrackedSeparators + 2];
+        bounds[0] = -1;
+        int count = 0;
+        for (; seps; seps &= seps - 1) {
+            if (++count > kTrackedSeparators) return false;
+            bounds[count] = std::countr_zero(seps);
+        }
+        if (count < 5) return false;
+        bounds[count + 1] = length;
+        // Field k lies between bounds[k] and bounds[k + 1].
+        if (!PlainDecimal(p, bounds[0] + 1, bounds[1]) || !PlainDecimal(p, bounds[1] + 1, bounds[2])) return false;
+        for (int k = 3; k <= 5; ++k)
+            if (!ShortUnsigned(bounds[k] + 1, bounds[k + 1])) return false;
+        in.SkipLine(p + length);
+        return true;
+    }
+
+private:
+    static std::uint64_t Mask(__m128i bytes, char c)
+    {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+    }
+
+    // The classes of 16 bytes at offset shift; false when they hold no line end.
+    template <int shift>
+    bool Chunk(const char* p)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shift));
+        const std::uint64_t ends = Mask(v, '\r') | Mask(v, '\n');
+        ends_ |= ends << shift;
+        seps_ |= Mask(v, kFieldSeparator) << shift;
+        points_ |= (Mask(v, '.') | Mask(v, ',')) << shift;
+        const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+        digits_ |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(digit))) << shift;
+        return ends != 0;
+    }
+
+    // Up to 64 bytes, 16 at a time, until a line end is among them.
+    void Classify(const char* p) { Chunk<0>(p) || Chunk<16>(p) || Chunk<32>(p) || Chunk<48>(p); }
+
+    static std::uint64_t Bits(int from, int to)
+    {
+        return ((std::uint64_t{1} << to) - 1) & ~((std::uint64_t{1} << from) - 1);
+    }
+
+    // 1 to 9 digits: an integer TryStrToInt always takes.
+    bool ShortUnsigned(int from, int to) const
+    {
+        const std::uint64_t field = Bits(from, to);
+        return to > from && to - from <= 9 && (digits_ & field) == field;
+    }
+
+    // An optional sign, 1 to 19 digits and at most one decimal separator: what TryStrToFloat
+    // takes as a plain decimal.
+    bool PlainDecimal(const char* p, int from, int to) const
+    {
+        if (from < to && (p[from] == '-' || p[from] == '+')) ++from;
+        const std::uint64_t field = Bits(from, to);
+        const std::uint64_t points = points_ & field;
+        const int digits = to - from - (points ? 1 : 0);
+        return (field & ~(digits_ | points_)) == 0 && (points & (points - 1)) == 0 && digits >= 1 && digits <= 19;
+    }
+
+    std::uint64_t ends_ = 0, seps_ = 0, digits_ = 0, points_ = 0;
+};
+#endif
 
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields)
 {
@@ -236,6 +324,9 @@ std::string_view LineCursor::Required()
 
 void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& scratch)
 {
+#if defined(__SSE2__)
+    if (!out && QuickCheck().Run(in)) return;
+#endif
     const long firstLine = in.LineNumber() + 1;
     const char* const begin = in.Position();
     const char* const end = in.End();

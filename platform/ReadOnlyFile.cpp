@@ -60,6 +60,16 @@ std::string_view ReadOnlyFile::View()
     return contents_;
 }
 
+void ReadOnlyFile::Passed(std::uint64_t offset)
+{
+    // In steps of a few megabytes: each step is one call to the system.
+    constexpr std::uint64_t kStep = 4u << 20;
+    if (!map_ || offset < released_ + kStep) return;
+    const std::uint64_t upTo = offset / kStep * kStep;
+    ::madvise(static_cast<char*>(map_) + released_, static_cast<std::size_t>(upTo - released_), MADV_DONTNEED);
+    released_ = upTo;
+}
+
 void ReadOnlyFile::ReleaseView()
 {
     if (!map_) return;
