@@ -5,10 +5,12 @@
 #include "cli/ReportSession.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
+#include "platform/qt/PngEncoder.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtPrintSpooler.h"
 #include "render/Geometry.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <cstdio>
@@ -65,7 +67,12 @@ void ExportPng(TQDXPrintPlug& plug, const std::string& out, int from, int to, in
             preview->canvas = nullptr;
         }
         const std::string file = PageFileName(out, page);
-        if (!image.save(QString::fromStdString(file), "PNG")) throw EInOutError("Cannot write file " + file);
+        const std::string png = EncodePng(image);
+        QFile target(QString::fromStdString(file));
+        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            target.write(png.data(), static_cast<qint64>(png.size())) != static_cast<qint64>(png.size()) ||
+            !target.flush())
+            throw EInOutError("Cannot write file " + file);
         std::printf("%s\n", file.c_str());
         progress.PageDone(page - from + 1);
     }

@@ -1,0 +1,82 @@
+#include "platform/qt/PngEncoder.h"
+
+#include "platform/Errors.h"
+
+#include <spng.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace qdx {
+
+namespace {
+
+// Chosen by measurement on report pages at 150 dpi against the default of every filter and
+// level 6: three to four times faster, and no larger than the PDF readers' own PNG pages.
+constexpr int kCompressionLevel = 3;
+constexpr int kFilters = SPNG_FILTER_CHOICE_NONE;
+
+bool AllGrey(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = row[x];
+            if (qRed(c) != qGreen(c) || qRed(c) != qBlue(c)) return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void Fail(int error)
+{
+    throw Exception(std::string("Cannot encode the page as PNG: ") + spng_strerror(error));
+}
+
+}  // namespace
+
+std::string EncodePng(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const auto width = static_cast<std::size_t>(image.width());
+    const auto height = static_cast<std::size_t>(image.height());
+    const bool grey = AllGrey(image);
+    const std::size_t channels = grey ? 1 : 3;
+    std::vector<unsigned char> pixels(width * height * channels);
+    for (std::size_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
+        unsigned char* out = pixels.data() + y * width * channels;
+        if (grey) {
+            for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<unsigned char>(qRed(row[x]));
+        } else {
+            for (std::size_t x = 0; x < width; ++x, out += 3) {
+                out[0] = static_cast<unsigned char>(qRed(row[x]));
+                out[1] = static_cast<unsigned char>(qGreen(row[x]));
+                out[2] = static_cast<unsigned char>(qBlue(row[x]));
+            }
+        }
+    }
+
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+    if (!ctx) throw Exception("Cannot encode the page as PNG: out of memory");
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(width);
+    ihdr.height = static_cast<std::uint32_t>(height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = grey ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
+    if (int e = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1)) Fail(e);
+    if (int e = spng_set_ihdr(ctx.get(), &ihdr)) Fail(e);
+    if (int e = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel)) Fail(e);
+    if (int e = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, kFilters)) Fail(e);
+    if (int e = spng_encode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)) Fail(e);
+    std::size_t length = 0;
+    int error = 0;
+    void* bytes = spng_get_png_buffer(ctx.get(), &length, &error);
+    if (!bytes) Fail(error);
+    std::string png(static_cast<const char*>(bytes), length);
+    std::free(bytes);
+    return png;
+}
+
+}  // namespace qdx
