@@ -54,20 +54,23 @@ std::string TQDXPrintPlug::SubstitutePageNumbers(const std::string& text) const
     if (auto p = result.find("@TOTALPAGINAS@"); p != std::string::npos)
         result.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(FPageIndex.size()));
     if (auto p = result.find("@PAGINA@"); p != std::string::npos)
-        result.replace(p, std::strlen("@PAGINA@"), std::to_string(FCurrentPage));
+        result.replace(p, std::strlen("@PAGINA@"), std::to_string(FJob.FCurrentPage));
     return result;
 }
 
 void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long double x, long double y)
 {
-    // 1. A page break left pending by the previous item.
+    // An item that ran past the page's bottom is still drawn on its page; the break it asked for
+    // comes before the next item.
     if (R.geometry.FPageBreakPending) NewPage();
 
-    // 2. Written items start from the default style; replayed ones keep the restored style.
+    // Written items start from the default style; replayed ones keep the style their record
+    // restored.
     if (R.FOutputMode == omCapture || R.FOutputMode == omPrint)
         R.FCurrentStyle = R.props.Compactado ? FCompressedStyle : FNormalStyle;
 
-    // 3. Line breaks.
+    // A text written with line breaks becomes one item per line, all at the same position (or
+    // one line, with IgnorarEnter); replayed texts were split when they were written.
     std::string text = textIn;
     std::string rest;
     bool hasRest = false;
@@ -86,25 +89,27 @@ void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long dou
         text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
     }
 
-    // 4. Trace.
+    // The trace shows what the host wrote, before placeholders are filled in.
     if (R.FOutputMode == omCapture && FTrace.IsOpen()) {
         FTrace.TraceItem(text, alignment, x, y);
         if (text.find("@BMP@") != std::string::npos) FTrace.TraceBitmap(text, FBitmapFiles);
     }
 
-    // 5. Page numbers, or the page header.
+    // Page settings and placeholders never raise the header: they are no content of the page.
     if (IsPageSettingOrNumberItem(text)) {
         text = SubstitutePageNumbers(text);
-    } else if (FHeaderPending) {
+    } else if (FJob.FHeaderPending) {
         RaiseHeader();
     }
 
-    // 6. Record.
+    // Recorded after substitution: a capture leaves placeholders in place (see
+    // SubstitutePageNumbers), so that the replay fills in the final page count.
     if (R.props.PreVisualizar && R.FOutputMode == omCapture) CaptureItem(text, alignment, x, y, R.FCurrentStyle);
 
-    // 7. "@NOVAPAGINA@" is recorded but not dispatched.
+    // "@NOVAPAGINA@" is recorded, for whoever reads the document, but draws nothing.
     if (text != "@NOVAPAGINA@") {
-        // 8. Band bookkeeping.
+        // A zebra width lasts one item. Leaving the body for the header keeps the body's current
+        // line, which the body takes up again after it.
         R.text.FZebraWidth = 0;
         GeometryState& g = R.geometry;
         if (g.FBand == 1 && g.FLastBand == 0) {
@@ -113,21 +118,20 @@ void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long dou
             g.FCurrentY = g.FSavedBodyY;
             g.FLastBand = 0;
         }
-        // 9. Execute or draw.
         DispatchTag(text, alignment, x, y);
     }
 
-    // 10. The rest of a split text, on the same position.
+    // The rest of a split text, at the same position.
     if (hasRest && R.FOutputMode == omCapture) WriteItem(TrimLeft(rest), alignment, x, y);
 }
 
 void TQDXPrintPlug::RaiseHeader()
 {
-    FHeaderPending = false;
+    FJob.FHeaderPending = false;
     if (OnHeader) {
         SaveDefaultStyles();
         FHeaderStyleSave = R.FCurrentStyle;
-        if (R.FOutputMode == omCapture && FCurrentPage > 1) EmitPageSettings();
+        if (R.FOutputMode == omCapture && FJob.FCurrentPage > 1) EmitPageSettings();
         R.geometry.FBand = 1;
         FTrace.TraceMarker("ICA");
         OnHeader(*this);
@@ -215,7 +219,7 @@ void TQDXPrintPlug::NewPage()
             throw;
         }
         RestoreDefaultStyles();
-        FHeaderPending = true;
+        FJob.FHeaderPending = true;
         R.geometry.FBand = 0;
         ClosePage();
     }
@@ -228,7 +232,7 @@ void TQDXPrintPlug::NewPage()
         }
     }
     if (R.FOutputMode == omReprint) return;
-    ++FCurrentPage;
+    ++FJob.FCurrentPage;
     R.geometry.FCurrentY = 0;
 }
 
@@ -240,12 +244,12 @@ void TQDXPrintPlug::CaptureItem(const std::string& text, int alignment, long dou
         FTrace.TraceStyle(style, R.props.Compactado);
         row = static_cast<int>(FStyleTable.size());
         FStyleTable.AddStyle(style);
-        FLastTracedStyle = row;
-    } else if (row != FLastTracedStyle) {
+        FJob.FLastTracedStyle = row;
+    } else if (row != FJob.FLastTracedStyle) {
         FTrace.TraceStyle(style, R.props.Compactado);
-        FLastTracedStyle = row;
+        FJob.FLastTracedStyle = row;
     }
-    ++FItemCount;
+    ++FJob.FItemCount;
     FItem.X = x;
     FItem.Y = y;
     FItem.Text = text.substr(0, std::min(text.size(), kMaxItemText));
@@ -259,8 +263,8 @@ void TQDXPrintPlug::CaptureItem(const std::string& text, int alignment, long dou
 void TQDXPrintPlug::ClosePage()
 {
     if (FItemStore.IsOpen()) FItemStore.Flush();
-    FPageIndex.push_back(FItemCount - 1);
-    ++FPageCount;
+    FPageIndex.push_back(FJob.FItemCount - 1);
+    ++FJob.FPageCount;
 }
 
 // ---- Setters that record tags --------------------------------------------------------------

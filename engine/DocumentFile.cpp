@@ -155,7 +155,7 @@ void TQDXPrintPlug::LoadDocument(const std::string& fileName)
     FStyleTable = std::move(doc.styleTable);
     FItemStore.Swap(fresh);
 
-    FCurrentPage = 1;
+    FJob.FCurrentPage = 1;
     if (FPreviewForm) {
         FPreviewForm->SetTotalEditText(std::to_string(FPageIndex.size()));
         FPreviewForm->SizePageArea();

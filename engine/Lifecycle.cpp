@@ -92,28 +92,30 @@ TQDXPrintPlug::~TQDXPrintPlug()
 
 void TQDXPrintPlug::BeginJob()
 {
-    FLastTracedStyle = -1;
+    // Forgotten even when the print dialog below is cancelled: the next traced item writes its
+    // style again.
+    FJob.FLastTracedStyle = -1;
     if (services_.system->ShiftHeld()) {
         BeginJobWithDialog();
         return;
     }
 
     grid_->ClearMatrixPage();
-    FJobStartWidth = R.props.LarguraPagina;
-    FJobStartLength = R.props.ComprimentoPagina;
+    const int startWidth = R.props.LarguraPagina;
+    const int startLength = R.props.ComprimentoPagina;
+    // Set before the preview closes: ending its job restores the page size from them, and so
+    // keeps the one this job begins with.
+    FJob.FJobStartWidth = startWidth;
+    FJob.FJobStartLength = startLength;
     if (FPreviewForm) ClosePreview();
-    FFitWidthPending = true;
 
-    FItemCount = 0;
-    FPageCount = 0;
+    FJob = JobState::Begun(startWidth, startLength);
     R.geometry.FBand = 0;
     R.geometry.FLastBand = 0;
     R.geometry.FCurrentY = 0;
     R.text.FItemFont.reset();
-    FCurrentPage = 1;
 
     SetZoomLevel(R, R.props.PreVisualizar ? R.props.FatorVisualizacao : 1);
-    FHeaderPending = true;
 
     if (R.props.AutoSelecionarImpressora) {
         int current = services_.spooler->CurrentPrinterIndex();
@@ -258,7 +260,7 @@ void TQDXPrintPlug::EndJob()
         }
     } else if (R.FOutputMode == omCapture) {
         ClosePage();
-        FCurrentPage = 1;
+        FJob.FCurrentPage = 1;
         R.FOutputMode = omScreen;
         BuildPreviewWindow();
         if (FPreviewForm) FPreviewForm->UpdateNavigationButtons();
@@ -271,8 +273,8 @@ void TQDXPrintPlug::EndJobData()
 {
     FPageIndex.clear();
     FStyleTable.clear();
-    R.props.LarguraPagina = FJobStartWidth;
-    R.props.ComprimentoPagina = FJobStartLength;
+    R.props.LarguraPagina = FJob.FJobStartWidth;
+    R.props.ComprimentoPagina = FJob.FJobStartLength;
     FItemStore.CloseAndDelete();
 }
 
@@ -338,33 +340,34 @@ std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, 
     const std::string name = fileName.empty() ? FTempDir + "QDXRTF.RTF" : fileName;
     if (fromPage == 0) fromPage = 1;
     if (toPage == 0) toPage = PageCount();
-    const int rememberedPage = FCurrentPage;
+    const int rememberedPage = FJob.FCurrentPage;
     try {
         RtfWriter rtf(R);
         rtf.Export(*this, name, fromPage, toPage);
     } catch (...) {
-        FCurrentPage = rememberedPage;
+        FJob.FCurrentPage = rememberedPage;
         throw;
     }
-    FCurrentPage = rememberedPage;
+    FJob.FCurrentPage = rememberedPage;
 
     // The preview shows its page again.
-    if (R.FOutputMode == omScreen && FCurrentPage >= 1 && FCurrentPage <= PageCount()) ShowPage(FCurrentPage);
+    if (R.FOutputMode == omScreen && FJob.FCurrentPage >= 1 && FJob.FCurrentPage <= PageCount())
+        ShowPage(FJob.FCurrentPage);
     return name;
 }
 
 std::string TQDXPrintPlug::SpoolMatrix(const std::string& fileName)
 {
     const std::string name = fileName.empty() ? FTempDir + "~QDXMATRX.~" : fileName;
-    const int rememberedPage = FCurrentPage;
+    const int rememberedPage = FJob.FCurrentPage;
     try {
         RawPrintout printout(R);
         printout.Spool(*this, name);
     } catch (...) {
-        FCurrentPage = rememberedPage;
+        FJob.FCurrentPage = rememberedPage;
         throw;
     }
-    FCurrentPage = rememberedPage;
+    FJob.FCurrentPage = rememberedPage;
     return name;
 }
 

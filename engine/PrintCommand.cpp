@@ -18,7 +18,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
         R.props.PreVisualizar = true;
         R.FOutputMode = omScreen;
         R.FOutputDC = nullptr;
-        FCurrentPage = 1;
+        FJob.FCurrentPage = 1;
         if (!FPreviewForm) {
             ReleasePrinter(R, false);
             return;
@@ -61,7 +61,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
         StartJob();
         R.FOutputDC = R.printer.FPrinterDC.get();
         for (int p = fromPage; p <= toPage; ++p) {
-            FCurrentPage = p;
+            FJob.FCurrentPage = p;
             ShowPage(p);
             if (p != toPage) NewPage();
             if (OnPagePrinted) OnPagePrinted(p - fromPage + 1, toPage - fromPage + 1);

@@ -25,7 +25,7 @@ void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
     R.shapes.FZebraOff = false;
     R.geometry.FCurrentY = 0;
     R.geometry.FLastBand = 0;
-    const int rememberedPage = FCurrentPage;
+    const int rememberedPage = FJob.FCurrentPage;
 
     if (FPreviewForm) FPreviewForm->SetPageEditText(std::to_string(n));
     frame.BeginPage(n);
@@ -61,7 +61,7 @@ void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
     }
 
     // Page-number items of the preview name the page shown, while the preview stays where it was.
-    if (R.FOutputMode == omScreen) FCurrentPage = rememberedPage;
+    if (R.FOutputMode == omScreen) FJob.FCurrentPage = rememberedPage;
 
     frame.EndPage(n);
 }
@@ -78,7 +78,7 @@ std::vector<TQDXPrintFont> TQDXPrintPlug::Styles() const
 
 void TQDXPrintPlug::ReplayPage(int page, ReportDevice& device)
 {
-    FCurrentPage = page;
+    FJob.FCurrentPage = page;
     ReplayPage(page, device, &device);
 }
 

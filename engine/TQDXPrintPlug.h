@@ -10,6 +10,7 @@
 
 #include "device/PainterDevice.h"
 #include "engine/ItemStore.h"
+#include "engine/JobState.h"
 #include "engine/PreviewWindow.h"
 #include "engine/ReportData.h"
 #include "engine/Trace.h"
@@ -176,10 +177,10 @@ public:
     static bool IsPageSettingOrNumberItem(const std::string& text);
 
     TOutputMode OutputMode() const { return R.FOutputMode; }
-    int CurrentPage() const { return FCurrentPage; }
-    void SetCurrentPage(int page) { FCurrentPage = page; }
-    int ItemCount() const { return FItemCount; }
-    int PageCountClosed() const { return FPageCount; }
+    int CurrentPage() const { return FJob.FCurrentPage; }
+    void SetCurrentPage(int page) { FJob.FCurrentPage = page; }
+    int ItemCount() const { return FJob.FItemCount; }
+    int PageCountClosed() const { return FJob.FPageCount; }
     int PageCount() const override { return static_cast<int>(FPageIndex.size()); }
     const TPageIndex& PageIndex() const { return FPageIndex; }
     const TStyleTable& StyleTable() const { return FStyleTable; }
@@ -189,8 +190,8 @@ public:
     const TQDXPrintFont& NormalStyle() const { return FNormalStyle; }
     const TQDXPrintFont& CompressedStyle() const { return FCompressedStyle; }
     TQDXPrintFont& CurrentStyle() { return R.FCurrentStyle; }
-    bool FitWidthPending() const { return FFitWidthPending; }
-    void SetFitWidthPending(bool value) { FFitWidthPending = value; }
+    bool FitWidthPending() const { return FJob.FFitWidthPending; }
+    void SetFitWidthPending(bool value) { FJob.FFitWidthPending = value; }
     bool Painting() const { return FPainting; }
     void SetPainting(bool value) { FPainting = value; }
     const std::vector<std::string>& BitmapFiles() const { return FBitmapFiles; }
@@ -233,10 +234,8 @@ private:
     std::unique_ptr<PreviewFactory> ownPreviews_;
     RenderState R;
 
-    // Page counters
-    int FCurrentPage = 1;
-    int FItemCount = 0;
-    int FPageCount = 0;
+    // The job in progress: what BeginJob starts afresh.
+    JobState FJob;
 
     // Recorded report
     TPageIndex FPageIndex;
@@ -253,21 +252,16 @@ private:
     TQDXPrintFont FSavedNormalStyle;
     TQDXPrintFont FSavedCompressedStyle;
     bool FSavedCompactado = false;
-    bool FHeaderPending = false;
     struct JobMargins {
         int Cabecalho = 0, Esquerda = 0, Inferior = 0, NaoImprimivel = 0, Rodape = 0, Superior = 0;
     } FJobMargins;
-    int FJobStartWidth = 2100;   // LarguraPagina when the job began
-    int FJobStartLength = 2970;  // ComprimentoPagina when the job began
 
     // Trace
     TraceFile FTrace;
-    int FLastTracedStyle = -1;
     std::vector<std::string> FBitmapFiles;
 
     // Preview
     std::unique_ptr<PreviewWindow> FPreviewForm;
-    bool FFitWidthPending = false;
     bool FPainting = false;
 
     // Devices: the character grid, the painter over FOutputDC, the one for a capture, and the
