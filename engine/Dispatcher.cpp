@@ -183,7 +183,7 @@ void TQDXPrintPlug::DispatchTag(const std::string& text, int alignment, long dou
 ReportDevice& TQDXPrintPlug::OutputDevice()
 {
     // On the screen the items draw on the page box of the paint in progress, if there is one.
-    SelectOutputDC(R);
+    if (R.FOutputMode == omScreen) R.FOutputDC = FPreviewForm ? FPreviewForm->PageCanvas() : nullptr;
     if (pageDevice_) return *pageDevice_;
     // A capture only records; the items are drawn when the pages are replayed.
     ReportDevice* device = &nullDevice_;

@@ -154,11 +154,6 @@ void ReleaseItemFont(RenderState& s)
     t.FItemFont.reset();
 }
 
-void SelectOutputDC(RenderState& s)
-{
-    if (s.FOutputMode == omScreen) s.FOutputDC = s.preview ? s.preview->PageCanvas() : nullptr;
-}
-
 void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text, int alignment, long double x,
                   long double y, long double bandTop, long double offset)
 {

@@ -19,7 +19,6 @@ void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text,
                   long double y, long double bandTop, long double offset);
 void CreateItemFont(RenderState& s, bool forPrinter);
 void ReleaseItemFont(RenderState& s);
-void SelectOutputDC(RenderState& s);
 TextMeasure MeasureText(RenderState& s, const std::string& text);
 bool UsesTrueFont(RenderState& s);
 bool IsCpiFont(const RenderState& s);

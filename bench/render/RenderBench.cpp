@@ -114,8 +114,7 @@ struct Bench {
         s.shapes.FZebraOff = false;
         Output().Clear();
         static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC).Clear();
-        SelectOutputDC(s);
-        PainterDevice device(s.FOutputDC);
+        PainterDevice device(s.FOutputMode == omScreen ? preview.PageCanvas() : s.FOutputDC);
         for (const Item& item : items) {
             s.FCurrentStyle = styles[item.style];
             s.text.FZebraWidth = 0;

@@ -73,10 +73,11 @@ protected:
 
     FakePrinter& printer() { return spooler.printers.front(); }
 
-    // Items are drawn through the painter over the output device context, as the component does.
+    // Items are drawn through the painter over the output device context, as the component does:
+    // on the screen that is the preview's page canvas, if it has one.
     ReportDevice& Device()
     {
-        SelectOutputDC(s);
+        if (s.FOutputMode == omScreen) s.FOutputDC = s.preview ? s.preview->PageCanvas() : nullptr;
         painter.emplace(s.FOutputDC);
         return *painter;
     }
