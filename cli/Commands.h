@@ -5,17 +5,26 @@
 #include <string>
 #include <vector>
 
+namespace qdx {
+class TQDXPrintPlug;
+}
+
 namespace qdx::cli {
 
 using Args = std::vector<std::string>;
 
-int CmdInfo(const Args& args);     // qdx info FILE
-int CmdDump(const Args& args);     // qdx dump FILE [--page N]
-int CmdList(const Args& args);     // qdx list ARCHIVE
-int CmdExtract(const Args& args);  // qdx extract ARCHIVE DESTDIR
-int CmdPack(const Args& args);     // qdx pack OUT.KLV FILE... [--stored] [--raw-registry] [--password P...]
-int CmdExport(const Args& args);   // qdx export FILE --format rtf|epson|ibm|pdf|png -o OUT ...
-int CmdPrint(const Args& args);    // qdx print FILE [--printer NAME] [--pages A-B] [--copies N]
+int CmdInfo(const Args& args);       // qdx info FILE
+int CmdDump(const Args& args);       // qdx dump FILE [--page N]
+int CmdList(const Args& args);       // qdx list ARCHIVE
+int CmdExtract(const Args& args);    // qdx extract ARCHIVE DESTDIR
+int CmdPack(const Args& args);       // qdx pack OUT.KLV FILE... [--stored] [--raw-registry] [--password P...]
+int CmdExport(const Args& args);     // qdx export FILE --format rtf|epson|ibm|pdf|png -o OUT ...
+int CmdPrint(const Args& args);      // qdx print FILE [--printer NAME] [--pages A-B] [--copies N]
+int CmdText(const Args& args);       // qdx text FILE [--page N]
+int CmdThumbnail(const Args& args);  // qdx thumbnail FILE OUT.png SIZE
+
+// Writes the pages' text, as qdx text prints it, to the file out.
+void ExportText(TQDXPrintPlug& plug, const std::string& out, int from, int to);
 
 // Prints "qdx: " and a failure message (UTF-8) on standard error and returns the failure status.
 int Fail(const std::string& message);

@@ -100,11 +100,13 @@ int CmdExport(const Args& args)
     Options o = ParseOptions(args, {"--format", "-o", "--pages", "--printer", "--dpi"}, {"--password-stdin"});
     if (o.positional.size() != 1 || !o.Value("--format") || !o.Value("-o"))
         return Fail(
-            "usage: qdx export FILE --format rtf|epson|ibm|pdf|png -o OUT [--pages A-B] [--printer NAME] [--dpi N]");
+            "usage: qdx export FILE --format rtf|epson|ibm|pdf|png|txt -o OUT [--pages A-B] [--printer NAME] [--dpi "
+            "N]");
     const std::string format = *o.Value("--format");
     const std::string out = *o.Value("-o");
-    if (format != "rtf" && format != "epson" && format != "ibm" && format != "pdf" && format != "png")
-        return Fail("unknown format '" + format + "': rtf, epson, ibm, pdf or png");
+    if (format != "rtf" && format != "epson" && format != "ibm" && format != "pdf" && format != "png" &&
+        format != "txt")
+        return Fail("unknown format '" + format + "': rtf, epson, ibm, pdf, png or txt");
 
     ReportSession session;
     if (auto printer = o.Value("--printer")) {
@@ -126,6 +128,8 @@ int CmdExport(const Args& args)
         if (!spooler.PdfPrinterEnabled()) return Fail("The PDF printer is switched off (QDXREL_NO_PDF_PRINTER)");
         spooler.SetPdfOutputFile(std::filesystem::absolute(out).string());
         PrintWithProgress(plug, kPdfPrinterName, from, to, 1);
+    } else if (format == "txt") {
+        ExportText(plug, out, from, to);
     } else {
         ExportPng(plug, out, from, to, o.IntValue("--dpi").value_or(150));
     }

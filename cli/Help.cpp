@@ -35,12 +35,14 @@ const std::vector<Command>& CommandTable()
          "INDEX<TAB>NAME<TAB>DATASIZE<TAB>stored|deflated<TAB>FILECRC. Asks for no password.\n"},
         {"extract", CmdExtract, "ARCHIVE DESTDIR", "every entry of an archive into DESTDIR",
          "Writes every entry of a report archive into DESTDIR, checking each entry's CRC.\n", true},
-        {"export", CmdExport, "FILE --format rtf|epson|ibm|pdf|png -o OUT [--pages A-B] [--printer NAME] [--dpi N]",
-         "the report as RTF, dot-matrix printout, PDF or PNG pages",
+        {"export", CmdExport, "FILE --format rtf|epson|ibm|pdf|png|txt -o OUT [--pages A-B] [--printer NAME] [--dpi N]",
+         "the report as RTF, dot-matrix printout, PDF, PNG pages or text",
          "Writes what the viewer writes: rtf, the RTF of the pages; epson and ibm, the raw dot-matrix\n"
          "printout of page 1; pdf, the pages printed on the built-in PDF printer; png, one file per\n"
-         "page, OUT with the page number added to its name (Vendas.png gives Vendas-1.png, ...).\n"
-         "  --format F           rtf, epson, ibm, pdf or png\n"
+         "page, OUT with the page number added to its name (Vendas.png gives Vendas-1.png, ...);\n"
+         "txt, the pages' text as UTF-8 in reading order, columns kept with blanks, a form feed\n"
+         "between two pages.\n"
+         "  --format F           rtf, epson, ibm, pdf, png or txt\n"
          "  -o OUT               the file to write\n"
          "  --pages A-B          pages A to B (or one page A) instead of all\n"
          "  --printer NAME       lay the pages out on printer NAME\n"
@@ -53,6 +55,16 @@ const std::vector<Command>& CommandTable()
          "  --pages A-B          pages A to B (or one page A) instead of all\n"
          "  --copies N           N copies (default 1)\n",
          true},
+        {"text", CmdText, "FILE [--page N]", "the report's text in reading order",
+         "Prints the pages' text as UTF-8 in reading order, as export --format txt writes it: the\n"
+         "items on one baseline form a line, columns are kept with blanks, a form feed stands\n"
+         "between two pages.\n"
+         "  --page N             page N only\n",
+         true},
+        {"thumbnail", CmdThumbnail, "FILE OUT.png SIZE", "page 1 as a picture for file managers",
+         "Writes page 1 as a PNG picture whose longer side is SIZE pixels: the freedesktop\n"
+         "thumbnailer's command. A report protected by a password gets no thumbnail; no password\n"
+         "is ever asked for.\n"},
         {"pack", CmdPack, "OUT.KLV FILE... [--stored] [--raw-registry] [--password P...]",
          "write a report archive of the files",
          "Writes a report archive that the viewer opens, holding each FILE under its name.\n"

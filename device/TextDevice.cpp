@@ -1,0 +1,141 @@
+#include "device/TextDevice.h"
+
+#include "platform/Cp1252.h"
+#include "render/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace qdx {
+
+namespace {
+
+// Restores the measuring context's font after an item.
+struct FontGuard {
+    DeviceContext& dc;
+    LogFont previous;
+    ~FontGuard() { dc.SelectFont(previous); }
+};
+
+// Two items are on one line when their baselines are this close: a pixel for rounding, or a
+// fifth of the smaller cell, so that a bold column beside a plain one stays on its line.
+int BaselineTolerance(const PlacedText& a, const PlacedText& b)
+{
+    const int cell = std::min(a.bottom - a.top, b.bottom - b.top);
+    return std::max(1, cell / 5);
+}
+
+// The width one column of text stands for: the median of the items' character widths, so that
+// a few very narrow or very wide items do not stretch or squeeze the whole page.
+double CellWidth(const std::vector<PlacedText>& items)
+{
+    std::vector<double> widths;
+    for (const PlacedText& item : items)
+        if (!item.text.empty() && item.right > item.left)
+            widths.push_back(static_cast<double>(item.right - item.left) / static_cast<double>(item.text.size()));
+    if (widths.empty()) return 1;
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    return std::max(1.0, widths[widths.size() / 2]);
+}
+
+void TrimTrailingBlanks(std::string& line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+}
+
+}  // namespace
+
+TextDevice::TextDevice(DeviceContext& measure) : measure_(measure) {}
+
+void TextDevice::BeginPage(int)
+{
+    pages_.emplace_back();
+    inPage_ = true;
+}
+
+void TextDevice::EndPage(int) { inPage_ = false; }
+
+void TextDevice::Text(const DeviceText& t)
+{
+    if (!inPage_) BeginPage(static_cast<int>(pages_.size()) + 1);
+    FontGuard guard{measure_, measure_.SelectFont(t.font)};
+    const TextMetrics metrics = measure_.GetTextMetrics();
+    long long width = 0;
+    if (t.advances)
+        width = std::accumulate(t.advances->begin(), t.advances->end(), 0LL);
+    else
+        width = measure_.GetTextExtent(t.text).cx;
+
+    PlacedText item;
+    item.text = t.text;
+    const int x = DeviceCoord(t.x);
+    const int w = static_cast<int>(std::clamp<long long>(width, 0, 1 << 30));
+    if ((t.alignment & TA_CENTER) == TA_CENTER)
+        item.left = x - w / 2;
+    else if (t.alignment & TA_RIGHT)
+        item.left = x - w;
+    else
+        item.left = x;
+    item.right = item.left + w;
+    item.top = DeviceCoord(t.y);
+    item.bottom = item.top + metrics.Height;
+    item.baseline = item.top + metrics.Ascent;
+    pages_.back().push_back(std::move(item));
+}
+
+std::string PageText(const std::vector<PlacedText>& items)
+{
+    if (items.empty()) return {};
+    std::vector<const PlacedText*> order;
+    order.reserve(items.size());
+    for (const PlacedText& item : items) order.push_back(&item);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const PlacedText* a, const PlacedText* b) { return a->baseline < b->baseline; });
+
+    // Lines: runs of items whose baselines lie within the tolerance of the run's first one.
+    std::vector<std::vector<const PlacedText*>> lines;
+    for (const PlacedText* item : order) {
+        if (lines.empty() ||
+            item->baseline - lines.back().front()->baseline > BaselineTolerance(*lines.back().front(), *item))
+            lines.emplace_back();
+        lines.back().push_back(item);
+    }
+
+    const double cell = CellWidth(items);
+    int pageLeft = items.front().left;
+    for (const PlacedText& item : items) pageLeft = std::min(pageLeft, item.left);
+
+    std::string text;
+    for (auto& line : lines) {
+        std::stable_sort(line.begin(), line.end(),
+                         [](const PlacedText* a, const PlacedText* b) { return a->left < b->left; });
+        std::string row;
+        std::size_t columns = 0;  // characters in row, counted as columns
+        for (const PlacedText* item : line) {
+            const std::string utf8 = Cp1252ToUtf8(item->text);
+            const auto column = static_cast<std::size_t>(std::lround((item->left - pageLeft) / cell));
+            // Never glued to the item before it: at least one blank between two items.
+            const std::size_t at = std::max(column, columns == 0 ? 0 : columns + 1);
+            row.append(at - columns, ' ');
+            row += utf8;
+            columns = at + item->text.size();
+        }
+        TrimTrailingBlanks(row);
+        text += row;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string DocumentText(const std::vector<std::vector<PlacedText>>& pages)
+{
+    std::string text;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i) text += '\f';
+        text += PageText(pages[i]);
+    }
+    return text;
+}
+
+}  // namespace qdx

@@ -1,0 +1,47 @@
+// The text device: collects each text item of the replayed pages with its position and the box
+// its style gives it, and lays every page out as plain text in reading order.
+#pragma once
+
+#include "render/ReportDevice.h"
+
+#include <string>
+#include <vector>
+
+namespace qdx {
+
+// One text item as placed on the page, in output pixels.
+struct PlacedText {
+    std::string text;  // code page 1252, as the report holds it
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int baseline = 0;
+};
+
+class TextDevice final : public ReportDevice {
+public:
+    // measure sizes each text in its item's font; it is never drawn on.
+    explicit TextDevice(DeviceContext& measure);
+
+    void BeginPage(int page) override;
+    void EndPage(int page) override;
+    void Text(const DeviceText& text) override;
+    void ZebraBand(const DeviceText& text, int bandWidth) override { Text(text); }
+
+    // The texts of each page replayed so far, in the order they came.
+    const std::vector<std::vector<PlacedText>>& Pages() const { return pages_; }
+
+private:
+    DeviceContext& measure_;
+    std::vector<std::vector<PlacedText>> pages_;
+    bool inPage_ = false;
+};
+
+// A page's texts as lines of UTF-8: the items that share a baseline form a line, read left to
+// right; each item starts at the column its left edge falls on (the page's narrowest character
+// cell wide), so that columns stay under one another. Every line ends in "\n"; no line ends in
+// blanks.
+std::string PageText(const std::vector<PlacedText>& items);
+
+// Every page's text, a form feed between two pages.
+std::string DocumentText(const std::vector<std::vector<PlacedText>>& pages);
+
+}  // namespace qdx
