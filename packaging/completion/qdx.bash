@@ -75,7 +75,7 @@ _qdx()
         return
     fi
     compopt -o filenames 2>/dev/null
-    if [[ $command == extract || $command == pack ]]; then
+    if [[ $command == extract || $command == pack || $command == thumbnail ]]; then
         COMPREPLY=($(compgen -f -- "$cur"))
     else
         # Report archives and documents (either case), and folders to walk into.

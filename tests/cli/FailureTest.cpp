@@ -152,7 +152,7 @@ TEST_F(FailureTest, CommandLineMistakes)
          "unknown option --verbose\nTry 'qdx info --help' for more information."},
         {"unknown format",
          {"export", sample, "--format", "docx", "-o", (Dir() / "x").string()},
-         "unknown format 'docx': rtf, epson, ibm, pdf or png"},
+         "unknown format 'docx': rtf, epson, ibm, pdf, png or txt"},
         {"option without value",
          {"dump", sample, "--page"},
          "option --page needs a value\nTry 'qdx dump --help' for more information."},
