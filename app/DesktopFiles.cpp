@@ -123,6 +123,11 @@ std::string MimePackagePath(const std::string& dataDir)
     return WithSlash(dataDir) + "mime/packages/" + std::string(kProgramName) + ".xml";
 }
 
+std::string ThumbnailerPath(const std::string& dataDir)
+{
+    return WithSlash(dataDir) + "thumbnailers/" + std::string(kProgramName) + ".thumbnailer";
+}
+
 std::string IconPath(const std::string& dataDir, int size, std::string_view context, std::string_view name)
 {
     const std::string s = std::to_string(size);
@@ -158,6 +163,8 @@ std::string DesktopExecArgument(std::string_view path)
 std::string DesktopEntryTemplate() { return ResourceText(":/qdxrel/packaging/qdxrel.desktop.in"); }
 
 std::string MimePackageTemplate() { return ResourceText(":/qdxrel/packaging/qdxrel.xml"); }
+
+std::string ThumbnailerTemplate() { return ResourceText(":/qdxrel/packaging/qdxrel.thumbnailer"); }
 
 std::string DesktopEntryText(std::string_view exe)
 {
@@ -304,6 +311,12 @@ bool WriteDesktopEntry(const std::string& dataDir, std::string_view exe)
     return !text.empty() && ReplaceFile(DesktopFilePath(dataDir), text);
 }
 
+bool WriteThumbnailer(const std::string& dataDir)
+{
+    const std::string text = ThumbnailerTemplate();
+    return !text.empty() && ReplaceFile(ThumbnailerPath(dataDir), text);
+}
+
 bool WriteMimePackage(const std::string& dataDir)
 {
     const std::string text = MimePackageTemplate();
@@ -351,6 +364,7 @@ bool WriteDesktopFiles(const std::string& dataDir, std::string_view exe, const I
     ok = WriteProgramIcons(dataDir, icons) && ok;
     ok = WriteTypeIcons(dataDir, kArchiveMimeType, icons) && ok;
     ok = WriteTypeIcons(dataDir, kDocumentMimeType, icons) && ok;
+    ok = WriteThumbnailer(dataDir) && ok;
     return ok;
 }
 

@@ -17,6 +17,8 @@ inline constexpr std::string_view kDocumentMimeType = "application/x-qdxrel-qdx"
 inline constexpr std::string_view kDesktopFileName = "qdxrel.desktop";
 inline constexpr std::string_view kProgramName = "qdxrel";
 inline constexpr std::string_view kProgramIconName = "qdxrel";
+// The command-line tool, installed beside the viewer: the thumbnailer entry runs it.
+inline constexpr std::string_view kToolName = "qdx";
 
 // Icon sizes written into the hicolor theme.
 const std::vector<int>& IconSizes();
@@ -40,6 +42,7 @@ struct InstallPaths {
 // Files below a data directory (dataHome, or share/ of a system-wide installation).
 std::string DesktopFilePath(const std::string& dataDir);  // applications/qdxrel.desktop
 std::string MimePackagePath(const std::string& dataDir);  // mime/packages/qdxrel.xml
+std::string ThumbnailerPath(const std::string& dataDir);  // thumbnailers/qdxrel.thumbnailer
 // icons/hicolor/<size>x<size>/<context>/<name>.png
 std::string IconPath(const std::string& dataDir, int size, std::string_view context, std::string_view name);
 
@@ -51,6 +54,8 @@ std::string DesktopExecArgument(std::string_view path);
 // the quoted program, and the MIME package.
 std::string DesktopEntryTemplate();
 std::string MimePackageTemplate();
+// The freedesktop thumbnailer entry of both report types, which runs "qdx thumbnail".
+std::string ThumbnailerTemplate();
 
 // The desktop entry for the program at exe.
 std::string DesktopEntryText(std::string_view exe);
@@ -83,6 +88,7 @@ bool ReplaceFile(const std::string& fileName, std::string_view content);
 // still tried).
 bool WriteDesktopEntry(const std::string& dataDir, std::string_view exe);
 bool WriteMimePackage(const std::string& dataDir);
+bool WriteThumbnailer(const std::string& dataDir);
 // Removes the icon files of that name in the context at every size and in every format.
 void RemoveIcons(const std::string& dataDir, std::string_view context, std::string_view name);
 // The picture at every size of IconSizes() under the context ("apps", "mimetypes"), after
@@ -93,7 +99,8 @@ bool WriteIcons(const std::string& dataDir, std::string_view context, std::strin
 bool WriteProgramIcons(const std::string& dataDir, const IconSource& icons);
 bool WriteTypeIcons(const std::string& dataDir, std::string_view mimeType, const IconSource& icons);
 
-// The whole set that does not depend on the user: desktop entry for exe, MIME package and icons.
+// The whole set that does not depend on the user: desktop entry for exe, MIME package, icons and
+// the thumbnailer entry.
 bool WriteDesktopFiles(const std::string& dataDir, std::string_view exe, const IconSource& icons);
 
 }  // namespace qdx

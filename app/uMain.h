@@ -125,6 +125,10 @@ private:
     // False, after telling the user why, when the program could not be copied to exe.
     bool CopyProgram(const std::string& exe);
     bool TypeRegistered(std::string_view mimeType) const;
+    // qdx beside the installed viewer and the thumbnailer entry; neither without a qdx to copy.
+    void InstallThumbnailer();
+    // The qdx to copy: the one beside the running viewer, else the one on the PATH; "" for none.
+    std::string ToolToInstall() const;
     void UpdateMimeDatabase();
     void AssociateType(std::string_view mimeType);
 

@@ -1,6 +1,6 @@
 // Self-install for the user on a freedesktop desktop: the program's copy in ~/.local/bin, the
-// desktop entry, the MIME package of both report types, their icons and the default
-// application.
+// desktop entry, the MIME package of both report types, their icons, the default application,
+// and qdx beside the viewer with the thumbnailer entry that runs it.
 #include "app/uMain.h"
 
 #include "platform/TempDir.h"
@@ -62,6 +62,7 @@ void TfrmMain::InstallViewer()
     // A failed copy ends the install before anything names the program.
     if ((!TypeRegistered(kArchiveMimeType) || !runsFromBinDir) && !CopyProgram(exe)) return;
     RegisterFileTypes(exe);
+    InstallThumbnailer();
     if ((!TypeRegistered(kDocumentMimeType) || !runsFromBinDir) && !CopyProgram(exe)) return;
     RegisterDocumentType(exe);
 }
@@ -115,6 +116,32 @@ bool TfrmMain::CopyProgram(const std::string& exe)
     if (!fs::exists(exe, ec) && !S.install.dataHome.empty()) fs::remove(DesktopFilePath(S.install.dataHome), ec);
     S.dialogs->MessageBox(kCopyFailedMessage + exe + ": " + failure, "Erro", MessageIcon::Error);
     return false;
+}
+
+void TfrmMain::InstallThumbnailer()
+{
+    const std::string& data = S.install.dataHome;
+    if (data.empty() || S.install.binDir.empty()) return;
+    const std::string tool = S.install.binDir + std::string(kToolName);
+    const std::string source = ToolToInstall();
+    std::error_code ec;
+    if (source.empty() || !CopyFailure(source, tool).empty()) {
+        // File managers must not be pointed at a thumbnailer that is not there.
+        if (!fs::exists(tool, ec)) fs::remove(ThumbnailerPath(data), ec);
+        return;
+    }
+    WriteThumbnailer(data);
+}
+
+std::string TfrmMain::ToolToInstall() const
+{
+    // An installation holds qdx beside the viewer; a build tree may have it on the PATH only.
+    std::error_code ec;
+    if (const std::string program = S.system->ProgramFile(); !program.empty()) {
+        const fs::path beside = fs::path(program).parent_path() / std::string(kToolName);
+        if (fs::is_regular_file(beside, ec)) return beside.string();
+    }
+    return S.commands ? S.commands->Find(std::string(kToolName)) : std::string();
 }
 
 void TfrmMain::UpdateMimeDatabase()

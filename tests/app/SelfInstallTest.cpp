@@ -216,6 +216,39 @@ TEST_F(SelfInstall, TheRunningProgramIsNeverCopiedOntoItself)
     EXPECT_TRUE(fs::exists(DesktopFilePath(h.install.dataHome)));
 }
 
+TEST_F(SelfInstall, QdxGoesBesideTheViewerWithTheThumbnailerEntry)
+{
+    WriteBytes((fs::path(h.system.programFile).parent_path() / "qdx").string(),
+               "\x7F"
+               "ELF qdx build");
+    Install();
+
+    const std::string tool = h.install.binDir + "qdx";
+    EXPECT_EQ(ReadBytes(tool),
+              "\x7F"
+              "ELF qdx build");
+    struct stat st {};
+    ASSERT_EQ(::stat(tool.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    const std::string entry = ReadBytes(ThumbnailerPath(h.install.dataHome));
+    EXPECT_EQ(entry.rfind("[Thumbnailer Entry]\n", 0), 0u) << entry;
+    EXPECT_NE(entry.find("\nTryExec=qdx\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nExec=qdx thumbnail %i %o %s\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nMimeType=application/x-qdxrel-klv;application/x-qdxrel-qdx;\n"), std::string::npos);
+    EXPECT_EQ(InstallMessages(), 1);
+}
+
+TEST_F(SelfInstall, WithoutAQdxToCopyNoThumbnailerEntryIsLeft)
+{
+    // An entry an earlier installation left, whose qdx is gone.
+    ASSERT_TRUE(ReplaceFile(ThumbnailerPath(h.install.dataHome), "[Thumbnailer Entry]\nExec=qdx thumbnail %i %o %s\n"));
+    Install();
+    EXPECT_FALSE(fs::exists(ThumbnailerPath(h.install.dataHome)));
+    EXPECT_FALSE(fs::exists(h.install.binDir + "qdx"));
+    EXPECT_TRUE(fs::exists(DesktopFilePath(h.install.dataHome)));
+    EXPECT_EQ(InstallMessages(), 1);
+}
+
 TEST_F(SelfInstall, MessageAppearsOnceWhenThereIsNoHome)
 {
     h.install = InstallPaths{};

@@ -107,6 +107,14 @@ class InstalledTree(unittest.TestCase):
         globs = (mime / "globs2").read_text()
         self.assertIn(":application/x-qdxrel-klv:*.klv", globs)
 
+    def test_thumbnailer_runs_the_installed_qdx_for_both_types(self):
+        entry = (PREFIX / "share/thumbnailers/qdxrel.thumbnailer").read_text()
+        self.assertTrue(entry.startswith("[Thumbnailer Entry]\n"), entry)
+        self.assertIn("\nTryExec=qdx\n", entry)
+        self.assertIn("\nExec=qdx thumbnail %i %o %s\n", entry)
+        self.assertIn("\nMimeType=application/x-qdxrel-klv;application/x-qdxrel-qdx;\n", entry)
+        self.assertTrue((PREFIX / "bin/qdx").is_file())
+
     def test_icons_in_the_hicolor_theme(self):
         icons = PREFIX / "share/icons/hicolor"
         for name in ("qdxrel", "application-x-qdxrel-klv", "application-x-qdxrel-qdx"):
