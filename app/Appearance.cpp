@@ -1,7 +1,9 @@
 #include "app/Appearance.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace qdx {
 
@@ -32,6 +34,13 @@ QPalette DarkPalette()
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, muted);
     return p;
+}
+
+bool InstallQtTranslations(QTranslator& translator)
+{
+    if (!translator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
 }
 
 void ApplyDesktopColours()

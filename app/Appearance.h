@@ -5,6 +5,8 @@
 
 #include <QPalette>
 
+class QTranslator;
+
 namespace qdx {
 
 // Whether GTK_THEME names a dark variant (":dark" after the theme name).
@@ -13,5 +15,8 @@ QPalette DarkPalette();
 // Applies the dark palette (with the Fusion style, which follows the palette throughout) when
 // the desktop asks for it.
 void ApplyDesktopColours();
+// Installs Qt's own Portuguese catalogue (qtbase_pt_BR) into the application, so that Qt's
+// dialogs and buttons speak the program's language; false when the catalogue is missing.
+bool InstallQtTranslations(QTranslator& translator);
 
 }  // namespace qdx

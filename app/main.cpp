@@ -16,7 +16,6 @@
 #include "preview/QtPreviewFactory.h"
 #include "resources/QdxResources.h"
 
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
 
@@ -35,8 +34,7 @@ int main(int argc, char** argv)
     qdx::ApplyDesktopColours();
     // Qt's own dialogs and buttons in the program's language.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    qdx::InstallQtTranslations(qtTranslator);
 
     qdx::QtPrintSpooler spooler;
     qdx::QtDialogs dialogs(&spooler);
