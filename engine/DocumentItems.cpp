@@ -38,10 +38,8 @@ void DocumentItems::Seek(std::int64_t n)
     // Items before n in its block are passed over, checked but not decoded.
     try {
         LineCursor in(at_, buffer_.data() + buffer_.size());
-        while (next_ < n) {
-            ParseItem(in, escaped_, nullptr, scratch_);
-            ++next_;
-        }
+        if (CheckItems(in, escaped_, n - next_, scratch_) != n - next_) Changed();
+        next_ = n;
         at_ = in.Position();
     } catch (const EConvertError&) {
         Changed();

@@ -66,13 +66,10 @@ DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc,
 
     std::string scratch;
     while (in.Position() != in.End()) {
-        if (doc.itemCount % kItemsPerMark == 0) {
-            const auto offset = static_cast<std::uint64_t>(in.Position() - bytes.data());
-            doc.marks.push_back(offset);
-            if (passed && doc.marks.size() % 64 == 0) passed(offset);
-        }
-        ParseItem(in, doc.escaped, nullptr, scratch);
-        ++doc.itemCount;
+        const auto offset = static_cast<std::uint64_t>(in.Position() - bytes.data());
+        doc.marks.push_back(offset);
+        if (passed && doc.marks.size() % 64 == 0) passed(offset);
+        doc.itemCount += CheckItems(in, doc.escaped, kItemsPerMark, scratch);
     }
     doc.marks.push_back(bytes.size());
     return DocumentHeaderCheck::Valid;

@@ -367,4 +367,16 @@ void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& sc
     FinishItem(fields, firstLine, escaped, out);
 }
 
+std::int64_t CheckItems(LineCursor& in, bool escaped, std::int64_t most, std::string& scratch)
+{
+    std::int64_t n = 0;
+    for (; n < most && in.Position() != in.End(); ++n) {
+#if defined(__SSE2__)
+        if (QuickCheck().Run(in)) continue;
+#endif
+        ParseItem(in, escaped, nullptr, scratch);
+    }
+    return n;
+}
+
 }  // namespace qdx

@@ -43,4 +43,8 @@ private:
 // holds the joined lines of an item over many lines.
 void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& scratch);
 
+// Checks up to most items from the cursor on, as ParseItem without out does; returns how many
+// there were before the end.
+std::int64_t CheckItems(LineCursor& in, bool escaped, std::int64_t most, std::string& scratch);
+
 }  // namespace qdx
