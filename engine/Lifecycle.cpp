@@ -42,7 +42,7 @@ TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services)
     R.services.system = services_.system;
     R.services.screenWidth = services_.screenWidth;
     R.services.screenHeight = services_.screenHeight;
-    R.job = this;
+    R.jobReleased = [this] { EndJobData(); };
 
     // Dot-matrix settings, temporary directory, zoom levels (the geometry room's defaults).
     FTempDir = PrivateTempDir();

@@ -45,7 +45,7 @@ struct PrintPlugServices {
     int screenHeight = 1080;
 };
 
-class TQDXPrintPlug : private JobLink, private PageSource {
+class TQDXPrintPlug : private PageSource {
 public:
     explicit TQDXPrintPlug(PrintPlugServices services);
     ~TQDXPrintPlug() override;
@@ -201,8 +201,9 @@ public:
     CharacterGrid& Matrix() { return *grid_; }
 
 private:
-    // JobLink
-    void EndJobData() override;
+    // Page index and style table emptied, page size restored, item store closed and deleted: the
+    // printer was released without keeping the job.
+    void EndJobData();
     // PageSource, for the exports
     bool HasItems() const override;
     std::vector<TQDXPrintFont> Styles() const override;

@@ -236,7 +236,7 @@ void ReleasePrinter(RenderState& s, bool keepJob)
     }
     s.printer.FDevMode.reset();
 
-    if (!keepJob && s.job) s.job->EndJobData();
+    if (!keepJob && s.jobReleased) s.jobReleased();
 
     if (s.printer.FPrinterDC) {
         if (s.FOutputDC == s.printer.FPrinterDC.get()) s.FOutputDC = nullptr;

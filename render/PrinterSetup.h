@@ -15,7 +15,7 @@ std::string PrinterNameFromList(const std::string& entry);
 // released again, the job's data kept. Every other failure releases the printer with the job's
 // data and raises Exception with the system's message.
 bool InitPrinter(RenderState& s);
-// Releases the printer; without keepJob also the job's data (through JobLink).
+// Releases the printer; without keepJob also the job's data (through jobReleased).
 void ReleasePrinter(RenderState& s, bool keepJob);
 // Starts the spooler document and its first page; nothing with ModoMatricial, whose
 // character-grid printout the caller starts.

@@ -4,8 +4,8 @@
 // Geometry.h, PrinterSetup.h, Text.h and Shapes.h that take this state.
 //
 // Rendering draws onto a ReportDevice (render/ReportDevice.h) and knows no output. What printer
-// set-up needs from the layers above (the preview window, the job data of the engine) comes
-// through the link interfaces below, which those layers implement.
+// set-up needs from the preview window comes through PreviewLink, which the preview implements;
+// the end of a job is announced through jobReleased.
 #pragma once
 
 #include "platform/DeviceContext.h"
@@ -16,6 +16,7 @@
 #include "render/PrintTypes.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,14 +36,6 @@ public:
     virtual void* PreviewWindowHandle() = 0;
     // Closes the preview window (the driver's dialog was cancelled).
     virtual void ClosePreviewWindow() = 0;
-};
-
-// The engine's job data, emptied when the printer is released without keeping the job.
-class JobLink {
-public:
-    virtual ~JobLink() = default;
-    // Page index and style table emptied, page size restored, item store closed and deleted.
-    virtual void EndJobData() = 0;
 };
 
 // Services from the platform.
@@ -109,7 +102,9 @@ struct RenderState {
 
     RenderServices services;
     PreviewLink* preview = nullptr;
-    JobLink* job = nullptr;
+    // Called when the printer is released without keeping the job: whoever holds the job's data
+    // lets it go.
+    std::function<void()> jobReleased;
 };
 
 }  // namespace qdx

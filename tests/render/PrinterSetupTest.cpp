@@ -262,7 +262,7 @@ TEST_F(PrinterSetup, FailuresRaiseTheSystemsMessagesAndReleaseThePrinter)
         RenderState state;
         FakeJob freshJob;
         state.services.spooler = &fresh;
-        state.job = &freshJob;
+        state.jobReleased = freshJob.Hook();
         state.props.Impressora = "Fake Printer";
         c.arrange(state, fresh.printers.front());
         try {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,10 +44,13 @@ public:
     void ClosePreviewWindow() override { ++closed; }
 };
 
-class FakeJob : public JobLink {
-public:
+// Counts the ends of the job's data.
+struct FakeJob {
     int ended = 0;
-    void EndJobData() override { ++ended; }
+    std::function<void()> Hook()
+    {
+        return [this] { ++ended; };
+    }
 };
 
 class RenderTest : public ::testing::Test {
@@ -63,7 +67,7 @@ protected:
         s.services.spooler = &spooler;
         s.services.bitmaps = &bitmaps;
         s.preview = &preview;
-        s.job = &job;
+        s.jobReleased = job.Hook();
         s.props.Impressora = "Fake Printer";
         s.FCurrentStyle.Name = "Arial";
         s.FCurrentStyle.Height = 3;
