@@ -1,0 +1,54 @@
+// The one way outputs reach the file system: a file is never seen half written, and nothing that
+// is not a regular file is ever replaced.
+//
+// Contract, for the writer and for anything that cleans up after it:
+// - A regular target (or none yet) is written under a partial name beside it and renamed over it
+//   by Commit, so a failed or abandoned write leaves the previous file as it was. The partial
+//   name is PartialFilePrefix(target) followed by six random characters: "." + the target's
+//   name (cut to leave room) + ".part-". Its writer holds an exclusive flock on it while it lives.
+// - Opening a target first removes the partial files of that target that belong to this user
+//   and that no live writer holds locked: the leftovers of a run that was killed. A killed run
+//   therefore leaves at most its partial file, and the next write of the same target takes it.
+// - A symbolic link is followed to the file it names, which is replaced; the link stays a link.
+// - A target that exists and is a FIFO or a character device is written into directly: it
+//   receives the bytes, nothing is renamed and no partial file is made. Any other kind of file
+//   (a directory, a socket, a block device) is refused.
+// - A new file gets 0666 less the umask; a replaced file keeps its mode (and, where the system
+//   allows, its owner and group).
+// - Every failure is an EInOutError naming the target and carrying the system's message.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qdx {
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string target);
+    ~AtomicFile();  // an uncommitted partial file is removed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Appends bytes; raises EInOutError on failure.
+    void Write(const void* data, std::size_t size);
+    void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+    // Flushes and closes, then renames the partial file over the target; raises EInOutError on
+    // failure, after which the previous file is still in place.
+    void Commit();
+    // The name as given.
+    const std::string& Target() const { return target_; }
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    std::string target_;
+    std::string final_;    // the file replaced: the target, or what its links lead to
+    std::string partial_;  // empty when writing straight into a FIFO or device
+    int fd_ = -1;
+};
+
+// "<dir>/.<name>.part-" for a target "<dir>/<name>"; the name is cut so that the whole partial
+// name stays within the system's limit for one name.
+std::string PartialFilePrefix(const std::string& target);
+
+}  // namespace qdx
