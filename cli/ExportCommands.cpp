@@ -4,13 +4,14 @@
 #include "cli/Progress.h"
 #include "cli/ReportSession.h"
 #include "engine/HeadlessPreview.h"
+#include "platform/AtomicFile.h"
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/qt/PngEncoder.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtPrintSpooler.h"
 #include "render/Geometry.h"
 
-#include <QFile>
 #include <QImage>
 
 #include <cstdio>
@@ -51,8 +52,14 @@ void ExportPng(TQDXPrintPlug& plug, const std::string& out, int from, int to, in
     r.geometry.FZoom = percent;
     preview->SizePageArea();
     PageProgress progress(to - from + 1);
+    // Exactly the paper at dpi; the preview's shadow, drawn right of and below the page box,
+    // falls outside the picture.
+    const int width = static_cast<int>(RoundHalfEven(PageWidth(r) / 254.0L * dpi));
+    const int height = static_cast<int>(RoundHalfEven(PageHeight(r) / 254.0L * dpi));
+    preview->pageBoxWidth = width + 5;
+    preview->pageBoxHeight = height + 5;
     for (int page = from; page <= to; ++page) {
-        QImage image(preview->PageBoxWidth(), preview->PageBoxHeight(), QImage::Format_RGB32);
+        QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QtDeviceContext canvas(image, dpi, dpi);
@@ -68,11 +75,9 @@ void ExportPng(TQDXPrintPlug& plug, const std::string& out, int from, int to, in
         }
         const std::string file = PageFileName(out, page);
         const std::string png = EncodePng(image);
-        QFile target(QString::fromStdString(file));
-        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            target.write(png.data(), static_cast<qint64>(png.size())) != static_cast<qint64>(png.size()) ||
-            !target.flush())
-            throw EInOutError("Cannot write file " + file);
+        AtomicFile output(file);
+        output.Write(png.data(), png.size());
+        output.Commit();
         std::printf("%s\n", file.c_str());
         progress.PageDone(page - from + 1);
     }

@@ -151,6 +151,7 @@ void TQDXPrintPlug::LoadDocument(const std::string& fileName)
     case DocumentHeaderCheck::Valid: break;
     }
     if (FPreviewForm) FPreviewForm->SetCaption(doc.title);
+    R.printer.FReportTitle = doc.title;
     FPageIndex = std::move(doc.pageIndex);
     FStyleTable = std::move(doc.styleTable);
     FItemStore.Swap(fresh);

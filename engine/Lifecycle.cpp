@@ -65,6 +65,7 @@ TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services)
     std::string dir = std::filesystem::path(program).parent_path().string();
     if (dir.empty() || dir.back() != '/') dir += '/';
     R.props.Titulo = Utf8ToCp1252(dir);
+    R.printer.FProgramFolder = R.props.Titulo;
 
     int current = services_.spooler->CurrentPrinterIndex();
     if (current != -1) {
@@ -95,6 +96,7 @@ void TQDXPrintPlug::BeginJob()
     // Forgotten even when the print dialog below is cancelled: the next traced item writes its
     // style again.
     FJob.FLastTracedStyle = -1;
+    R.printer.FReportTitle.clear();  // a written job is titled by Titulo
     if (services_.system->ShiftHeld()) {
         BeginJobWithDialog();
         return;

@@ -245,11 +245,18 @@ void ReleasePrinter(RenderState& s, bool keepJob)
     s.geometry.FPageBreakPending = false;
 }
 
+std::string DocumentTitle(const RenderState& s)
+{
+    if (!s.printer.FReportTitle.empty()) return s.printer.FReportTitle;
+    if (s.props.Titulo == s.printer.FProgramFolder) return std::string();
+    return s.props.Titulo;
+}
+
 void StartPrintJob(RenderState& s)
 {
     // The character-grid printout is a file of its own, not a spooler document.
     if (s.props.ModoMatricial) return;
-    s.printer.FDocName = s.props.Titulo.substr(0, 255);
+    s.printer.FDocName = DocumentTitle(s).substr(0, 255);
     // Printing cannot be cancelled from here; the spooler's answers are not checked.
     if (DeviceContext* dc = s.printer.FPrinterDC.get()) {
         dc->StartDoc(s.printer.FDocName);

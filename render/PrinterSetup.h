@@ -17,6 +17,9 @@ std::string PrinterNameFromList(const std::string& entry);
 bool InitPrinter(RenderState& s);
 // Releases the printer; without keepJob also the job's data (through jobReleased).
 void ReleasePrinter(RenderState& s, bool keepJob);
+// The name documents are given (the spooler's document name, a PDF's title): a loaded report's
+// own title, else Titulo unless it is still the program's folder; may be empty.
+std::string DocumentTitle(const RenderState& s);
 // Starts the spooler document and its first page; nothing with ModoMatricial, whose
 // character-grid printout the caller starts.
 void StartPrintJob(RenderState& s);

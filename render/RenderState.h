@@ -70,6 +70,8 @@ struct PrinterState {
     std::unique_ptr<DeviceContext> FPrinterDC;
     std::string FDriverNote;  // "", "HP ANTIGO" or "HP 800"
     std::string FDocName;     // document name given to the spooler
+    std::string FReportTitle;    // a loaded report's own title (its caption); empty: none loaded
+    std::string FProgramFolder;  // Titulo's default, which never names a document
     // Print dialog values used while printing from the preview.
     int dialogCopies = 1;
     bool dialogCollate = true;

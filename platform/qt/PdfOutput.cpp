@@ -1,5 +1,7 @@
 #include "platform/qt/PdfOutput.h"
 
+#include "platform/Errors.h"
+#include "platform/TempDir.h"
 #include "platform/qt/QtText.h"
 
 #include <QtCore/QDir>
@@ -7,10 +9,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtPrintSupport/QPrinter>
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -26,18 +27,25 @@ bool Unwanted(QChar c)
 
 bool Trimmed(QChar c) { return c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char('_'); }
 
-// Mode of a new file under the process's umask.
-mode_t FileMode()
+struct PdfJob {
+    std::unique_ptr<AtomicFile> out;  // the target, opened before anything is painted
+    std::string staging;              // where the printer writes, in the private folder
+};
+
+// Whether a PDF file ends as a complete one does: the printer does not tell when its writes
+// fail (a full disk), so a document cut short is recognised by its missing end marker.
+bool EndsLikeAPdf(const std::string& bytes)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    const auto end = bytes.find_last_not_of(" \r\n");
+    return end != std::string::npos && end + 1 >= 5 && bytes.compare(end + 1 - 5, 5, "%%EOF") == 0;
 }
 
-struct PdfJob {
-    std::string target;
-    std::string temp;
-};
+std::string ReadStagedFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes;
+}
 
 }  // namespace
 
@@ -93,27 +101,28 @@ QtPrinterDocHooks PdfDocHooks(std::string target, std::function<void(const std::
     auto job = std::make_shared<PdfJob>();
     QtPrinterDocHooks hooks;
     hooks.beforeBegin = [job, target](QPrinter& printer, const std::string& documentName) {
-        job->target = PdfTargetFor(target, documentName);
-        std::string pattern = job->target + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) return false;
-        ::close(fd);
-        job->temp = pattern;
-        printer.setOutputFileName(Utf8ToQString(job->temp));
+        // A target that cannot be written is told before a page is painted.
+        job->out = std::make_unique<AtomicFile>(PdfTargetFor(target, documentName));
+        job->staging = MakeTempFile(PrivateTempDir(), "pdf");
+        printer.setOutputFileName(Utf8ToQString(job->staging));
         return true;
     };
     hooks.afterEnd = [job, written](QPrinter&, bool painted) {
-        if (job->temp.empty()) return false;
-        const std::string temp = std::exchange(job->temp, std::string());
-        if (!painted || ::chmod(temp.c_str(), FileMode()) != 0 || std::rename(temp.c_str(), job->target.c_str()) != 0) {
-            std::remove(temp.c_str());
-            return false;
-        }
-        if (written) written(job->target);
+        if (!job->out) return false;
+        std::unique_ptr<AtomicFile> out = std::move(job->out);
+        const std::string staging = std::exchange(job->staging, std::string());
+        const std::string bytes = ReadStagedFile(staging);
+        std::remove(staging.c_str());
+        if (!painted || !EndsLikeAPdf(bytes))
+            throw EInOutError("Cannot write file " + out->Target() + ": the PDF could not be completed");
+        out->Write(bytes);
+        out->Commit();
+        if (written) written(out->Target());
         return true;
     };
     hooks.abandoned = [job](QPrinter&) {
-        if (!job->temp.empty()) std::remove(std::exchange(job->temp, std::string()).c_str());
+        job->out.reset();  // the partial file goes, the target stays as it was
+        if (!job->staging.empty()) std::remove(std::exchange(job->staging, std::string()).c_str());
     };
     return hooks;
 }

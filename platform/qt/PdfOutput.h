@@ -1,5 +1,5 @@
-// Where the virtual PDF printer's documents go, and writing them safely: the PDF is painted into
-// a temporary file beside its target and renamed over the target only when it is complete.
+// Where the virtual PDF printer's documents go, and writing them safely: a PDF reaches its target
+// only complete, through the output writer.
 #pragma once
 
 #include "platform/qt/QtDeviceContext.h"
@@ -27,9 +27,10 @@ std::string DefaultPdfDirectory();
 std::string PdfTargetFor(const std::string& target, const std::string& documentName);
 
 // Document hooks for a PDF QPrinter: at StartDoc the target is chosen (PdfTargetFor with
-// target) and a temporary file beside it becomes the printer's output; at EndDoc the file is
-// renamed into place and written is told its name. A failed or abandoned document leaves the
-// target as it was.
+// target) and opened for writing (AtomicFile), and the printer writes into a file of the private
+// folder; at EndDoc that file's content goes to the target, which is then renamed into place,
+// and written is told its name. Every failure raises EInOutError with the reason; a failed or
+// abandoned document leaves the target as it was.
 QtPrinterDocHooks PdfDocHooks(std::string target, std::function<void(const std::string& file)> written);
 
 }  // namespace qdx

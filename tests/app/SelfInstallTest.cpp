@@ -124,6 +124,24 @@ TEST_F(SelfInstall, WithoutXdgMimeTheDefaultApplicationListIsEdited)
     EXPECT_EQ(InstallMessages(), 1);
 }
 
+// A list kept elsewhere (a dotfiles folder) and linked in stays linked: the file it names is
+// edited.
+TEST_F(SelfInstall, ASymlinkedDefaultApplicationListStaysALink)
+{
+    h.commands.installed.clear();
+    const std::string list = h.install.configHome + "mimeapps.list";
+    const std::string kept = h.install.configHome + "dotfiles/mimeapps.list";
+    fs::create_directories(h.install.configHome + "dotfiles");
+    WriteBytes(kept, "[Default Applications]\nimage/png=eog.desktop;\n");
+    fs::create_symlink("dotfiles/mimeapps.list", list);
+    Install();
+
+    EXPECT_TRUE(fs::is_symlink(list));
+    EXPECT_EQ(ReadBytes(kept),
+              "[Default Applications]\nimage/png=eog.desktop;\n"
+              "application/x-qdxrel-klv=qdxrel.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop;\n");
+}
+
 TEST_F(SelfInstall, RewriteReplacesWhatAnEarlierInstallationLeft)
 {
     const std::string desktopFile = DesktopFilePath(h.install.dataHome);

@@ -139,6 +139,7 @@ protected:
             {"pdf 2-3", {"--format", "pdf", "--pages", "2-3", "-o", Out("vendas-2-3.pdf")}},
             {"png 50", {"--format", "png", "--dpi", "50", "-o", Out("pagina.png")}},
             {"png 100 2-2", {"--format", "png", "--dpi", "100", "--pages", "2-2", "-o", Out("detalhe.png")}},
+            {"png 150 1-1", {"--format", "png", "--dpi", "150", "--pages", "1-1", "-o", Out("a4.png")}},
         };
         auto done = results_.find(name);
         if (done == results_.end()) {
@@ -318,19 +319,17 @@ TEST_F(SampleExportTest, PdfTextStandsWhereTheItemsSay)
 }
 
 // The preview's page at the given resolution: A4 plus the page's shadow of 5 pixels.
+// Exactly the sheet at dpi: Round(mm / 25.4 * dpi) pixels each way.
 void ExpectA4(const QImage& image, int dpi)
 {
-    const double width = 210.0 / 25.4 * dpi, height = 297.0 / 25.4 * dpi;
-    EXPECT_GE(image.width(), std::floor(width) - 1);
-    EXPECT_LE(image.width(), std::ceil(width) + 6);
-    EXPECT_GE(image.height(), std::floor(height) - 1);
-    EXPECT_LE(image.height(), std::ceil(height) + 6);
+    EXPECT_EQ(std::lround(210.0 / 25.4 * dpi), image.width());
+    EXPECT_EQ(std::lround(297.0 / 25.4 * dpi), image.height());
 }
 
-// Share of the page's pixels (the shadow left out) darker than a light grey.
+// Share of the page's pixels darker than a light grey.
 double InkShare(const QImage& image)
 {
-    const int width = image.width() - 6, height = image.height() - 6;
+    const int width = image.width(), height = image.height();
     long ink = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) ink += qGray(image.pixel(x, y)) < 200;
@@ -369,6 +368,21 @@ TEST_F(SampleExportTest, PngOfOnePageAtAnotherResolution)
     ExpectA4(image, 100);
     EXPECT_FALSE(fs::exists(Out("detalhe-1.png")));
     EXPECT_FALSE(fs::exists(Out("detalhe-3.png")));
+}
+
+// The export is the sheet alone: the preview's shadow and border are not part of it.
+TEST_F(SampleExportTest, PngIsTheSheetWithoutShadowOrBorder)
+{
+    ASSERT_TRUE(Succeeds(Result("png 150 1-1")));
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(Out("a4-1.png")), "PNG"));
+    EXPECT_EQ(QSize(1240, 1754), image.size());
+    int dark = 0;
+    for (int i = 0; i < 5; ++i) {
+        for (int y = 0; y < image.height(); ++y) dark += qGray(image.pixel(image.width() - 1 - i, y)) < 128;
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, image.height() - 1 - i)) < 128;
+    }
+    EXPECT_EQ(0, dark);
 }
 
 }  // namespace

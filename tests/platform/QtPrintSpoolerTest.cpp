@@ -1,5 +1,6 @@
 // QtPrintSpooler without a scheduler: the virtual PDF printer, its forms, settings and documents.
 #include "platform/Cp1252.h"
+#include "platform/Errors.h"
 #include "platform/qt/CupsQueues.h"
 #include "platform/qt/PdfOutput.h"
 #include "platform/qt/QtPrintSpooler.h"
@@ -294,7 +295,14 @@ TEST(QtPrintSpooler, UnfinishedDocumentKeepsThePreviousFile)
 
     spooler.SetPdfOutputFile(QDir(dir.path()).filePath("missing/folder/x.pdf").toStdString());
     auto bad = spooler.CreateDC("", kPdfPrinterName, DevMode{});
-    EXPECT_FALSE(bad->StartDoc("x"));
+    try {
+        bad->StartDoc("x");
+        ADD_FAILURE() << "a missing folder is not told";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ("Cannot create file " + QDir(dir.path()).filePath("missing/folder/x.pdf").toStdString() +
+                      ": No such file or directory",
+                  e.what());
+    }
 }
 
 TEST(QtPrintSpooler, CurrentPrinterFollowsTheIndex)

@@ -1,0 +1,207 @@
+// Where qdx export writes: a folder that is missing, read-only or full fails with the system's
+// message and keeps the previous file; a FIFO receives the bytes, a symbolic link stays a link,
+// the umask decides a new file's mode; the PDF carries the report's title.
+#include "tests/cli/CliFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace qdx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Format {
+    const char* name;
+    const char* out;      // the -o argument, in the folder
+    const char* written;  // the file it writes (PNG pages are numbered)
+};
+
+const Format kFormats[] = {
+    {"rtf", "report.rtf", "report.rtf"},
+    {"epson", "report.prn", "report.prn"},
+    {"pdf", "report.pdf", "report.pdf"},
+    {"png", "page.png", "page-1.png"},
+};
+
+std::vector<std::string> ExportArgs(const Format& f, const fs::path& folder)
+{
+    return {"export", SamplePath("Vendas.KLV"), "--format", f.name, "--pages", "1-1", "-o", (folder / f.out).string()};
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs qdx in a mount namespace of its own with a small tmpfs on folder that holds the previous
+// file, then full or read-only; the script reports qdx's status, the previous file's content and
+// the folder's names on standard output. Status 97 when no tmpfs may be mounted here.
+ChildResult RunOnASmallDisk(const std::string& condition, const fs::path& folder, const std::string& previous,
+                            const std::vector<std::string>& qdxArgs, const Environment& env)
+{
+    const std::string script = R"(
+        condition=$1 folder=$2 previous=$3; shift 3
+        mount -t tmpfs -o size=256k tmpfs "$folder" 2>/dev/null || exit 97
+        printf 'previous' > "$folder/$previous"
+        if [ "$condition" = full ]; then dd if=/dev/zero of="$folder/filler" bs=4k >/dev/null 2>&1; fi
+        if [ "$condition" = read-only ]; then mount -o remount,ro "$folder" 2>/dev/null || exit 97; fi
+        "$@" >/dev/null
+        echo "status $?"
+        cat "$folder/$previous"; echo
+        ls -A "$folder"
+    )";
+    std::vector<std::string> args = {"--mount",       "sh",     "-c",       script, "sh", condition,
+                                     folder.string(), previous, QDX_PROGRAM};
+    args.insert(args.end(), qdxArgs.begin(), qdxArgs.end());
+    const std::string unshare = FindProgram("unshare");
+    if (unshare.empty()) {
+        ChildResult none;
+        none.status = 97;
+        return none;
+    }
+    return RunChild(unshare, args, env);
+}
+
+class OutputTargetTest : public CliTest {};
+
+TEST_F(OutputTargetTest, AMissingFolderFailsWithTheSystemsMessage)
+{
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        const fs::path target = Dir() / "missing" / f.written;
+        const ChildResult r = Qdx(ExportArgs(f, Dir() / "missing"));
+        EXPECT_NE(0, r.status);
+        EXPECT_EQ("qdx: Cannot create file " + target.string() + ": No such file or directory\n", r.err);
+        EXPECT_FALSE(fs::exists(Dir() / "missing"));
+    }
+}
+
+TEST_F(OutputTargetTest, AReadOnlyOrFullFolderFailsAndKeepsThePreviousFile)
+{
+    for (const std::string condition : {"read-only", "full"}) {
+        for (const Format& f : kFormats) {
+            SCOPED_TRACE(condition + " " + f.name);
+            const fs::path folder = Dir() / (condition + "-" + f.name);
+            fs::create_directory(folder);
+            const fs::path target = folder / f.written;
+            const ChildResult r = RunOnASmallDisk(condition, folder, f.written, ExportArgs(f, folder), env);
+            if (r.status == 97) {
+                // No mount namespace here: the mode bits and the file size limit stand in.
+                std::ofstream(target) << "previous";
+                ChildResult fallback;
+                if (condition == "read-only") {
+                    ASSERT_NE(0u, ::geteuid()) << "root may mount, or ignores a folder's mode";
+                    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+                    fallback = Qdx(ExportArgs(f, folder));
+                    fs::permissions(folder, fs::perms::owner_all);
+                } else {
+                    std::vector<std::string> args = {"-c", "trap '' XFSZ; exec prlimit --fsize=2048 \"$@\"", "sh",
+                                                     QDX_PROGRAM};
+                    const auto qdx = ExportArgs(f, folder);
+                    args.insert(args.end(), qdx.begin(), qdx.end());
+                    fallback = RunChild("/bin/sh", args, env);
+                }
+                EXPECT_NE(0, fallback.status);
+                EXPECT_EQ(0u, fallback.err.rfind("qdx: ", 0)) << fallback.err;
+                EXPECT_EQ("previous", ReadFile(target));
+                EXPECT_EQ(std::vector<std::string>{f.written}, Names(folder));
+                continue;
+            }
+            const std::string reason = condition == "full" ? "No space left on device" : "Read-only file system";
+            const std::string verb = condition == "full" ? "write" : "create";
+            EXPECT_EQ("qdx: Cannot " + verb + " file " + target.string() + ": " + reason + "\n", r.err);
+            const std::string rest = condition == "full" ? "filler\n" + std::string(f.written) : f.written;
+            EXPECT_EQ("status 1\nprevious\n" + rest + "\n", r.out);
+        }
+    }
+}
+
+TEST_F(OutputTargetTest, AFifoReceivesTheBytesAndALinkStaysALink)
+{
+    const fs::path fifo = Dir() / "pipe";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::string received;
+    std::thread reader([&] { received = ReadFile(fifo); });
+    const ChildResult r = Qdx({"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", fifo.string()});
+    reader.join();
+    EXPECT_TRUE(Succeeds(r));
+    EXPECT_EQ(0u, received.rfind("{\\rtf1", 0)) << received.substr(0, 40);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    for (const Format& f : {kFormats[0], kFormats[2]}) {
+        SCOPED_TRACE(f.name);
+        const fs::path real = Dir() / (std::string("real-") + f.written);
+        const fs::path folder = Dir() / (std::string("links-") + f.name);
+        fs::create_directory(folder);
+        std::ofstream(real) << "previous";
+        fs::create_symlink(real, folder / f.written);
+        EXPECT_TRUE(Succeeds(Qdx(ExportArgs(f, folder))));
+        EXPECT_TRUE(fs::is_symlink(folder / f.written));
+        EXPECT_NE("previous", ReadFile(real));
+        EXPECT_EQ(std::vector<std::string>{f.written}, Names(folder));
+    }
+}
+
+TEST_F(OutputTargetTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
+{
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        const fs::path folder = Dir() / f.name;
+        fs::create_directory(folder);
+        const std::string command = "umask 077 && exec \"$@\"";
+        std::vector<std::string> args = {"-c", command, "sh", QDX_PROGRAM};
+        const auto qdx = ExportArgs(f, folder);
+        args.insert(args.end(), qdx.begin(), qdx.end());
+        ASSERT_EQ(0, RunChild("/bin/sh", args, env).status);
+        struct stat st {};
+        ASSERT_EQ(0, ::stat((folder / f.written).c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 07777);
+
+        ::chmod((folder / f.written).c_str(), 0640);
+        ASSERT_TRUE(Succeeds(Qdx(ExportArgs(f, folder))));
+        ASSERT_EQ(0, ::stat((folder / f.written).c_str(), &st));
+        EXPECT_EQ(0640u, st.st_mode & 07777);
+    }
+}
+
+// The title a viewer shows for the PDF is the report's own, as is the name of a file nobody
+// named; the program's folder is neither.
+TEST_F(OutputTargetTest, ThePdfIsTitledAfterTheReport)
+{
+    const std::string title = "Relatório de Vendas por Cliente — Dezembro de 2026";
+    ASSERT_TRUE(
+        Succeeds(Qdx({"export", SamplePath("Vendas.KLV"), "--format", "pdf", "-o", (Dir() / "vendas.pdf").string()})));
+    const ChildResult info = RunTool("pdfinfo", {(Dir() / "vendas.pdf").string()});
+    ASSERT_EQ(0, info.status) << info.err;
+    EXPECT_NE(std::string::npos, info.out.find("Title:           " + title + "\n")) << info.out;
+    EXPECT_NE(std::string::npos, info.out.find("Creator:         QDXRel\n")) << info.out;
+
+    fs::create_directories(Dir() / "home" / "Documents");
+    const ChildResult printed = Qdx({"print", SamplePath("Vendas.KLV"), "--printer", "QDXRel PDF"});
+    ASSERT_TRUE(Succeeds(printed));
+    EXPECT_EQ((Dir() / "home" / "Documents" / (title + ".pdf")).string() + "\n", printed.out);
+    EXPECT_TRUE(fs::exists(Dir() / "home" / "Documents" / (title + ".pdf")));
+
+    // A report without a title of its own names neither the document nor the file after the
+    // program's folder.
+    Document untitled;
+    untitled.header = Fields({"QDXPrint", "x", "1", "y", ""});
+    const std::string file = Write("untitled.qdx", untitled.Text());
+    const ChildResult plain = Qdx({"print", file, "--printer", "QDXRel PDF"});
+    ASSERT_TRUE(Succeeds(plain));
+    EXPECT_EQ((Dir() / "home" / "Documents" / "report.pdf").string() + "\n", plain.out);
+}
+
+}  // namespace
+}  // namespace qdx::testing
