@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Installs the build into a private prefix and checks the installed tree: the programs, the
-manual pages, the shell completion, the desktop entry, the MIME package and the icons."""
+manual pages, the shell completion, the desktop entry, the MIME package and the icons; the
+library for host programs, with the example host built out of tree both ways; and the README's
+batch conversion, run in parallel."""
 
 import argparse
 import os
@@ -39,11 +41,15 @@ class InstalledTree(unittest.TestCase):
         self.assertRegex(qdx("--version"), r"^qdx \(QDXRel\) \d+\.\d+\.\d+\n$")
 
     def test_release_installs_carry_no_debug_information(self):
+        # A release build has none to install; any other build leaves it out with --strip.
+        prefix = PREFIX
         if ARGS.build_type not in ("Release", "MinSizeRel"):
-            self.skipTest("a " + (ARGS.build_type or "plain") + " build keeps its debug information")
-        for program in ("qdx", "qdxrel"):
-            sections = run(["readelf", "-S", "-W", str(PREFIX / "bin" / program)]).stdout
-            self.assertNotIn(".debug_info", sections, program)
+            prefix = Path(ARGS.work) / "stripped"
+            run(["cmake", "--install", ARGS.build, "--prefix", str(prefix), "--strip"],
+                env={k: v for k, v in os.environ.items() if k != "DESTDIR"})
+        for binary in ("bin/qdx", "bin/qdxrel", "lib/libqdxrel.so"):
+            sections = run(["readelf", "-S", "-W", str(prefix / binary)]).stdout
+            self.assertNotIn(".debug_info", sections, binary)
 
     def test_manual_pages_render_cleanly_and_name_every_command(self):
         for page in ("qdx.1", "qdxrel.1"):
@@ -120,6 +126,99 @@ class InstalledTree(unittest.TestCase):
         for name in ("qdxrel", "application-x-qdxrel-klv", "application-x-qdxrel-qdx"):
             self.assertTrue(list(icons.glob("*/*/" + name + ".png")), name)
 
+class HostProgram(unittest.TestCase):
+    """The example host built out of tree against the installed package, both ways."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.example = Path(ARGS.source) / "examples/host"
+        cls.work = Path(ARGS.work) / "host"
+        cls.work.mkdir(parents=True, exist_ok=True)
+
+    def host_environment(self):
+        # No display and no Qt platform named: the program must run headless all the same.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PKG_CONFIG_PATH")}
+        env["HOME"] = str(self.work)
+        env["LD_LIBRARY_PATH"] = str(PREFIX / "lib")
+        return env
+
+    def check_host(self, program):
+        report = self.work / (program.name + ".qdx")
+        run([str(program), str(report)], env=self.host_environment())
+        self.assertEqual(qdx("dump", str(report)).splitlines()[:1], ["page 1"])
+        items = [line.split("\t") for line in qdx("dump", str(report), "--page", "1").splitlines()]
+        self.assertIn(["10", "20", "0"], [item[:3] for item in items if item[-1] == "Ola do host"])
+        self.assertIn("pages: 1\n", qdx("info", str(report)))
+        # The host links the one library and nothing of Qt itself.
+        needed = re.findall(r"\(NEEDED\).*\[(.+)\]", run(["readelf", "-d", str(program)]).stdout)
+        self.assertIn("libqdxrel.so." + qdx("--version").split()[-1].split(".")[0], needed)
+        self.assertEqual([name for name in needed if "Qt" in name], [])
+
+    def test_the_program_is_the_documented_one(self):
+        source = (self.example / "host.cpp").read_text()
+        readme = (Path(ARGS.source) / "README.md").read_text()
+        self.assertIn(source, readme)
+        self.assertIn("#include <qdxrel/TQDXPrintPlug.h>", source)
+
+    def test_installed_headers_include_only_each_other(self):
+        include = PREFIX / "include/qdxrel"
+        self.assertTrue((include / "TQDXPrintPlug.h").is_file())
+        for header in include.rglob("*.h"):
+            for line in header.read_text().splitlines():
+                if line.startswith("#include"):
+                    self.assertRegex(line, r"^#include <", str(header))
+                    target = re.match(r"#include <qdxrel/(.+)>", line)
+                    if target:
+                        self.assertTrue((include / target.group(1)).is_file(), line)
+
+    def test_builds_with_cmake(self):
+        build = self.work / "cmake"
+        run(["cmake", "-S", str(self.example), "-B", str(build), "-G", "Ninja",
+             "-DCMAKE_PREFIX_PATH=" + str(PREFIX), "-DCMAKE_CXX_COMPILER=" + ARGS.cxx,
+             "-DCMAKE_CXX_FLAGS=" + ARGS.cxx_flags])
+        run(["cmake", "--build", str(build)])
+        self.check_host(build / "host")
+
+    def test_builds_with_pkg_config(self):
+        env = dict(os.environ, PKG_CONFIG_PATH=str(PREFIX / "lib/pkgconfig"))
+        flags = run(["pkg-config", "--cflags", "--libs", "qdxrel"], env=env).stdout.split()
+        self.assertEqual(run(["pkg-config", "--modversion", "qdxrel"], env=env).stdout.strip(),
+                         qdx("--version").split()[-1])
+        program = self.work / "host-pkg-config"
+        run([ARGS.cxx, *ARGS.cxx_flags.split(), "-std=c++20", str(self.example / "host.cpp"), "-o", str(program),
+             *flags])
+        self.check_host(program)
+
+
+class BatchConversion(unittest.TestCase):
+    """The README's batch line: many reports to PDF at once, each qdx process on its own."""
+
+    def test_reports_convert_in_parallel(self):
+        readme = (Path(ARGS.source) / "README.md").read_text()
+        line = re.search(r"\n    (find reports .*\n.*xargs .*)\n", readme)
+        self.assertIsNotNone(line, "the README's xargs line")
+        work = Path(ARGS.work) / "batch"
+        reports = work / "reports"
+        reports.mkdir(parents=True)
+        sample = Path(ARGS.source) / "examples/Vendas.KLV"
+        for i in range(24):
+            shutil.copy(sample, reports / f"r{i:02}.KLV")
+        (work / "tmp").mkdir()
+        env = dict(os.environ, PATH=str(PREFIX / "bin") + os.pathsep + os.environ["PATH"],
+                   HOME=str(work), TMPDIR=str(work / "tmp"), QT_QPA_PLATFORM="offscreen")
+        env.pop("QDXREL_PDF_OUTPUT", None)
+        run(["sh", "-c", line.group(1).replace("\n", " ")], cwd=work, env=env)
+        texts = set()
+        for i in range(24):
+            pdf = reports / f"r{i:02}.pdf"
+            self.assertTrue(pdf.is_file(), pdf)
+            texts.add(run(["pdftotext", str(pdf), "-"]).stdout)
+        self.assertEqual(len(texts), 1)
+        self.assertIn("Vendas", texts.pop())
+        # Each process cleaned up its own folder of the archive it opened.
+        self.assertEqual([p.name for p in (work / "tmp").glob("*/klv*")], [])
+
 
 def main():
     global ARGS, PREFIX
@@ -128,6 +227,8 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--build-type", default="")
     parser.add_argument("--work", required=True)
+    parser.add_argument("--cxx", default="c++")
+    parser.add_argument("--cxx-flags", default="")
     ARGS, rest = parser.parse_known_args()
     work = Path(ARGS.work)
     shutil.rmtree(work, ignore_errors=True)
