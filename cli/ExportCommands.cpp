@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/qt/PdfFileExport.h"
 #include "platform/qt/PngEncoder.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtPrintSpooler.h"
@@ -129,10 +130,8 @@ int CmdExport(const Args& args)
         plug.SetMatricial(format == "epson" ? qdxEPSON : qdxIBM);
         plug.SpoolMatrix(out);
     } else if (format == "pdf") {
-        auto& spooler = static_cast<QtPrintSpooler&>(session.Spooler());
-        if (!spooler.PdfPrinterEnabled()) return Fail("The PDF printer is switched off (QDXREL_NO_PDF_PRINTER)");
-        spooler.SetPdfOutputFile(std::filesystem::absolute(out).string());
-        PrintWithProgress(plug, kPdfPrinterName, from, to, 1);
+        WritePdfFile(static_cast<QtPrintSpooler&>(session.Spooler()), out,
+                     [&](const std::string& printer) { PrintWithProgress(plug, printer, from, to, 1); });
     } else if (format == "txt") {
         ExportText(plug, out, from, to);
     } else {

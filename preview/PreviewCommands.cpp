@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -314,6 +315,10 @@ void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case PreviewKeyCommand::FullScreen: ToggleFullScreen(); break;
     case PreviewKeyCommand::WholePage: FitWholePage(); break;
     case PreviewKeyCommand::TrueSize: TrueSize(); break;
+    case PreviewKeyCommand::ExportPdf:
+        // Printing switched off by the host leaves the export out as well.
+        if (bttImprime_->isEnabled()) ExportPdfFromPreview();
+        break;
     case PreviewKeyCommand::Enter:
         if (QApplication::focusWidget() == edtPagina_) {
             edtPagina_->setModified(false);

@@ -45,6 +45,9 @@ PreviewKeyCommand ClassifyPreviewKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_O:
         if (ctrl) return {K::Open};
         break;
+    case Qt::Key_E:
+        if (ctrl && !alt && !shift) return {K::ExportPdf};
+        break;
     case Qt::Key_F11: return {K::FullScreen};
     case Qt::Key_0:
         if (ctrl) return {K::WholePage};

@@ -25,6 +25,7 @@ struct PreviewKeyCommand {
         WholePage,   // Ctrl+0
         TrueSize,    // Ctrl+1
         Enter,       // Return or Enter: go to the page typed into the page edit
+        ExportPdf,   // Ctrl+E: every page into a PDF file named in a save dialog
     };
     Kind kind = None;
     int dx = 0;

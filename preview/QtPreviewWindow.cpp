@@ -67,7 +67,7 @@ constexpr std::array<ButtonDef, 8> kButtons{{
     {"bttProxima", 62, 30, "Próxima Página", " (Page Down)", "PROXIMA"},
     {"bttUltima", 92, 30, "Última Página", " (End)", "ULTIMA"},
     {"bttImprime", 124, 30, "Inicia Impressão",
-     "\nCtrl+P grava o arquivo para impressora matricial; botão direito: Epson ou IBM", "IMPRIME"},
+     "\nCtrl+P grava o arquivo para impressora matricial; botão direito: Epson, IBM ou PDF (Ctrl+E)", "IMPRIME"},
     {"bttMaisZoom", 156, 30, "Mais Zoom", " (Ctrl++, Ctrl+roda do mouse)", "MAIS"},
     {"bttMenosZoom", 246, 30, "Menos Zoom", " (Ctrl+-, Ctrl+roda do mouse)", "MENOS"},
     {"bttSair", 277, 90, "Fechar janela", " (Ctrl+W, Esc)", "FECHAR"},
@@ -338,6 +338,11 @@ void QtPreviewWindow::BuildMenus()
         const int tag = item.tag;
         connect(action, &QAction::triggered, this, [this, tag] { Guarded([this, tag] { DotMatrixMenuClick(tag); }); });
     }
+    QAction* exportPdf = printMenu_->addAction(Ui("Exportar PDF…"));
+    exportPdf->setObjectName(QStringLiteral("miExportarPdf"));
+    exportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportPdf->setShortcutContext(Qt::WidgetShortcut);
+    connect(exportPdf, &QAction::triggered, this, [this] { Guarded([this] { ExportPdfFromPreview(); }); });
 }
 
 QPushButton* QtPreviewWindow::AddButton(const char* name, int left, int width, const char* hint, const QIcon& glyph)

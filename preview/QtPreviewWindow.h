@@ -6,7 +6,7 @@
 // Control names are the widgets' object names: bttPrimeira, bttAnterior, bttProxima,
 // bttUltima, bttImprime, bttMaisZoom, cmbZoom, bttMenosZoom, bttSair, edtPagina, edtTotal; the
 // zoom menu's actions miQuarto ... miLarPagina and the print button's miMatEpson, miMatIBM
-// (their data() is the item's Tag).
+// (their data() is the item's Tag) and miExportarPdf.
 //
 // The page is painted only in the page box's paint event: the replay draws through a device
 // context over the widget's painter, clipped to the exposed area. Page and zoom commands ask
@@ -51,6 +51,10 @@ public:
     virtual QIcon ScalableGlyph(const std::string&) { return {}; }
     virtual QCursor Cursor(int id) = 0;
 };
+
+// The file name the PDF export proposes for a report titled title (code page 1252): the title
+// (UTF-8) without folder separators, else "Relatório", with ".pdf".
+std::string ProposedPdfFileName(const std::string& title);
 
 class QtPreviewWindow : public QObject, public PreviewWindow, private PreviewEvents {
     Q_OBJECT
@@ -121,6 +125,8 @@ public:
     void PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void PrintFromPreview();
     void DotMatrixMenuClick(int tag);
+    // "Exportar PDF…": every page into a PDF file chosen in a save dialog.
+    void ExportPdfFromPreview();
     // The whole page in the page area; the page at its real size on this screen.
     void FitWholePage();
     void TrueSize();

@@ -119,7 +119,7 @@ TQDXPrintPlug& PreviewTest::Plug()
 {
     if (!plug) {
         PrintPlugServices services;
-        services.spooler = &spooler;
+        services.spooler = otherSpooler ? otherSpooler : &spooler;
         services.dialogs = otherDialogs ? otherDialogs : &dialogs;
         services.system = &system;
         services.previews = &factory;

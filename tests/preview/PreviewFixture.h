@@ -69,6 +69,8 @@ protected:
     RecordingDialogs dialogs;
     // Dialogs the component uses instead of dialogs, when set before it is made.
     Dialogs* otherDialogs = nullptr;
+    // The printer set-up the component uses instead of spooler, when set before it is made.
+    PrintSpooler* otherSpooler = nullptr;
     FakeSystemServices system;
     TestPreviewResources resources;
     QtPreviewFactory factory{resources};

@@ -144,13 +144,15 @@ TEST_F(PreviewLayoutTest, ZoomAndDotMatrixMenus)
     EXPECT_EQ(Window().PageBoxWidget()->contextMenuPolicy(), Qt::CustomContextMenu);
 
     const QList<QAction*> matrix = Window().PrintMenu()->actions();
-    ASSERT_EQ(matrix.size(), 2);
+    ASSERT_EQ(matrix.size(), 3);
     EXPECT_EQ(matrix[0]->objectName(), U("miMatEpson"));
     EXPECT_EQ(matrix[0]->text(), U("Matricial Padrão Epson"));
     EXPECT_EQ(matrix[0]->data().toInt(), 1);
     EXPECT_EQ(matrix[1]->objectName(), U("miMatIBM"));
     EXPECT_EQ(matrix[1]->text(), U("Matricial Padrão IBM"));
     EXPECT_EQ(matrix[1]->data().toInt(), 2);
+    EXPECT_EQ(matrix[2]->objectName(), U("miExportarPdf"));
+    EXPECT_EQ(matrix[2]->text(), U("Exportar PDF…"));
     EXPECT_EQ(Control<QPushButton>("bttImprime")->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
