@@ -8,11 +8,9 @@
 #include "platform/Errors.h"
 #include "platform/qt/QtBitmapSource.h"
 #include "platform/qt/QtPrintSpooler.h"
-
-#include <QGuiApplication>
+#include "session/qt/HeadlessApplication.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 namespace qdx::cli {
@@ -33,25 +31,6 @@ public:
     void Notify(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
 
-// Qt's own diagnostics are not the tool's output; QDXREL_DEBUG=1 lets them through.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg || std::getenv("QDXREL_DEBUG"))
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
-// Qt's fonts and printers need an application object; without a display, the offscreen one.
-QGuiApplication& Application()
-{
-    qInstallMessageHandler(QuietQtMessages);
-    static int argc = 1;
-    static char name[] = "qdx";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QGuiApplication app(argc, argv);
-    return app;
-}
-
 }  // namespace
 
 struct ReportSession::Impl {
@@ -63,7 +42,7 @@ struct ReportSession::Impl {
 
 ReportSession::ReportSession()
 {
-    Application();
+    StartHeadlessApplication();
     impl_ = std::make_unique<Impl>();
     PrintPlugServices services;
     services.spooler = &impl_->spooler;

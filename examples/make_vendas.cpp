@@ -8,13 +8,10 @@
 #include "engine/TQDXPrintPlug.h"
 #include "examples/VendasReport.h"
 #include "platform/Cp1252.h"
-#include "platform/qt/QtBitmapSource.h"
 #include "platform/qt/QtPrintSpooler.h"
-
-#include <QGuiApplication>
+#include "session/qt/HeadlessServices.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 int main(int argc, char** argv)
@@ -23,18 +20,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_vendas OUTDIR [PASSWORD]\n");
         return 2;
     }
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
     try {
         using namespace qdx;
-        QtPrintSpooler spooler;
-        QtBitmapSource bitmaps;
-        PlainSystemServices system;
-        PrintPlugServices services;
-        services.spooler = &spooler;
-        services.bitmaps = &bitmaps;
-        services.system = &system;
-        TQDXPrintPlug plug(services);
+        TQDXPrintPlug plug{HeadlessServices()};
         // The built-in PDF printer: the same page grid on every machine.
         plug.SetAutoSelecionarImpressora(false);
         plug.SetImpressora(kPdfPrinterName);
