@@ -20,8 +20,9 @@ struct Standard {
 Standard& StandardServices()
 {
     StartHeadlessApplication();
-    static Standard standard;
-    return standard;
+    // Never destroyed: Qt's printer support may be gone before the program's own statics.
+    static Standard* standard = new Standard;
+    return *standard;
 }
 
 }  // namespace
