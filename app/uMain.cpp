@@ -1,7 +1,7 @@
 #include "app/uMain.h"
 
-#include "app/ReportArchive.h"
-#include "engine/ReportOpening.h"
+#include "session/ReportArchive.h"
+#include "session/ReportOpening.h"
 #include "platform/Errors.h"
 #include "preview/QtPreviewWindow.h"
 

@@ -1,10 +1,10 @@
 // The password check of report archives.
 #include "app/uMain.h"
 
-#include "app/Criptografia.h"
-#include "app/ReportArchive.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "session/PasswordRule.h"
+#include "session/ReportArchive.h"
 
 #include <cerrno>
 #include <cstring>
@@ -65,15 +65,7 @@ bool TfrmMain::CheckPassword()
 
     std::string typed;  // nothing typed for the user: a masked default looks like a password
     const bool confirmed = S.dialogs->InputBox("Digite a senha fornecida", "Senha:", typed, true);
-    bool matched = false;
-    if (confirmed) {
-        // The list holds code page 1252 texts; a typed character without a form there matches none.
-        std::string typed1252 = Utf8ToCp1252(typed);
-        std::string back = Cp1252ToUtf8(typed1252);
-        matched = back == typed && PasswordMatches(list, typed1252);
-        Wipe(typed1252);
-        Wipe(back);
-    }
+    const bool matched = confirmed && TypedPasswordMatches(list, typed);
     Wipe(typed);
     Wipe(list);
 

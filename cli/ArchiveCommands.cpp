@@ -1,5 +1,5 @@
 // qdx list, extract and pack: the report archive commands.
-#include "app/Criptografia.h"
+#include "session/Criptografia.h"
 #include "archive/ArchiveWriter.h"
 #include "archive/EntryNames.h"
 #include "archive/ZLIBArchive.h"

@@ -1,7 +1,7 @@
 // qdx info and qdx dump.
+#include "cli/CommandSession.h"
 #include "cli/Options.h"
 #include "cli/PasswordPrompt.h"
-#include "cli/ReportSession.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 
@@ -44,10 +44,10 @@ int CmdInfo(const Args& args)
 {
     Options o = ParseOptions(args, {}, {"--password-stdin"});
     if (o.positional.size() != 1) return Fail("usage: qdx info FILE [--password-stdin]");
-    ReportSession session;
+    CommandSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     TQDXPrintPlug& plug = session.Plug();
-    std::printf("title: %s\n", Cp1252ToUtf8(session.Title()).c_str());
+    std::printf("title: %s\n", Cp1252ToUtf8(session.Session().Title()).c_str());
     std::printf("pages: %d\n", plug.PageCount());
     std::printf("styles: %zu\n", plug.StyleTable().size());
     std::printf("items: %lld\n", static_cast<long long>(plug.Store().RecordCount()));
@@ -58,11 +58,11 @@ int CmdDump(const Args& args)
 {
     Options o = ParseOptions(args, {"--page"}, {"--password-stdin"});
     if (o.positional.size() != 1) return Fail("usage: qdx dump FILE [--page N] [--password-stdin]");
-    ReportSession session;
+    CommandSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     TQDXPrintPlug& plug = session.Plug();
     if (auto page = o.IntValue("--page")) {
-        if (*page < 1 || *page > plug.PageCount()) return Fail("Página fora do intervalo");
+        session.Session().CheckPage(*page);
         DumpPage(plug, *page);
         return 0;
     }

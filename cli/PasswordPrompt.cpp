@@ -1,9 +1,9 @@
 #include "cli/PasswordPrompt.h"
 
-#include "app/Criptografia.h"
 #include "archive/PasswordEntry.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "session/PasswordRule.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -116,8 +116,7 @@ void CheckArchivePassword(const std::string& archiveFile, bool fromStdin)
 {
     std::string content;
     if (!ReadPasswordEntry(archiveFile, content)) return;
-    const std::string typed = Utf8ToCp1252(ReadPassword(fromStdin));
-    if (!PasswordMatches(content, typed)) throw Exception("Senha incorreta");
+    if (!TypedPasswordMatches(content, ReadPassword(fromStdin))) throw Exception("Senha incorreta");
 }
 
 }  // namespace qdx::cli

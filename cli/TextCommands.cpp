@@ -1,10 +1,10 @@
 // qdx text, the text export, and qdx thumbnail: the report read as text, and its first page as a
 // picture for file managers.
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/PageReplay.h"
 #include "cli/PasswordPrompt.h"
-#include "cli/ReportSession.h"
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
 
@@ -34,12 +34,12 @@ int CmdText(const Args& args)
 {
     Options o = ParseOptions(args, {"--page"}, {"--password-stdin"});
     if (o.positional.size() != 1) return Fail("usage: qdx text FILE [--page N] [--password-stdin]");
-    ReportSession session;
+    CommandSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     TQDXPrintPlug& plug = session.Plug();
     int from = 1, to = plug.PageCount();
     if (auto page = o.IntValue("--page")) {
-        if (*page < 1 || *page > plug.PageCount()) return Fail("Página fora do intervalo");
+        session.Session().CheckPage(*page);
         from = to = *page;
     }
     const std::string text = DocumentText(CollectText(plug, from, to));
@@ -61,7 +61,7 @@ int CmdThumbnail(const Args& args)
         return Fail("SIZE must be a number of pixels from 1 to " + std::to_string(kMaxThumbnailSize));
 
     // A file manager runs this unattended: a protected report is never asked a password for.
-    ReportSession session;
+    CommandSession session;
     session.Open(o.positional[0],
                  []() -> std::string { throw Exception("The report is protected by a password: no thumbnail"); });
     const QImage image = Thumbnail(session.Plug(), size);

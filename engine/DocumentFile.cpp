@@ -138,6 +138,15 @@ void WriteDocument(const std::string& fileName, const std::string& title, const 
 
 void TQDXPrintPlug::LoadDocument(const std::string& fileName)
 {
+    try {
+        OpenDocument(fileName);
+    } catch (const EDocumentRefused& refused) {
+        services_.dialogs->ShowMessage(refused.what());
+    }
+}
+
+void TQDXPrintPlug::OpenDocument(const std::string& fileName)
+{
     if (!FPreviewForm) BuildPreviewWindow();
 
     // The document is read into new structures and a new store; the report shown so far is
@@ -146,8 +155,8 @@ void TQDXPrintPlug::LoadDocument(const std::string& fileName)
     ItemStore fresh;
     fresh.Create(FTempDir);
     switch (ReadDocument(fileName, doc, fresh)) {
-    case DocumentHeaderCheck::WrongFormat: services_.dialogs->ShowMessage("Formato de arquivo inválido"); return;
-    case DocumentHeaderCheck::UnknownVersion: services_.dialogs->ShowMessage("Versão de arquivo não conhecida"); return;
+    case DocumentHeaderCheck::WrongFormat: throw EDocumentRefused("Formato de arquivo inválido");
+    case DocumentHeaderCheck::UnknownVersion: throw EDocumentRefused("Versão de arquivo não conhecida");
     case DocumentHeaderCheck::Valid: break;
     }
     if (FPreviewForm) FPreviewForm->SetCaption(doc.title);

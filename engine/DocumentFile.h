@@ -4,6 +4,7 @@
 
 #include "engine/ItemStore.h"
 #include "engine/ReportData.h"
+#include "platform/Errors.h"
 
 #include <functional>
 #include <string>
@@ -13,6 +14,13 @@ namespace qdx {
 constexpr char kFieldSeparator = static_cast<char>(160);
 
 enum class DocumentHeaderCheck { Valid, WrongFormat, UnknownVersion };
+
+// A report document refused for its header: "Formato de arquivo inválido" or "Versão de arquivo
+// não conhecida".
+class EDocumentRefused : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // The header line's verdict: field 1 "QDXPrint", field 3 a version up to 1. Raises
 // EConvertError when the version is not a number.

@@ -2,8 +2,11 @@
 #include "engine/TQDXPrintPlug.h"
 
 #include "matrix/CharacterGrid.h"
+#include "platform/Errors.h"
 #include "render/Geometry.h"
 #include "render/PrinterSetup.h"
+
+#include <exception>
 
 namespace qdx {
 
@@ -13,23 +16,28 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     if (!printerEntry.empty()) R.props.Impressora = PrinterNameFromList(printerEntry);
 
     // Back to the preview on the printer it had, should the print fail. A preview closed on
-    // the way (the driver's dialog was cancelled) takes the job with it.
-    auto backToScreen = [&](bool reopenPrevious) {
+    // the way (the driver's dialog was cancelled) takes the job with it. Answers the failure to
+    // reopen the previous printer, if there was one.
+    auto backToScreen = [&](bool reopenPrevious) -> std::exception_ptr {
         R.props.PreVisualizar = true;
         R.FOutputMode = omScreen;
         R.FOutputDC = nullptr;
         FJob.FCurrentPage = 1;
         if (!FPreviewForm) {
             ReleasePrinter(R, false);
-            return;
+            return nullptr;
         }
+        std::exception_ptr reopenFailure;
         if (reopenPrevious) {
             try {
                 ReleasePrinter(R, true);
                 R.props.Impressora = previousPrinter;
                 InitPrinter(R);
-            } catch (...) {
-                // The preview then draws without a printer; the first error is the one reported.
+                FPrinterFailure.clear();
+            } catch (const std::exception& e) {
+                // The preview has no printer to lay its page out on now: it shows why instead.
+                FPrinterFailure = e.what();
+                reopenFailure = std::current_exception();
             }
         }
         if (FPreviewForm) {
@@ -37,6 +45,20 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
             FPreviewForm->UpdateNavigationButtons();
             FPreviewForm->RepaintPage();
         }
+        return reopenFailure;
+    };
+    // The error a failed print raises: its own, unless it is a silent one (a cancelled print)
+    // and the preview lost its printer on the way back, which must not go unsaid.
+    auto failWith = [](std::exception_ptr printFailure, std::exception_ptr reopenFailure) {
+        if (reopenFailure) {
+            try {
+                std::rethrow_exception(printFailure);
+            } catch (const EAbort&) {
+                std::rethrow_exception(reopenFailure);
+            } catch (...) {
+            }
+        }
+        std::rethrow_exception(printFailure);
     };
 
     ReleasePrinter(R, true);
@@ -47,12 +69,12 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     try {
         opened = InitPrinter(R);
     } catch (...) {
-        backToScreen(true);
-        throw;
+        failWith(std::current_exception(), backToScreen(true));
     }
     if (!opened) {
+        // Cancelled: nothing to say, unless the preview cannot have its printer back.
         ReleasePrinter(R, true);
-        backToScreen(true);
+        if (const std::exception_ptr reopenFailure = backToScreen(true)) std::rethrow_exception(reopenFailure);
         return;
     }
 
@@ -76,10 +98,10 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
             dc->EndDoc();
         }
         RestoreJobMargins();
-        backToScreen(true);
-        throw;
+        failWith(std::current_exception(), backToScreen(true));
     }
 
+    FPrinterFailure.clear();  // the preview goes on with the printer it printed on
     backToScreen(false);
     if (FPreviewForm) ShowPage(1);
     if (OnPrint) OnPrint(*this);

@@ -136,6 +136,10 @@ public:
     void EndJob();
     void LoadDocument(const std::string& fileName);
     void LoadArchive(const std::string& fileName);
+    // As LoadDocument and LoadArchive, but a file that is no report document of a known version
+    // raises EDocumentRefused (with the message LoadDocument shows) instead of showing it.
+    void OpenDocument(const std::string& fileName);
+    void OpenArchive(const std::string& fileName);
     // Writes the recorded report as a report document of version 1.
     void SaveDocument(const std::string& fileName);
     void ShowPage(int n);
@@ -151,6 +155,9 @@ public:
     // the printer is opened anew for the print, the pages are replayed with a page break between
     // them, and the preview returns to page 1. A failure leaves the preview on its old printer.
     void PrintPages(const std::string& printerEntry, int fromPage, int toPage, int copies, bool collate);
+    // Why the preview has no printer since a print could not give it back its previous one
+    // (also raised by that print); empty while it has one.
+    const std::string& PrinterFailure() const { return FPrinterFailure; }
     // Called by PrintPages after each page it replays, with the pages done and the pages to do
     // in all, so that a long print can show how far it is.
     std::function<void(int done, int total)> OnPagePrinted;
@@ -201,6 +208,8 @@ public:
     CharacterGrid& Matrix() { return *grid_; }
 
 private:
+    void LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&));
+
     // Page index and style table emptied, page size restored, item store closed and deleted: the
     // printer was released without keeping the job.
     void EndJobData();
@@ -245,6 +254,7 @@ private:
     TQDXPrintItem FItem;
     std::string FTempDir;
     std::string FLoadDir;  // private folder of the last loaded archive
+    std::string FPrinterFailure;
 
     // Dispatcher's styles and flags
     TQDXPrintFont FNormalStyle;

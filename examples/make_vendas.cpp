@@ -3,7 +3,7 @@
 //   OUTDIR/Vendas.qdx   the report document
 //   OUTDIR/Vendas.KLV   the report archive holding it
 // With PASSWORD, the archive is OUTDIR/VendasSenha.KLV and carries a password entry for it.
-#include "app/Criptografia.h"
+#include "session/Criptografia.h"
 #include "archive/ArchiveWriter.h"
 #include "engine/TQDXPrintPlug.h"
 #include "examples/VendasReport.h"

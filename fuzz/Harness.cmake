@@ -9,8 +9,6 @@ if(NOT TARGET qdx_fuzz_harness)
     ${PROJECT_SOURCE_DIR}/fuzz/LoadArchiveInput.cpp
     ${PROJECT_SOURCE_DIR}/fuzz/LoaderComparison.cpp
     ${PROJECT_SOURCE_DIR}/fuzz/ReferenceLoader.cpp
-    # The viewer's archive test and password entry extraction, without the rest of the viewer.
-    ${PROJECT_SOURCE_DIR}/app/ReportArchive.cpp
   )
-  target_link_libraries(qdx_fuzz_harness PUBLIC qdx_engine qdx_archive qdx_cipher qdx_platform_testing ZLIB::ZLIB)
+  target_link_libraries(qdx_fuzz_harness PUBLIC qdx_session qdx_engine qdx_archive qdx_cipher qdx_platform_testing ZLIB::ZLIB)
 endif()

@@ -8,9 +8,9 @@
 #include "fuzz/Scratch.h"
 #include "fuzz/Viewer.h"
 
-#include "app/Criptografia.h"
-#include "app/ReportArchive.h"
-#include "engine/ReportOpening.h"
+#include "session/Criptografia.h"
+#include "session/ReportArchive.h"
+#include "session/ReportOpening.h"
 #include "platform/Errors.h"
 
 #include <filesystem>

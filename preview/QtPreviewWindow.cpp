@@ -576,7 +576,13 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
 {
     if (detached_) return;
     RenderState& R = plug_.Render();
-    // Layout and measurement need the printer; without one there is nothing to replay.
+    // Layout and measurement need the printer; without one there is nothing to replay, and a
+    // printer lost on the way back from a print says why instead of leaving the page blank.
+    if (R.FOutputMode == omScreen && !R.printer.FPrinterDC && !plug_.PrinterFailure().empty()) {
+        painter.drawText(pageBox_->rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         QString::fromStdString(plug_.PrinterFailure()));
+        return;
+    }
     if (R.FOutputMode != omScreen || plug_.Painting() || !R.printer.FPrinterDC) return;
     // The shadow is the holder's; the replay's own strips stay off the screen.
     painter.setClipRegion(exposed.intersected(QRect(0, 0, pageBox_->width() - 5, pageBox_->height() - 5)));

@@ -1,5 +1,5 @@
 // The password cipher, its key setting and the password file.
-#include "app/Criptografia.h"
+#include "session/Criptografia.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>

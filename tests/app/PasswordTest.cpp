@@ -1,6 +1,6 @@
 // The password check of report archives: finding the entry, the prompt, the comparison, and
 // that the extracted entry never outlives the check.
-#include "app/Criptografia.h"
+#include "session/Criptografia.h"
 #include "app/uMain.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ArchiveFixture.h"

@@ -1,7 +1,7 @@
 // Start-up of the viewer: the printer pre-check, finding and telling apart the report file, and
 // driving the print component, through the window's real show and activation path.
 #include "app/Application.h"
-#include "app/Criptografia.h"
+#include "session/Criptografia.h"
 #include "app/uMain.h"
 #include "platform/Errors.h"
 #include "tests/app/AppTestSupport.h"

@@ -1,5 +1,5 @@
 // The archive writer: what it writes, the reader reads back.
-#include "app/Criptografia.h"
+#include "session/Criptografia.h"
 #include "archive/ArchiveWriter.h"
 #include "archive/PasswordEntry.h"
 #include "archive/ZLIBArchive.h"

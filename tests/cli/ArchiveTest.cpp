@@ -228,5 +228,25 @@ TEST_F(ArchiveTest, PackedPasswordsGuardEveryCommand)
     EXPECT_EQ(ReadFile(report), ReadFile(out / "Relatório.qdx"));
 }
 
+// The viewer's password rule: a typed character that code page 1252 lacks is not read as "?",
+// so it opens no archive whose password holds "?" in its place.
+TEST_F(ArchiveTest, ACharacterOutsideTheCodePageMatchesNoPassword)
+{
+    const std::string archive = (Dir() / "Interrogado.KLV").string();
+    ASSERT_TRUE(Succeeds(Qdx({"pack", archive, report, "--password", "seg?"})));
+    const fs::path out = Dir() / "saida";
+    fs::create_directory(out);
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", archive, "--password-stdin"},
+        {"extract", archive, out.string(), "--password-stdin"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        EXPECT_TRUE(FailsWith(Qdx(command, "seg\xE2\x9C\x93\n"), "Senha incorreta"));
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_TRUE(Succeeds(Qdx({"info", archive, "--password-stdin"}, "seg?\n")));
+}
+
 }  // namespace
 }  // namespace qdx::testing

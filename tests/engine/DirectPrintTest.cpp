@@ -100,5 +100,49 @@ TEST_F(EngineTest, APrinterThatFailsForThePrintLeavesThePreviewOnItsPrinter)
     EXPECT_NO_THROW(plug->ShowPage(1));
 }
 
+// A print that ends without its own message (cancelled) must still say that the preview could
+// not have its printer back, and the preview keeps the reason to show instead of a blank page.
+TEST_F(EngineTest, APrintThatCannotReopenThePreviousPrinterSaysSo)
+{
+    spooler.printers.push_back(FakePrinter{});
+    spooler.printers[1].name = "Outra";
+    spooler.printers.push_back(FakePrinter{});
+    spooler.printers[2].name = "Quebrada";
+    spooler.printers[2].canOpen = false;
+    plug->BeginJob();
+    plug->WriteItem("x", 0, 0, 0);
+    plug->EndJob();
+    spooler.printers[0].canOpen = false;  // the preview's printer goes away meanwhile
+
+    struct Case {
+        std::string what;
+        std::string printer;
+        bool cancelled;
+    };
+    for (const Case& c : std::vector<Case>{{"cancelled", "Outra", true}, {"failed", "Quebrada", false}}) {
+        SCOPED_TRACE(c.what);
+        plug->SetImpressora("Laser");
+        plug->OnPagePrinted = [&c](int, int) {
+            if (c.cancelled) throw EAbort();
+        };
+        try {
+            plug->PrintPages(c.printer, 1, 1, 1, true);
+            ADD_FAILURE() << "no error";
+        } catch (const EAbort&) {
+            ADD_FAILURE() << "silent";
+        } catch (const Exception& e) {
+            EXPECT_STREQ("Impossível inicializar impressora", e.what());
+        }
+        EXPECT_EQ(omScreen, plug->OutputMode());
+        EXPECT_EQ("Impossível inicializar impressora", plug->PrinterFailure());
+    }
+
+    spooler.printers[0].canOpen = true;
+    plug->OnPagePrinted = nullptr;
+    plug->SetImpressora("Laser");
+    plug->PrintPages("Outra", 1, 1, 1, true);
+    EXPECT_EQ("", plug->PrinterFailure());
+}
+
 }  // namespace
 }  // namespace qdx::testing

@@ -1,4 +1,4 @@
-#include "app/ReportArchive.h"
+#include "session/ReportArchive.h"
 
 #include "archive/PasswordEntry.h"
 #include "archive/ZLIBArchive.h"

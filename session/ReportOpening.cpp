@@ -1,4 +1,4 @@
-#include "engine/ReportOpening.h"
+#include "session/ReportOpening.h"
 
 #include "archive/ArchiveProbe.h"
 #include "archive/ZLIBArchive.h"

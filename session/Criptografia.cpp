@@ -1,4 +1,4 @@
-#include "app/Criptografia.h"
+#include "session/Criptografia.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"

@@ -1,0 +1,64 @@
+#include "cli/CommandSession.h"
+
+#include "cli/Commands.h"
+#include "platform/System.h"
+#include "platform/qt/QtBitmapSource.h"
+#include "platform/qt/QtPrintSpooler.h"
+#include "session/qt/HeadlessApplication.h"
+#include "session/qt/QtExports.h"
+
+#include <cstdio>
+
+namespace qdx::cli {
+
+namespace {
+
+// Dialogs of a command-line run: failures come back as errors, so messages are not shown;
+// questions are declined.
+class CommandLineDialogs : public Dialogs {
+public:
+    void MessageBox(const std::string&, const std::string&, MessageIcon) override {}
+    void ShowMessage(const std::string&) override {}
+    bool InputBox(const std::string&, const std::string&, std::string&, bool) override { return false; }
+    bool OpenDialog(const OpenDialogOptions&, std::string&) override { return false; }
+    bool SaveDialog(const SaveDialogOptions&, std::string&) override { return false; }
+    bool PrintDialog(PrintDialogOptions&) override { return false; }
+    void TimedNotice(const std::string&, const std::string&, int) override {}
+    void Notify(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+}  // namespace
+
+struct CommandSession::Services {
+    QtPrintSpooler spooler;
+    QtBitmapSource bitmaps;
+    CommandLineDialogs dialogs;
+    PlainSystemServices system;
+};
+
+CommandSession::CommandSession()
+{
+    StartHeadlessApplication();
+    services_ = std::make_unique<Services>();
+    PrintPlugServices services;
+    services.spooler = &services_->spooler;
+    services.bitmaps = &services_->bitmaps;
+    services.dialogs = &services_->dialogs;
+    services.system = &services_->system;
+    session_ = std::make_unique<ReportSession>(services);
+    AddQtExportFormats(*session_, services_->spooler);
+    session_->AddExportFormat("txt", [](ReportSession& session, const ExportRequest& request, int from, int to) {
+        ExportText(session.Plug(), request.output, from, to);
+    });
+}
+
+CommandSession::~CommandSession() { session_.reset(); }
+
+QtPrintSpooler& CommandSession::Spooler() { return services_->spooler; }
+
+void CommandSession::Open(const std::string& fileName, const PasswordSource& askPassword)
+{
+    session_->Open(fileName, [&askPassword]() -> std::optional<std::string> { return askPassword(); });
+}
+
+}  // namespace qdx::cli

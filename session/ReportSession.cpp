@@ -1,0 +1,200 @@
+#include "session/ReportSession.h"
+
+#include "archive/PasswordEntry.h"
+#include "engine/DocumentFile.h"
+#include "engine/HeadlessPreview.h"
+#include "platform/Errors.h"
+#include "render/Geometry.h"
+#include "render/PageShadow.h"
+#include "session/PasswordRule.h"
+#include "session/ReportOpening.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qdx {
+
+namespace {
+
+// Printer pixels per millimetre to pixels per inch, as the component converts them.
+constexpr long double kMillimetresPerInch = 25.399982L;
+
+// The headless preview the session draws through, kept where the session finds it.
+class OwnPreviewFactory : public PreviewFactory {
+public:
+    std::unique_ptr<PreviewWindow> Create(TQDXPrintPlug& component) override
+    {
+        auto preview = std::make_unique<HeadlessPreview>(component);
+        last = preview.get();
+        return preview;
+    }
+    HeadlessPreview* last = nullptr;
+};
+
+void ExportRtf(ReportSession& session, const ExportRequest& request, int from, int to)
+{
+    // Without a page range the component exports every page its own way.
+    session.Plug().ExportRtf(request.output, request.pages ? from : 0, request.pages ? to : 0);
+}
+
+void ExportMatrix(ReportSession& session, const ExportRequest& request, TQDXPrintMatrix printer)
+{
+    session.Plug().SetMatricial(printer);
+    session.Plug().SpoolMatrix(request.output);
+}
+
+}  // namespace
+
+ReportSession::ReportSession(PrintPlugServices services)
+{
+    if (!services.previews) {
+        ownPreviews_ = std::make_unique<OwnPreviewFactory>();
+        services.previews = ownPreviews_.get();
+    }
+    plug_ = std::make_unique<TQDXPrintPlug>(services);
+    AddExportFormat("rtf", ExportRtf);
+    AddExportFormat("epson", [](ReportSession& s, const ExportRequest& r, int, int) { ExportMatrix(s, r, qdxEPSON); });
+    AddExportFormat("ibm", [](ReportSession& s, const ExportRequest& r, int, int) { ExportMatrix(s, r, qdxIBM); });
+}
+
+ReportSession::~ReportSession() { plug_.reset(); }
+
+void ReportSession::Open(const std::string& fileName, const PasswordSource& askPassword)
+{
+    if (!std::filesystem::exists(fileName)) throw OpenError(OpenFailure::NotFound, "Arquivo não encontrado");
+    const ReportFileCheck check = CheckReportFile(fileName);
+    if (!check.ok) throw OpenError(OpenFailure::NotAReport, check.error);
+    if (!check.isPlainDocument) {
+        std::string content;
+        if (ReadPasswordEntry(fileName, content)) {
+            const std::optional<std::string> typed = askPassword ? askPassword() : std::nullopt;
+            if (!typed || !TypedPasswordMatches(content, *typed))
+                throw OpenError(OpenFailure::WrongPassword, "Senha incorreta");
+        }
+    }
+    StartPreviewJob();
+    Load(fileName, check.isPlainDocument);
+}
+
+void ReportSession::StartPreviewJob()
+{
+    plug_->BeginJob();
+    plug_->WriteItem(".", 0, 0, 0);
+    plug_->EndJob();
+}
+
+void ReportSession::Load(const std::string& fileName, bool isPlainDocument)
+{
+    try {
+        if (isPlainDocument)
+            plug_->OpenDocument(fileName);
+        else
+            plug_->OpenArchive(fileName);
+    } catch (const EDocumentRefused& e) {
+        throw OpenError(OpenFailure::BadDocument, e.what());
+    }
+    for (SessionObserver* o : observers_) o->ReportLoaded();
+}
+
+std::string ReportSession::Title() const { return plug_->Preview() ? plug_->Preview()->Caption() : std::string(); }
+
+void ReportSession::CheckPages(int first, int last) const
+{
+    if (first < 1 || last > PageCount()) throw Exception("Página fora do intervalo");
+}
+
+std::pair<int, int> ReportSession::PagesOf(const std::optional<std::pair<int, int>>& pages) const
+{
+    const std::pair<int, int> range = pages.value_or(std::pair<int, int>{1, PageCount()});
+    CheckPages(range.first, range.second);
+    return range;
+}
+
+void ReportSession::GoToPage(int page)
+{
+    CheckPage(page);
+    plug_->SetCurrentPage(page);
+    plug_->ShowPage(page);
+    for (SessionObserver* o : observers_) o->PageChanged(page);
+}
+
+void ReportSession::SetZoom(const Zoom& zoom)
+{
+    zoom.ApplyTo(plug_->Render());
+    if (PreviewWindow* preview = plug_->Preview()) preview->SizePageArea();
+    for (SessionObserver* o : observers_) o->ZoomChanged(zoom);
+}
+
+Zoom ReportSession::ZoomForDpi(int dpi) const
+{
+    const long double scale = plug_->Render().geometry.FScaleX;
+    if (scale <= 0) throw Exception("No printer geometry to lay the pages out on");
+    // The preview divides printer pixels by the zoom divisor; a percentage gives the resolution.
+    return Zoom::Percent(100.0L * dpi / (scale * kMillimetresPerInch));
+}
+
+int ReportSession::PageBoxWidth() const { return plug_->Preview() ? plug_->Preview()->PageBoxWidth() : 0; }
+
+int ReportSession::PageBoxHeight() const { return plug_->Preview() ? plug_->Preview()->PageBoxHeight() : 0; }
+
+void ReportSession::SetPageBoxSize(int width, int height)
+{
+    HeadlessPreview& preview = OwnPreview();
+    preview.pageBoxWidth = width + kPageShadowPixels;
+    preview.pageBoxHeight = height + kPageShadowPixels;
+}
+
+HeadlessPreview& ReportSession::OwnPreview() const
+{
+    auto* factory = static_cast<OwnPreviewFactory*>(ownPreviews_.get());
+    if (!factory || !factory->last || plug_->Preview() != factory->last)
+        throw Exception("No headless preview to draw the page through");
+    return *factory->last;
+}
+
+void ReportSession::RenderPage(int page, DeviceContext& device)
+{
+    HeadlessPreview& preview = OwnPreview();
+    struct Detach {
+        HeadlessPreview& preview;
+        ~Detach() { preview.canvas = nullptr; }
+    } detach{preview};
+    preview.canvas = &device;
+    plug_->SetCurrentPage(page);
+    plug_->ShowPage(page);
+}
+
+void ReportSession::Export(const ExportRequest& request)
+{
+    const auto it = exports_.find(request.format);
+    if (it == exports_.end()) throw Exception("unknown format '" + request.format + "'");
+    const auto [from, to] = PagesOf(request.pages);
+    it->second(*this, request, from, to);
+}
+
+void ReportSession::AddExportFormat(const std::string& format, ExportFunction write)
+{
+    exports_[format] = std::move(write);
+}
+
+void ReportSession::Print(const PrintRequest& request)
+{
+    const auto [from, to] = PagesOf(request.pages);
+    // The component tells each page printed; the host's own handler is back afterwards.
+    struct Restore {
+        TQDXPrintPlug& plug;
+        std::function<void(int, int)> handler;
+        ~Restore() { plug.OnPagePrinted = std::move(handler); }
+    } restore{*plug_, plug_->OnPagePrinted};
+    if (request.progress) plug_->OnPagePrinted = request.progress;
+    plug_->PrintPages(request.printerEntry, from, to, request.copies, request.collate);
+}
+
+void ReportSession::AddObserver(SessionObserver* observer) { observers_.push_back(observer); }
+
+void ReportSession::RemoveObserver(SessionObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+}  // namespace qdx

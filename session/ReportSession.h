@@ -1,0 +1,138 @@
+// A report opened the way the viewer opens it, for the viewer, qdx, the fuzz targets, the
+// benchmarks and the tests: the print component over the services it is given, the file told
+// apart by content (archive or document), the password asked for an archive that has one, a
+// preview job with the placeholder item, then the report loaded. Failures come back as
+// exceptions holding the message for the person; showing them is the caller's business.
+#pragma once
+
+#include "engine/TQDXPrintPlug.h"
+#include "platform/Errors.h"
+#include "session/Zoom.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qdx {
+
+class HeadlessPreview;
+
+// Why the session refused a file; the message is the exception's text.
+enum class OpenFailure {
+    NotFound,       // "Arquivo não encontrado"
+    NotAReport,     // the file check's message (neither archive nor report document)
+    WrongPassword,  // "Senha incorreta", also when no password was given
+    BadDocument,    // the loaded document's own refusal (header of an unknown form or version)
+};
+
+class OpenError : public Exception {
+public:
+    OpenError(OpenFailure failure, const std::string& message) : Exception(message), failure_(failure) {}
+    OpenFailure failure() const { return failure_; }
+
+private:
+    OpenFailure failure_;
+};
+
+// Told what happens to the session's report, so that a view can follow it.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+    virtual void ReportLoaded() {}
+    virtual void PageChanged(int page) {}
+    virtual void ZoomChanged(const Zoom& zoom) {}
+};
+
+// What Export writes.
+struct ExportRequest {
+    std::string format;                        // rtf, epson, ibm, and the formats added (pdf, png)
+    std::string output;                        // the file, or for page images its pattern
+    std::optional<std::pair<int, int>> pages;  // first and last page; nothing: every page
+    int dpi = 150;                             // page images
+    // Told each file written, as soon as it is complete.
+    std::function<void(const std::string& file)> written;
+    // Told the pages done and the pages to do after each page, so that long work can show how far
+    // it is.
+    std::function<void(int done, int total)> progress;
+};
+
+struct PrintRequest {
+    std::string printerEntry;  // an entry of the printer list; empty: the component's Impressora
+    std::optional<std::pair<int, int>> pages;
+    int copies = 1;
+    bool collate = true;
+    std::function<void(int done, int total)> progress;  // as ExportRequest's
+};
+
+class ReportSession {
+public:
+    // The password as typed (UTF-8), or nothing when none was given; asked only for an archive
+    // with a password entry.
+    using PasswordSource = std::function<std::optional<std::string>()>;
+    // Writes the pages from..to (already checked) of request.
+    using ExportFunction = std::function<void(ReportSession&, const ExportRequest& request, int from, int to)>;
+
+    // Services left null are the component's headless defaults; without a preview factory the
+    // session's own headless preview is used, which RenderPage draws through.
+    explicit ReportSession(PrintPlugServices services);
+    ~ReportSession();
+    ReportSession(const ReportSession&) = delete;
+    ReportSession& operator=(const ReportSession&) = delete;
+
+    // Raises OpenError, or the reader's own errors for a file that cannot be read.
+    void Open(const std::string& fileName, const PasswordSource& askPassword);
+    // The viewer's preview job: BeginJob, the placeholder item ".", EndJob.
+    void StartPreviewJob();
+    // Loads a document or an archive into the preview job; raises OpenError(BadDocument).
+    void Load(const std::string& fileName, bool isPlainDocument);
+
+    TQDXPrintPlug& Plug() { return *plug_; }
+    // Title of the loaded report (code page 1252).
+    std::string Title() const;
+    int PageCount() const { return plug_->PageCount(); }
+    // Raises "Página fora do intervalo" unless every page of first..last is in the report.
+    void CheckPages(int first, int last) const;
+    void CheckPage(int page) const { CheckPages(page, page); }
+    // Pages of a request: the range checked, or every page.
+    std::pair<int, int> PagesOf(const std::optional<std::pair<int, int>>& pages) const;
+
+    // The page shown: checked, made current and replayed.
+    void GoToPage(int page);
+    Zoom CurrentZoom() const { return Zoom::Of(plug_->Render()); }
+    // Applies the zoom and sizes the page area for it.
+    void SetZoom(const Zoom& zoom);
+    // The zoom that shows a printer page at dpi pixels per inch; raises when no printer gives
+    // the page its geometry.
+    Zoom ZoomForDpi(int dpi) const;
+    // The page box at the current zoom, in pixels (with the preview's shadow).
+    int PageBoxWidth() const;
+    int PageBoxHeight() const;
+    // Makes the page box exactly width x height pixels, plus the preview's shadow, until the zoom
+    // changes again: a picture of the sheet alone.
+    void SetPageBoxSize(int width, int height);
+    // Replays page onto device as the preview draws it, at the current zoom; the current page
+    // stays page. Needs the session's own headless preview.
+    void RenderPage(int page, DeviceContext& device);
+
+    // Writes request.format; raises Exception for a format it does not know.
+    void Export(const ExportRequest& request);
+    void AddExportFormat(const std::string& format, ExportFunction write);
+    bool HasExportFormat(const std::string& format) const { return exports_.count(format) != 0; }
+    void Print(const PrintRequest& request);
+
+    void AddObserver(SessionObserver* observer);
+    void RemoveObserver(SessionObserver* observer);
+
+private:
+    HeadlessPreview& OwnPreview() const;
+
+    std::unique_ptr<PreviewFactory> ownPreviews_;
+    std::unique_ptr<TQDXPrintPlug> plug_;
+    std::map<std::string, ExportFunction> exports_;
+    std::vector<SessionObserver*> observers_;
+};
+
+}  // namespace qdx

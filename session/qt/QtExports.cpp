@@ -1,0 +1,78 @@
+#include "session/qt/QtExports.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/qt/PdfFileExport.h"
+#include "platform/qt/PngEncoder.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtPrintSpooler.h"
+#include "render/Geometry.h"
+#include "render/RenderState.h"
+#include "session/ReportSession.h"
+
+#include <QtGui/QImage>
+
+#include <filesystem>
+
+namespace qdx {
+
+namespace {
+
+void ExportPdf(ReportSession& session, QtPrintSpooler& spooler, const ExportRequest& request, int from, int to)
+{
+    WritePdfFile(spooler, request.output, [&](const std::string& printer) {
+        PrintRequest print;
+        print.printerEntry = printer;
+        print.pages = std::pair{from, to};
+        print.progress = request.progress;
+        session.Print(print);
+    });
+}
+
+void ExportPng(ReportSession& session, const ExportRequest& request, int from, int to)
+{
+    session.SetZoom(session.ZoomForDpi(request.dpi));
+    // Exactly the paper at dpi; the preview's shadow, drawn right of and below the page box,
+    // falls outside the picture.
+    const RenderState& r = session.Plug().Render();
+    const int width = static_cast<int>(RoundHalfEven(PageWidth(r) / 254.0L * request.dpi));
+    const int height = static_cast<int>(RoundHalfEven(PageHeight(r) / 254.0L * request.dpi));
+    session.SetPageBoxSize(width, height);
+    for (int page = from; page <= to; ++page) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QtDeviceContext canvas(image, request.dpi, request.dpi);
+            session.RenderPage(page, canvas);
+        }
+        const std::string file = PageImageFileName(request.output, page);
+        const std::string png = EncodePng(image);
+        AtomicFile output(file);
+        output.Write(png.data(), png.size());
+        output.Commit();
+        if (request.written) request.written(file);
+        if (request.progress) request.progress(page - from + 1, to - from + 1);
+    }
+    session.Plug().SetCurrentPage(1);
+}
+
+}  // namespace
+
+std::string PageImageFileName(const std::string& pattern, int page)
+{
+    std::filesystem::path p(pattern);
+    std::string stem = p.stem().string();
+    std::string ext = p.has_extension() ? p.extension().string() : ".png";
+    return (p.parent_path() / (stem + "-" + std::to_string(page) + ext)).string();
+}
+
+void AddQtExportFormats(ReportSession& session, QtPrintSpooler& spooler)
+{
+    session.AddExportFormat("pdf", [&spooler](ReportSession& s, const ExportRequest& r, int from, int to) {
+        ExportPdf(s, spooler, r, from, to);
+    });
+    session.AddExportFormat("png", ExportPng);
+}
+
+}  // namespace qdx
