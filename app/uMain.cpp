@@ -1,9 +1,9 @@
 #include "app/uMain.h"
 
-#include "session/ReportArchive.h"
-#include "session/ReportOpening.h"
 #include "platform/Errors.h"
 #include "preview/QtPreviewWindow.h"
+#include "session/ReportArchive.h"
+#include "session/ReportOpening.h"
 
 #include "ui_uMain.h"
 

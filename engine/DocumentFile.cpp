@@ -1,5 +1,6 @@
 #include "engine/DocumentFile.h"
 
+#include "archive/ArchiveLoading.h"
 #include "engine/DocumentItems.h"
 #include "engine/DocumentScanner.h"
 #include "engine/TQDXPrintPlug.h"
@@ -8,6 +9,7 @@
 #include "platform/ReadOnlyFile.h"
 #include "platform/TempDir.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace qdx {
@@ -180,6 +182,35 @@ void TQDXPrintPlug::OpenDocument(const std::string& fileName)
 void TQDXPrintPlug::SaveDocument(const std::string& fileName)
 {
     WriteDocument(fileName, R.props.Titulo, FPageIndex, FStyleTable, FItemStore);
+}
+
+// A report archive is extracted into a private folder, then its report document loaded.
+void TQDXPrintPlug::LoadArchive(const std::string& fileName)
+{
+    LoadArchiveWith(fileName, &TQDXPrintPlug::LoadDocument);
+}
+
+void TQDXPrintPlug::OpenArchive(const std::string& fileName)
+{
+    LoadArchiveWith(fileName, &TQDXPrintPlug::OpenDocument);
+}
+
+void TQDXPrintPlug::LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&))
+{
+    // A fresh private folder per load; the folder of the previous load goes once this one is in.
+    const std::string dir = MakeTempSubdir(FTempDir, "klv");
+    try {
+        (this->*load)(ExtractReportArchive(fileName, dir));
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        throw;
+    }
+    if (!FLoadDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(FLoadDir, ec);
+    }
+    FLoadDir = dir;
 }
 
 }  // namespace qdx

@@ -3,6 +3,7 @@
 #include "engine/DocumentFile.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
+#include "session/ReportSession.h"
 
 #include <algorithm>
 
@@ -47,9 +48,7 @@ Viewer::~Viewer() = default;
 
 void Viewer::StartJob()
 {
-    plug_->BeginJob();
-    plug_->WriteItem(".", 0, 0, 0);
-    plug_->EndJob();
+    ReportSession::StartPreviewJob(*plug_);
     if (auto* preview = dynamic_cast<HeadlessPreview*>(plug_->Preview())) preview->canvas = &canvas_;
 }
 

@@ -76,11 +76,11 @@ void ReportSession::Open(const std::string& fileName, const PasswordSource& askP
     Load(fileName, check.isPlainDocument);
 }
 
-void ReportSession::StartPreviewJob()
+void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
 {
-    plug_->BeginJob();
-    plug_->WriteItem(".", 0, 0, 0);
-    plug_->EndJob();
+    plug.BeginJob();
+    plug.WriteItem(".", 0, 0, 0);
+    plug.EndJob();
 }
 
 void ReportSession::Load(const std::string& fileName, bool isPlainDocument)

@@ -84,8 +84,10 @@ public:
 
     // Raises OpenError, or the reader's own errors for a file that cannot be read.
     void Open(const std::string& fileName, const PasswordSource& askPassword);
-    // The viewer's preview job: BeginJob, the placeholder item ".", EndJob.
-    void StartPreviewJob();
+    // The viewer's preview job: BeginJob, the placeholder item ".", EndJob. The static form is for
+    // callers that hold a component of their own.
+    void StartPreviewJob() { StartPreviewJob(*plug_); }
+    static void StartPreviewJob(TQDXPrintPlug& plug);
     // Loads a document or an archive into the preview job; raises OpenError(BadDocument).
     void Load(const std::string& fileName, bool isPlainDocument);
 

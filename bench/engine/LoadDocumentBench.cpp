@@ -5,6 +5,7 @@
 #include "platform/TempDir.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDialogs.h"
+#include "session/ReportSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,9 +73,7 @@ void LoadInto(const std::string& file, benchmark::State& state)
     services.dialogs = &dialogs;
     services.system = &system;
     TQDXPrintPlug plug(services);
-    plug.BeginJob();
-    plug.WriteItem(".", 0, 0, 0);
-    plug.EndJob();
+    ReportSession::StartPreviewJob(plug);
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(file));
     for (auto _ : state) {
         plug.LoadDocument(file);

@@ -35,7 +35,7 @@ void ExportPng(ReportSession& session, const ExportRequest& request, int from, i
     session.SetZoom(session.ZoomForDpi(request.dpi));
     // Exactly the paper at dpi; the preview's shadow, drawn right of and below the page box,
     // falls outside the picture.
-    const RenderState& r = session.Plug().Render();
+    RenderState& r = session.Plug().Render();
     const int width = static_cast<int>(RoundHalfEven(PageWidth(r) / 254.0L * request.dpi));
     const int height = static_cast<int>(RoundHalfEven(PageHeight(r) / 254.0L * request.dpi));
     session.SetPageBoxSize(width, height);

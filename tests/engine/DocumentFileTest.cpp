@@ -113,9 +113,7 @@ TEST_F(EngineTest, HeaderChecksShowTheirMessagesAndLoadNothing)
         {"", "Formato de arquivo inválido"},
         {Fields({"QDXPrint", "x", "2", "y", "t"}), "Versão de arquivo não conhecida"},
     };
-    plug->BeginJob();
-    plug->WriteItem(".", 0, 0, 0);
-    plug->EndJob();
+    ReportSession::StartPreviewJob(*plug);
     const auto before = StoreTexts();
     for (const auto& c : cases) {
         dialogs.shown.clear();
@@ -178,9 +176,7 @@ TEST_F(EngineTest, BrokenDocumentsFailAndKeepTheReportShown)
          },
          true},
     };
-    plug->BeginJob();
-    plug->WriteItem(".", 0, 0, 0);
-    plug->EndJob();
+    ReportSession::StartPreviewJob(*plug);
     const auto before = StoreTexts();
     for (const auto& c : cases) {
         DocumentText doc;
@@ -226,9 +222,7 @@ TEST_F(EngineTest, ACapturedReportSavesAndLoadsBackTheSame)
     plug->SaveDocument(file);
 
     TQDXPrintPlug other(Services());
-    other.BeginJob();
-    other.WriteItem(".", 0, 0, 0);
-    other.EndJob();
+    ReportSession::StartPreviewJob(other);
     other.LoadDocument(file);
     EXPECT_EQ(index, other.PageIndex());
     EXPECT_EQ(plug->StyleTable().size(), other.StyleTable().size());

@@ -6,6 +6,7 @@
 #include "platform/TempDir.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDialogs.h"
+#include "session/ReportSession.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +89,7 @@ protected:
     // The viewer's way: a preview job with the placeholder item, then the document.
     void OpenAsViewer(const std::string& path)
     {
-        plug->BeginJob();
-        plug->WriteItem(".", 0, 0, 0);
-        plug->EndJob();
+        ReportSession::StartPreviewJob(*plug);
         plug->LoadDocument(path);
     }
 

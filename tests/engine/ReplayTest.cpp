@@ -100,9 +100,7 @@ TEST_F(ReplayTest, AStyleRowOutOfRangeIsAClearError)
 {
     DocumentText doc;
     doc.items = {Fields({"1", "1", "t", "0", "7", "0"})};
-    plug->BeginJob();
-    plug->WriteItem(".", 0, 0, 0);
-    plug->EndJob();
+    ReportSession::StartPreviewJob(*plug);
     EXPECT_THROW(plug->LoadDocument(Write("style.qdx", doc.Text())), EConvertError);
 }
 
