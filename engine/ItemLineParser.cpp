@@ -106,6 +106,98 @@ const char* FindLineEnd(const char* p, const char* end, const char** separators,
 }
 
 #if defined(__SSE2__)
+// A bit per byte of 64 bytes: line ends, separators, digits, decimal points.
+struct ByteClasses {
+    std::uint64_t ends = 0, seps = 0, digits = 0, points = 0;
+};
+
+inline std::uint64_t Mask(__m128i bytes, char c)
+{
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+
+// The classes of 16 bytes at offset shift; false when they hold no line end.
+template <int shift>
+inline bool ClassifyChunk(const char* p, ByteClasses& c)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shift));
+    const std::uint64_t ends = Mask(v, '\r') | Mask(v, '\n');
+    c.ends |= ends << shift;
+    c.seps |= Mask(v, kFieldSeparator) << shift;
+    c.points |= (Mask(v, '.') | Mask(v, ',')) << shift;
+    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+    c.digits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(digit))) << shift;
+    return ends != 0;
+}
+
+// All 64 bytes at p.
+inline ByteClasses ClassifyBlock(const char* p)
+{
+    ByteClasses c;
+    ClassifyChunk<0>(p, c);
+    ClassifyChunk<16>(p, c);
+    ClassifyChunk<32>(p, c);
+    ClassifyChunk<48>(p, c);
+    return c;
+}
+
+// Up to 64 bytes at p, 16 at a time, until a line end is among them.
+ByteClasses ClassifyLine(const char* p)
+{
+    ByteClasses c;
+    ClassifyChunk<0>(p, c) || ClassifyChunk<16>(p, c) || ClassifyChunk<32>(p, c) || ClassifyChunk<48>(p, c);
+    return c;
+}
+
+// The classes of the 64 bytes from any position of a run of lines, put together from two
+// consecutive blocks, each block classified once however many lines share it.
+class ClassifiedBlocks {
+public:
+    ClassifiedBlocks(const char* begin, const char* end) : end_(end) { Start(begin); }
+
+    // False when fewer than two blocks are left from p on.
+    bool At(const char* p, ByteClasses& out)
+    {
+        std::ptrdiff_t offset = p - base_;
+        if (offset >= 2 * kBlock) {
+            Start(p);
+            offset = 0;
+        } else if (offset >= kBlock) {
+            base_ += kBlock;
+            offset -= kBlock;
+            current_ = next_;
+            if (end_ - base_ >= 2 * kBlock) next_ = ClassifyBlock(base_ + kBlock);
+        }
+        if (end_ - base_ < 2 * kBlock) return false;
+        if (offset == 0) {
+            out = current_;
+        } else {
+            const int right = static_cast<int>(offset), left = kBlock - right;
+            out.ends = (current_.ends >> right) | (next_.ends << left);
+            out.seps = (current_.seps >> right) | (next_.seps << left);
+            out.digits = (current_.digits >> right) | (next_.digits << left);
+            out.points = (current_.points >> right) | (next_.points << left);
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kBlock = 64;
+
+    void Start(const char* p)
+    {
+        base_ = p;
+        if (end_ - base_ < 2 * kBlock) return;
+        current_ = ClassifyBlock(p);
+        next_ = ClassifyBlock(p + kBlock);
+    }
+
+    const char* base_ = nullptr;
+    const char* end_;
+    ByteClasses current_, next_;
+};
+
 // The check of the usual item on 64 bytes at once: a line shorter than 64 bytes with five to
 // eight separators, X and Y plain decimals, alignment, style and band short unsigned integers.
 // True only when the item is valid by the general rules too; on false (nothing moved) the
@@ -114,54 +206,45 @@ class QuickCheck {
 public:
     static constexpr std::ptrdiff_t kWindow = 64;
 
-    bool Run(LineCursor& in)
+    // The 64 bytes at the cursor classified here.
+    static bool Run(LineCursor& in)
     {
         const char* p = in.Position();
         if (in.End() - p < kWindow) return false;
-        Classify(p);
-        if (!ends_) return false;
-        const int length = std::countr_zero(ends_);
-        std::uint64_t seps = seps_ & ((std::uint64_t{1} << length) - 1);
-        int bounds[kTrackedSeparators + 2];
-        bounds[0] = -1;
-        int count = 0;
-        for (; seps; seps &= seps - 1) {
-            if (++count > kTrackedSeparators) return false;
-            bounds[count] = std::countr_zero(seps);
-        }
-        if (count < 5) return false;
-        bounds[count + 1] = length;
-        // Field k lies between bounds[k] and bounds[k + 1].
-        if (!PlainDecimal(p, bounds[0] + 1, bounds[1]) || !PlainDecimal(p, bounds[1] + 1, bounds[2])) return false;
-        for (int k = 3; k <= 5; ++k)
-            if (!ShortUnsigned(bounds[k] + 1, bounds[k + 1])) return false;
+        return Run(in, ClassifyLine(p));
+    }
+
+    // classes: those of the 64 bytes at the cursor (at least up to the line's end).
+    static bool Run(LineCursor& in, const ByteClasses& classes)
+    {
+        const char* p = in.Position();
+        if (!classes.ends) return false;
+        const int length = std::countr_zero(classes.ends);
+        std::uint64_t seps = classes.seps & ((std::uint64_t{1} << length) - 1);
+        // Field k lies between separators k and k + 1 (the line's start and end around them).
+        const int s1 = NextBit(seps), s2 = NextBit(seps), s3 = NextBit(seps), s4 = NextBit(seps);
+        if (!seps) return false;  // fewer than five
+        const int s5 = NextBit(seps);
+        const int s6 = seps ? std::countr_zero(seps) : length;
+        for (int k = 5; k < kTrackedSeparators; ++k) seps &= seps - 1;
+        if (seps) return false;  // more than kTrackedSeparators
+        // Alignment, style and band: digits throughout but for the two separators between them.
+        const std::uint64_t between = (std::uint64_t{1} << s4) | (std::uint64_t{1} << s5);
+        const bool integers = ((Bits(s3 + 1, s6) & ~(classes.digits | between)) == 0) & ShortLength(s4 - s3 - 1) &
+                              ShortLength(s5 - s4 - 1) & ShortLength(s6 - s5 - 1);
+        if (!(integers & PlainDecimal(classes, p, 0, s1) & PlainDecimal(classes, p, s1 + 1, s2))) return false;
         in.SkipLine(p + length);
         return true;
     }
 
 private:
-    static std::uint64_t Mask(__m128i bytes, char c)
+    // The lowest bit set of bits, taken away.
+    static int NextBit(std::uint64_t& bits)
     {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+        const int at = std::countr_zero(bits);
+        bits &= bits - 1;
+        return at;
     }
-
-    // The classes of 16 bytes at offset shift; false when they hold no line end.
-    template <int shift>
-    bool Chunk(const char* p)
-    {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shift));
-        const std::uint64_t ends = Mask(v, '\r') | Mask(v, '\n');
-        ends_ |= ends << shift;
-        seps_ |= Mask(v, kFieldSeparator) << shift;
-        points_ |= (Mask(v, '.') | Mask(v, ',')) << shift;
-        const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-        digits_ |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(digit))) << shift;
-        return ends != 0;
-    }
-
-    // Up to 64 bytes, 16 at a time, until a line end is among them.
-    void Classify(const char* p) { Chunk<0>(p) || Chunk<16>(p) || Chunk<32>(p) || Chunk<48>(p); }
 
     static std::uint64_t Bits(int from, int to)
     {
@@ -169,24 +252,19 @@ private:
     }
 
     // 1 to 9 digits: an integer TryStrToInt always takes.
-    bool ShortUnsigned(int from, int to) const
-    {
-        const std::uint64_t field = Bits(from, to);
-        return to > from && to - from <= 9 && (digits_ & field) == field;
-    }
+    static bool ShortLength(int length) { return static_cast<unsigned>(length - 1) < 9; }
 
     // An optional sign, 1 to 19 digits and at most one decimal separator: what TryStrToFloat
     // takes as a plain decimal.
-    bool PlainDecimal(const char* p, int from, int to) const
+    static bool PlainDecimal(const ByteClasses& c, const char* p, int from, int to)
     {
         if (from < to && (p[from] == '-' || p[from] == '+')) ++from;
         const std::uint64_t field = Bits(from, to);
-        const std::uint64_t points = points_ & field;
+        const std::uint64_t points = c.points & field;
         const int digits = to - from - (points ? 1 : 0);
-        return (field & ~(digits_ | points_)) == 0 && (points & (points - 1)) == 0 && digits >= 1 && digits <= 19;
+        return ((field & ~(c.digits | c.points)) == 0) & ((points & (points - 1)) == 0) &
+               (static_cast<unsigned>(digits - 1) < 19);
     }
-
-    std::uint64_t ends_ = 0, seps_ = 0, digits_ = 0, points_ = 0;
 };
 #endif
 
@@ -325,7 +403,7 @@ std::string_view LineCursor::Required()
 void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& scratch)
 {
 #if defined(__SSE2__)
-    if (!out && QuickCheck().Run(in)) return;
+    if (!out && QuickCheck::Run(in)) return;
 #endif
     const long firstLine = in.LineNumber() + 1;
     const char* const begin = in.Position();
@@ -370,12 +448,16 @@ void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& sc
 std::int64_t CheckItems(LineCursor& in, bool escaped, std::int64_t most, std::string& scratch)
 {
     std::int64_t n = 0;
-    for (; n < most && in.Position() != in.End(); ++n) {
 #if defined(__SSE2__)
-        if (QuickCheck().Run(in)) continue;
-#endif
+    ClassifiedBlocks blocks(in.Position(), in.End());
+    ByteClasses classes;
+    for (; n < most && in.Position() != in.End(); ++n) {
+        if (blocks.At(in.Position(), classes) ? QuickCheck::Run(in, classes) : QuickCheck::Run(in)) continue;
         ParseItem(in, escaped, nullptr, scratch);
     }
+#else
+    for (; n < most && in.Position() != in.End(); ++n) ParseItem(in, escaped, nullptr, scratch);
+#endif
     return n;
 }
 
