@@ -3,4 +3,4 @@
 #pragma once
 
 #include "engine/TQDXPrintPlug.h"
-#include "sdk/HeadlessServices.h"
+#include "session/qt/HeadlessServices.h"
