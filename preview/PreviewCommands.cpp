@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/System.h"
 #include "preview/PreviewHost.h"
+#include "preview/PreviewFind.h"
 #include "preview/PreviewKeys.h"
 #include "preview/QtPreviewWindow.h"
 #include "render/Geometry.h"
@@ -286,6 +287,7 @@ void QtPreviewWindow::ScrollBy(int dx, int dy)
 
 void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (find_->Key(key, modifiers)) return;
     const PreviewKeyCommand command = ClassifyPreviewKey(key, modifiers);
     switch (command.kind) {
     case PreviewKeyCommand::None: break;

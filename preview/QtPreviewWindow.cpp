@@ -5,7 +5,9 @@
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/qt/QtPictures.h"
+#include "preview/FindBar.h"
 #include "preview/PageCanvas.h"
+#include "preview/PreviewFind.h"
 #include "preview/PreviewErrors.h"
 #include "preview/PreviewHost.h"
 #include "render/Geometry.h"
@@ -144,6 +146,8 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         scroller_->setWidgetResizable(false);
         scroller_->viewport()->setCursor(resources.Cursor(1000));
         layout->addWidget(scroller_, 1);
+        findBar_ = new FindBar(form_);
+        layout->addWidget(findBar_);
         // A page narrower or lower than the area sits in its middle.
         pageBox_ = new PageBox(nullptr);
         pageBox_->setObjectName(QStringLiteral("PageBox"));
@@ -249,6 +253,7 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         throw;
     }
 
+    find_ = std::make_unique<PreviewFind>(*this, *findBar_);
     form_->SetEvents(this);
     pageBox_->SetEvents(this);
 }
@@ -472,6 +477,8 @@ std::string QtPreviewWindow::PageEditText() const { return Utf8ToCp1252(edtPagin
 
 void QtPreviewWindow::SetTotalEditText(const std::string& text)
 {
+    // Loading a report sets its page count here: what was read for the last one is gone.
+    if (find_) find_->ReportChanged();
     edtTotal_->setText(QString::fromStdString(Cp1252ToUtf8(text)));
     // Both edits wide enough for the report's last page number.
     const int width = PageEditWidth();
@@ -600,6 +607,13 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
     }
     canvas_ = nullptr;
     if (R.FOutputDC == canvas.get()) R.FOutputDC = nullptr;
+    if (failure.empty()) {
+        try {
+            find_->PaintHighlights(painter);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
     if (!failure.empty() && !paintFailed_) {
         // Shown after the paint, once: a message box over the page would repaint it and fail
         // again.

@@ -35,6 +35,8 @@ class QScrollArea;
 namespace qdx {
 
 class BitmapSource;
+class FindBar;
+class PreviewFind;
 class Dialogs;
 class PreviewHost;
 class TQDXPrintPlug;
@@ -133,8 +135,12 @@ public:
     void ToggleFullScreen();
     // Closes the window after the current event.
     void CloseSoon();
+    // Find (Ctrl+F) and copy (Ctrl+C).
+    PreviewFind& Find() { return *find_; }
 
 private:
+    friend class PreviewFind;
+
     // PreviewEvents
     void FormClosing(QCloseEvent& event) override;
     void FormResized() override;
@@ -186,6 +192,8 @@ private:
     QLineEdit* edtPagina_ = nullptr;
     QLineEdit* edtTotal_ = nullptr;
     QCursor dragCursor_, zoomDragCursor_;
+    FindBar* findBar_ = nullptr;
+    std::unique_ptr<PreviewFind> find_;
 
     std::string caption_;
     PixelSize restoredSize_;

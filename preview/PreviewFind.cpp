@@ -1,0 +1,282 @@
+#include "preview/PreviewFind.h"
+
+#include "device/TextCaptureContext.h"
+#include "engine/TQDXPrintPlug.h"
+#include "platform/Cp1252.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "preview/FindBar.h"
+#include "preview/PreviewErrors.h"
+#include "preview/PreviewWidgets.h"
+#include "preview/QtPreviewWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace qdx {
+
+namespace {
+
+const QColor kMatchColour(255, 214, 0, 90);
+const QColor kCurrentMatchColour(255, 128, 0, 140);
+const QColor kCurrentMatchEdge(200, 80, 0);
+// Room left round the match scrolled into view.
+constexpr int kScrollRoom = 60;
+
+// Keys a line edit has a use of; with the keys in the find bar's text they stay there.
+bool EditUsesKey(int key, bool ctrl)
+{
+    if (!ctrl) return key != Qt::Key_PageUp && key != Qt::Key_PageDown && !(key >= Qt::Key_F1 && key <= Qt::Key_F35);
+    switch (key) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+PreviewFind::PreviewFind(QtPreviewWindow& window, FindBar& bar) : window_(window), bar_(bar)
+{
+    const auto guarded = [this](void (PreviewFind::*command)()) {
+        return [this, command] {
+            if (window_.detached_) return;
+            Dialogs* dialogs = window_.dialogs_;
+            try {
+                (this->*command)();
+            } catch (const std::exception& e) {
+                ShowPreviewError(dialogs, e);
+            } catch (...) {
+                ShowPreviewError(dialogs);
+            }
+        };
+    };
+    connect(&bar_, &FindBar::QueryChanged, this, guarded(&PreviewFind::QueryChanged));
+    connect(&bar_, &FindBar::NextAsked, this, guarded(&PreviewFind::FindNext));
+    connect(&bar_, &FindBar::PreviousAsked, this, guarded(&PreviewFind::FindPrevious));
+    connect(&bar_, &FindBar::CloseAsked, this, guarded(&PreviewFind::CloseBar));
+}
+
+bool PreviewFind::Key(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    QWidget* focus = QApplication::focusWidget();
+    const bool inBar = bar_.isVisible() && focus && bar_.isAncestorOf(focus);
+    if (alt) return false;
+
+    if (ctrl && !shift && key == Qt::Key_F) {
+        OpenBar();
+        return true;
+    }
+    if (!ctrl && key == Qt::Key_F3) {
+        if (!bar_.isVisible()) OpenBar();
+        Step(!shift);
+        return true;
+    }
+    if (bar_.isVisible() && !ctrl && key == Qt::Key_Escape) {
+        CloseBar();
+        return true;
+    }
+    if (inBar && !ctrl && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        Step(!shift);
+        return true;
+    }
+    if (ctrl && !shift && key == Qt::Key_C) {
+        // A text box copies its own selection.
+        if (!qobject_cast<QLineEdit*>(focus) && !qobject_cast<QComboBox*>(focus)) CopyPageText();
+        return true;
+    }
+    return inBar && focus == bar_.Edit() && EditUsesKey(key, ctrl);
+}
+
+void PreviewFind::OpenBar()
+{
+    bar_.Open();
+    // Opened again on the same text, the search goes on from where it was.
+    if (!current_ && !bar_.Query().isEmpty()) QueryChanged();
+}
+
+void PreviewFind::CloseBar()
+{
+    bar_.hide();
+    current_.reset();
+    bar_.SetNote({});
+    window_.pageBox_->update();
+    window_.pageBox_->setFocus(Qt::OtherFocusReason);
+}
+
+void PreviewFind::ReportChanged()
+{
+    search_.reset();
+    current_.reset();
+    itemsPage_ = 0;
+    items_.clear();
+}
+
+TextSearch& PreviewFind::Search()
+{
+    if (!search_) {
+        search_ = std::make_unique<TextSearch>(window_.plug_.PageCount(), [this](int page) {
+            std::vector<std::string> texts;
+            for (PlacedText& item : PageItems(page)) texts.push_back(std::move(item.text));
+            return texts;
+        });
+    }
+    search_->SetQuery(Utf8ToCp1252(bar_.Query().toStdString()), bar_.Exact());
+    return *search_;
+}
+
+void PreviewFind::QueryChanged()
+{
+    TextSearch& search = Search();
+    current_.reset();
+    Show(search.FirstFrom(window_.plug_.CurrentPage()), true);
+}
+
+void PreviewFind::Step(bool forward)
+{
+    TextSearch& search = Search();
+    if (search.Query().empty()) return;
+    const int page = window_.plug_.CurrentPage();
+    // Away from the match shown, the search goes on from the page the reader turned to.
+    const TextMatch from = current_ && current_->page == page ? *current_ : TextMatch{page, forward ? -1 : 1 << 30};
+    Show(forward ? search.Next(from) : search.Previous(from), forward);
+}
+
+void PreviewFind::Show(const SearchStep& step, bool forward)
+{
+    current_ = step.match;
+    if (!step.match) {
+        bar_.SetNote(bar_.Query().isEmpty() ? QString() : QStringLiteral("Nenhuma ocorrência"));
+        window_.pageBox_->update();
+        return;
+    }
+    bar_.SetNote(!step.wrapped ? QString()
+                 : forward     ? QStringLiteral("Não há mais ocorrências: recomeçando do início")
+                               : QStringLiteral("Não há mais ocorrências: recomeçando do fim"));
+    TQDXPrintPlug& plug = window_.plug_;
+    if (step.match->page != plug.CurrentPage()) {
+        plug.SetCurrentPage(step.match->page);
+        window_.ReplayPage(step.match->page);
+        window_.UpdateNavigationButtons();
+    } else {
+        window_.pageBox_->update();
+    }
+    const std::vector<PlacedText>& items = PageItems(step.match->page);
+    if (step.match->item < static_cast<int>(items.size())) {
+        const QRect box = MatchBox(items[static_cast<std::size_t>(step.match->item)], *step.match);
+        const QPoint centre = window_.pageBox_->mapTo(window_.pageHolder_, box.center());
+        window_.scroller_->ensureVisible(centre.x(), centre.y(), box.width() / 2 + kScrollRoom,
+                                         box.height() / 2 + kScrollRoom);
+    }
+}
+
+std::vector<PlacedText> PreviewFind::PageItems(int page)
+{
+    TQDXPrintPlug& plug = window_.plug_;
+    RenderState& R = plug.Render();
+    const long double zoom = R.geometry.FZoom;
+    if (page == itemsPage_ && zoom == itemsZoom_) return items_;
+    if (R.FOutputMode != omScreen || plug.Painting() || !R.printer.FPrinterDC) return {};
+
+    // The page replayed as the page box paints it, its texts handed to a text device.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    QtDeviceContext measure(painter, QtDeviceCaps::Screen(window_.pageBox_->screen()));
+    TextDevice device(measure);
+    TextCaptureContext capture(measure, device);
+    const int shown = plug.CurrentPage();
+    struct Restore {
+        QtPreviewWindow& window;
+        TQDXPrintPlug& plug;
+        RenderState& R;
+        int shown;
+        ~Restore()
+        {
+            plug.SetCurrentPage(shown);
+            // While canvas_ is set, a number the user is typing into the page edit is left alone.
+            window.SetPageEditText(std::to_string(shown));
+            window.canvas_ = nullptr;
+            R.FOutputDC = nullptr;
+            plug.SetPainting(false);
+        }
+    };
+    {
+        window_.canvas_ = &capture;
+        R.FOutputDC = &capture;
+        plug.SetPainting(true);
+        Restore restore{window_, plug, R, shown};
+        plug.SetCurrentPage(page);
+        device.BeginPage(page);
+        plug.ShowPage(page);
+        device.EndPage(page);
+    }
+    std::vector<PlacedText> items = device.Pages().empty() ? std::vector<PlacedText>{} : device.Pages().front();
+    if (page == shown) {
+        itemsPage_ = page;
+        itemsZoom_ = zoom;
+        items_ = items;
+    }
+    return items;
+}
+
+void PreviewFind::CopyPageText()
+{
+    const std::vector<PlacedText> items = PageItems(window_.plug_.CurrentPage());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(PageText(items)));  // UTF-8
+}
+
+QRect PreviewFind::MatchBox(const PlacedText& item, const TextMatch& match)
+{
+    // The item's width shared out evenly among its characters.
+    const int length = std::max<int>(1, static_cast<int>(item.text.size()));
+    const double advance = double(item.right - item.left) / length;
+    const int left = item.left + static_cast<int>(advance * match.offset);
+    const int right = item.left + static_cast<int>(advance * (match.offset + match.length) + 0.5);
+    return QRect(QPoint(left, item.top), QPoint(std::max(left, right - 1), item.bottom - 1));
+}
+
+void PreviewFind::PaintHighlights(QPainter& painter)
+{
+    if (!bar_.isVisible() || !search_ || search_->Query().empty()) return;
+    const int page = window_.plug_.CurrentPage();
+    const std::vector<TextMatch> matches = search_->MatchesOn(page);
+    if (matches.empty()) return;
+    const std::vector<PlacedText> items = PageItems(page);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const TextMatch& match : matches) {
+        if (match.item >= static_cast<int>(items.size())) continue;
+        const QRect box = MatchBox(items[static_cast<std::size_t>(match.item)], match);
+        if (current_ && match == *current_) {
+            painter.setPen(QPen(kCurrentMatchEdge, 1));
+            painter.setBrush(kCurrentMatchColour);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kMatchColour);
+        }
+        painter.drawRect(box);
+    }
+    painter.restore();
+}
+
+}  // namespace qdx

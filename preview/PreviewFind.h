@@ -1,0 +1,64 @@
+// Find and copy in the preview: the text items of a page where the page box shows them, Ctrl+C
+// (the page shown as text onto the clipboard), and the find bar's search through the report
+// with its matches highlighted on the page.
+#pragma once
+
+#include "device/TextDevice.h"
+#include "find/TextSearch.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace qdx {
+
+class FindBar;
+class QtPreviewWindow;
+
+class PreviewFind : public QObject {
+public:
+    PreviewFind(QtPreviewWindow& window, FindBar& bar);
+
+    // Runs the find and copy keys (Ctrl+F, F3, Shift+F3, Enter and Esc in the bar, Ctrl+C) and
+    // keeps the keys the bar's text needs from the window; true when the window does nothing
+    // more with the key.
+    bool Key(int key, Qt::KeyboardModifiers modifiers);
+    void OpenBar();
+    void CloseBar();
+    void FindNext() { Step(true); }
+    void FindPrevious() { Step(false); }
+    // The page shown, laid out as text, onto the clipboard.
+    void CopyPageText();
+    // Marks the matches on the page shown; the page box has just been painted.
+    void PaintHighlights(QPainter& painter);
+    // Another report in the window: the texts read so far are forgotten.
+    void ReportChanged();
+
+    // The match shown, if any.
+    const std::optional<TextMatch>& CurrentMatch() const { return current_; }
+
+private:
+    // The texts of page as the page box shows them at the current zoom.
+    std::vector<PlacedText> PageItems(int page);
+    TextSearch& Search();
+    void QueryChanged();
+    void Step(bool forward);
+    void Show(const SearchStep& step, bool forward);
+    // The part of item that a match covers, in page box pixels.
+    static QRect MatchBox(const PlacedText& item, const TextMatch& match);
+
+    QtPreviewWindow& window_;
+    FindBar& bar_;
+    std::unique_ptr<TextSearch> search_;
+    std::optional<TextMatch> current_;
+    // The shown page's items, and the page and zoom they were placed at.
+    int itemsPage_ = 0;
+    long double itemsZoom_ = 0;
+    std::vector<PlacedText> items_;
+};
+
+}  // namespace qdx

@@ -1,0 +1,152 @@
+// Find and copy in the preview: Ctrl+F and the bar, the search from the page shown through the
+// report and round it, exact searches, Esc, the keys typed into the bar, the highlights, and
+// Ctrl+C.
+#include "PreviewFixture.h"
+
+#include "preview/PreviewFind.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace qdx::testing {
+namespace {
+
+class PreviewFindTest : public PreviewTest {
+protected:
+    void SetUp() override
+    {
+        // "Floricultura" on pages 1 and 3 (twice), none on 2.
+        OpenReport(ReportDocument(
+            {{"Floricultura Ipê", "total"}, {"Página 2", "Mercearia"}, {"FLORICULTURA Ltda", "floricultura"}},
+            "Vendas"));
+        Window().Form()->show();
+        Settle();
+    }
+    QWidget* Page() { return Window().PageBoxWidget(); }
+    QLineEdit* FindEdit() { return Control<QLineEdit>("edtLocalizar"); }
+    QWidget* Bar() { return Control("FindBar"); }
+    QString Note() { return Control<QLabel>("lblLocalizar")->text(); }
+    std::optional<TextMatch> Current() { return Window().Find().CurrentMatch(); }
+    void Type(const char* text) { QTest::keyClicks(FindEdit(), QString::fromUtf8(text)); }
+};
+
+TEST_F(PreviewFindTest, CtrlFFindsFloriculturaFromThePageShownOnAndRoundTheReport)
+{
+    Window().NextPage();
+    EXPECT_FALSE(Bar()->isVisible());
+    QTest::keyClick(Page(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(Bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), FindEdit());
+
+    Type("Floricultura");  // from page 2 on: page 3 first
+    ASSERT_TRUE(Current());
+    EXPECT_EQ(*Current(), (TextMatch{3, 0, 0, 12}));
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    EXPECT_EQ(Window().PageEditText(), "3");
+    EXPECT_EQ(Note(), QString());
+
+    QTest::keyClick(FindEdit(), Qt::Key_Return);
+    EXPECT_EQ(*Current(), (TextMatch{3, 1, 0, 12}));
+    QTest::keyClick(FindEdit(), Qt::Key_F3);  // past the end: page 1 again, quietly said
+    EXPECT_EQ(*Current(), (TextMatch{1, 0, 0, 12}));
+    EXPECT_EQ(Plug().CurrentPage(), 1);
+    EXPECT_TRUE(Note().startsWith(QStringLiteral("Não há mais ocorrências")));
+    QTest::keyClick(FindEdit(), Qt::Key_F3);
+    EXPECT_EQ(*Current(), (TextMatch{3, 0, 0, 12}));
+    EXPECT_EQ(Note(), QString());
+
+    QTest::keyClick(FindEdit(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(*Current(), (TextMatch{1, 0, 0, 12}));
+    QTest::keyClick(Page(), Qt::Key_F3, Qt::ShiftModifier);  // before the start: the last one
+    EXPECT_EQ(*Current(), (TextMatch{3, 1, 0, 12}));
+    EXPECT_TRUE(Note().startsWith(QStringLiteral("Não há mais ocorrências")));
+    EXPECT_TRUE(Shown("MessageBox").empty());
+}
+
+TEST_F(PreviewFindTest, AccentsAndCaseCountOnlyInAnExactSearch)
+{
+    QTest::keyClick(Page(), Qt::Key_F, Qt::ControlModifier);
+    Type("ipe");
+    ASSERT_TRUE(Current());
+    EXPECT_EQ(*Current(), (TextMatch{1, 0, 13, 3}));
+    Control<QCheckBox>("chkExato")->setChecked(true);
+    EXPECT_FALSE(Current());
+    EXPECT_EQ(Note(), QStringLiteral("Nenhuma ocorrência"));
+    FindEdit()->setText(QStringLiteral("FLORICULTURA"));
+    ASSERT_TRUE(Current());
+    EXPECT_EQ(*Current(), (TextMatch{3, 0, 0, 12}));
+}
+
+TEST_F(PreviewFindTest, EscClosesTheBarOnlyThenTheWindow)
+{
+    QTest::keyClick(Page(), Qt::Key_F, Qt::ControlModifier);
+    Type("merc");
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+    QTest::keyClick(FindEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_FALSE(Current());
+    Settle();
+    ASSERT_NE(Plug().Preview(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), Page());
+    // Opened again, the bar goes on with its text.
+    QTest::keyClick(Page(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(FindEdit()->text(), QStringLiteral("merc"));
+    EXPECT_TRUE(FindEdit()->hasSelectedText());
+    QTest::keyClick(Page(), Qt::Key_Escape);
+    QTest::keyClick(Page(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(Plug().Preview(), nullptr);
+}
+
+TEST_F(PreviewFindTest, KeysTypedIntoTheBarStayThere)
+{
+    QTest::keyClick(Page(), Qt::Key_F, Qt::ControlModifier);
+    Type("total");
+    EXPECT_EQ(Plug().CurrentPage(), 1);
+    QTest::keyClick(FindEdit(), Qt::Key_End);  // not the last page
+    QTest::keyClick(FindEdit(), Qt::Key_Home);
+    EXPECT_EQ(Plug().CurrentPage(), 1);
+    EXPECT_EQ(FindEdit()->cursorPosition(), 0);
+    QTest::keyClick(FindEdit(), Qt::Key_PageDown);  // turns the page still
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+}
+
+int OrangePixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 200 && c.green() > 100 && c.green() < 200 && c.blue() < 120;
+        }
+    return count;
+}
+
+TEST_F(PreviewFindTest, TheCurrentMatchIsMarkedOnThePage)
+{
+    EXPECT_EQ(OrangePixels(Page()->grab().toImage()), 0);
+    QTest::keyClick(Page(), Qt::Key_F, Qt::ControlModifier);
+    Type("Floricultura");
+    EXPECT_GT(OrangePixels(Page()->grab().toImage()), 50);
+    QTest::keyClick(FindEdit(), Qt::Key_Escape);
+    EXPECT_EQ(OrangePixels(Page()->grab().toImage()), 0);
+}
+
+TEST_F(PreviewFindTest, CtrlCCopiesThePageShownAsText)
+{
+    Window().NextPage();
+    QTest::keyClick(Page(), Qt::Key_C, Qt::ControlModifier);
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mercearia"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Floricultura"))) << text.toStdString();
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+    EXPECT_EQ(Window().PageEditText(), "2");
+}
+
+}  // namespace
+}  // namespace qdx::testing
