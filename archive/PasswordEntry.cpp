@@ -5,6 +5,8 @@
 #include "archive/ZLIBArchive.h"
 #include "platform/Cp1252.h"
 
+#include <string_view>
+
 namespace qdx {
 
 std::string PasswordEntryName(const std::string& archiveFileName)
@@ -15,16 +17,26 @@ std::string PasswordEntryName(const std::string& archiveFileName)
 bool FindPasswordEntry(const TZLBArchive& archive, const std::string& archiveFileName, int& index)
 {
     const std::string wanted = PasswordEntryName(archiveFileName);
+    constexpr std::string_view kSuffix = ".passwd";
+    // A renamed archive keeps its protection: when no entry carries the archive's own name,
+    // the first entry that is a password entry for some name counts.
+    int anyPasswordEntry = -1;
     const int count = archive.FileCount();
     for (int i = 0; i < count; ++i) {
         TZLBFileEntry entry;
         archive.GetFileEntry(i, entry);
-        if (SameTextAscii(entry.FileName.Str(), wanted)) {
+        const std::string name = entry.FileName.Str();
+        if (SameTextAscii(name, wanted)) {
             index = i;
             return true;
         }
+        if (anyPasswordEntry < 0 && name.size() > kSuffix.size() &&
+            SameTextAscii(std::string_view(name).substr(name.size() - kSuffix.size()), kSuffix))
+            anyPasswordEntry = i;
     }
-    return false;
+    if (anyPasswordEntry < 0) return false;
+    index = anyPasswordEntry;
+    return true;
 }
 
 bool ReadPasswordEntry(const std::string& archiveFileName, std::string& content)

@@ -61,7 +61,7 @@ TEST(ExtractReportArchive, ReaderErrorsPropagate)
     }
 }
 
-TEST(PasswordEntry, FoundByTheArchivesFileNameIgnoringCase)
+TEST(PasswordEntry, FoundByTheArchivesFileNameIgnoringCaseElseAnyPasswordEntry)
 {
     struct Case {
         std::vector<std::string> entries;
@@ -70,8 +70,12 @@ TEST(PasswordEntry, FoundByTheArchivesFileNameIgnoringCase)
         {{"Vendas.qdx"}, -1},
         {{"Vendas.qdx", "Vendas.KLV.passwd"}, 1},
         {{"Vendas.qdx", "VENDAS.klv.PASSWD"}, 1},
-        {{"Vendas.qdx", "Vendas.qdx.passwd"}, -1},
+        {{"Vendas.qdx", "Vendas.KLV.passwd.bak"}, -1},
         {{"Vendas.KLV.passwd.bak", "vendas.klv.passwd", "Vendas.KLV.passwd"}, 1},
+        // packed as another name and renamed: still protected, own name first
+        {{"Vendas.qdx", "Antigo.KLV.passwd"}, 1},
+        {{"Outro.KLV.passwd", "Vendas.qdx", "Vendas.KLV.passwd"}, 2},
+        {{"Vendas.qdx", ".passwd"}, -1},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

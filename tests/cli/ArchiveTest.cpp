@@ -178,6 +178,16 @@ TEST_F(ArchiveTest, ProtectedSampleOpensOnlyWithItsPassword)
     }
 }
 
+// A protected archive renamed after it was packed still asks for its password.
+TEST_F(ArchiveTest, RenamedProtectedArchiveStillAsks)
+{
+    const fs::path renamed = Dir() / "Renomeado.KLV";
+    fs::copy_file(SamplePath("VendasSenha.KLV"), renamed);
+    EXPECT_TRUE(FailsWith(Qdx({"info", renamed.string(), "--password-stdin"}, "errado\n"), "Senha incorreta"));
+    EXPECT_TRUE(FailsWith(Qdx({"info", renamed.string(), "--password-stdin"}, ""), "No password on standard input"));
+    EXPECT_TRUE(Succeeds(Qdx({"info", renamed.string(), "--password-stdin"}, "segredo\n")));
+}
+
 // Without --password-stdin the password is asked for on the terminal; a run without one
 // (qdx runs in a session of its own here) fails instead of waiting.
 TEST_F(ArchiveTest, ProtectedArchiveWithoutTerminal)
