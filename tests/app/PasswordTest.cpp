@@ -1,7 +1,7 @@
 // The password check of report archives: finding the entry, the prompt, the comparison, and
 // that the extracted entry never outlives the check.
-#include "session/Criptografia.h"
 #include "app/uMain.h"
+#include "session/Criptografia.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ArchiveFixture.h"
 
@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordCase,
     ::testing::Values(PasswordRow{"NoEntryNoPrompt", {}, std::nullopt, true, false},
                       PasswordRow{"EntryInOtherLetterCase", {{"VENDAS.klv.PASSWD", kList}}, "alfa", true, true},
-                      PasswordRow{"OtherExtensionIsNoEntry", {{"Vendas.qdx.passwd", kList}}, std::nullopt, true, false},
+                      // packed under another name and renamed: the archive keeps its protection
+                      PasswordRow{"EntryOfAnotherNameStillAsks", {{"Vendas.qdx.passwd", kList}}, "alfa", true, true},
+                      PasswordRow{
+                          "EntryOfAnotherNameRefusesAWrongOne", {{"Compras.KLV.passwd", kList}}, "errado", false, true},
                       PasswordRow{"ThirdLineMatches", {{"Vendas.KLV.passwd", kList}}, "gama", true, true},
                       PasswordRow{"LetterCaseMatters", {{"Vendas.KLV.passwd", kList}}, "beta7", false, true},
                       PasswordRow{"TrailingBlankRefused", {{"Vendas.KLV.passwd", kList}}, "alfa ", false, true},
@@ -163,10 +166,9 @@ TEST_F(PasswordFixture, ExtractedEntryLivesInAFreshPrivateFolderUntilDiscarded)
     EXPECT_TRUE(LeftoverEntries().empty());
 }
 
-TEST_F(PasswordFixture, ArchiveOfADifferentNameHasNoEntryForThisFile)
+TEST_F(PasswordFixture, AnEntryNotEndingInPasswdIsNoPasswordEntry)
 {
-    // The entry is named after another archive file.
-    auto form = FormFor({{"Vendas.qdx", DocumentText()}, {"Compras.KLV.passwd", kList}});
+    auto form = FormFor({{"Vendas.qdx", DocumentText()}, {"Compras.KLV.passwd.txt", kList}});
     EXPECT_FALSE(form->ExtractPasswordEntry());
     EXPECT_TRUE(LeftoverEntries().empty());
 }
