@@ -4,6 +4,7 @@
 #include "archive/ZLIBArchive.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -149,6 +150,12 @@ void TZLBArchive::CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int In
         std::int64_t remaining = Entry.DataSize;
         while (remaining > 0) {
             const std::size_t asked = static_cast<std::size_t>(std::min<std::int64_t>(remaining, kCopyBlock));
+            if (FExtractBudget >= 0) {
+                if (static_cast<std::int64_t>(asked) > FExtractBudget)
+                    throw ELimitExceeded("The archive's entries hold more than " + std::to_string(FExtractLimit) +
+                                         " bytes");
+                FExtractBudget -= static_cast<std::int64_t>(asked);
+            }
             unsigned char* block = writer.Reserve(asked);
             const std::size_t got = stored ? stored->Read(block, asked) : inflater->Read(block, asked);
             FProgressDone += static_cast<std::int64_t>(got);
@@ -164,6 +171,12 @@ void TZLBArchive::CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int In
             remaining -= static_cast<std::int64_t>(asked);
         }
         writer.Flush();
+    } catch (const ELimitExceeded&) {
+        try {
+            writer.Flush();
+        } catch (...) {
+        }
+        throw;
     } catch (...) {
         // What was read before the failure still reaches the target.
         try {
@@ -180,12 +193,16 @@ void TZLBArchive::ExtractAll(const std::string& DestDir)
     std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
 
     const auto finish = [&] {
+        FExtractBudget = -1;
         archive.reset();
         FProgressPhase = ppIdle;
         DoProgress();
     };
     try {
         const int count = FileCount();
+        // Entries may share their data or overlap: every byte written counts, so that a small
+        // archive cannot write without end.
+        FExtractBudget = FExtractLimit;
         for (int i = 0; i < count; ++i) {
             TZLBFileEntry entry;
             GetFileEntry(i, entry);

@@ -4,6 +4,8 @@
 #include "archive/Stream.h"
 #include "archive/ZLIBArchive.h"
 #include "platform/Cp1252.h"
+#include "platform/Errors.h"
+#include "platform/Limits.h"
 
 #include <string_view>
 
@@ -20,22 +22,27 @@ bool FindPasswordEntry(const TZLBArchive& archive, const std::string& archiveFil
     constexpr std::string_view kSuffix = ".passwd";
     // A renamed archive keeps its protection: when no entry carries the archive's own name,
     // the first entry that is a password entry for some name counts.
+    int found = -1;
     int anyPasswordEntry = -1;
     const int count = archive.FileCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && found < 0; ++i) {
         TZLBFileEntry entry;
         archive.GetFileEntry(i, entry);
         const std::string name = entry.FileName.Str();
-        if (SameTextAscii(name, wanted)) {
-            index = i;
-            return true;
-        }
-        if (anyPasswordEntry < 0 && name.size() > kSuffix.size() &&
-            SameTextAscii(std::string_view(name).substr(name.size() - kSuffix.size()), kSuffix))
+        if (SameTextAscii(name, wanted))
+            found = i;
+        else if (anyPasswordEntry < 0 && name.size() > kSuffix.size() &&
+                 SameTextAscii(std::string_view(name).substr(name.size() - kSuffix.size()), kSuffix))
             anyPasswordEntry = i;
     }
-    if (anyPasswordEntry < 0) return false;
-    index = anyPasswordEntry;
+    if (found < 0) found = anyPasswordEntry;
+    if (found < 0) return false;
+    TZLBFileEntry entry;
+    archive.GetFileEntry(found, entry);
+    if (entry.DataSize > kMaxPasswordEntryBytes)
+        throw Exception("The password entry holds " + std::to_string(entry.DataSize) + " bytes, more than " +
+                        std::to_string(kMaxPasswordEntryBytes));
+    index = found;
     return true;
 }
 

@@ -13,7 +13,8 @@ std::string PasswordEntryName(const std::string& archiveFileName);
 
 // Index of the first entry of the open archive whose name equals PasswordEntryName, ignoring
 // the case of A to Z; when there is none, of the first entry whose name ends in ".passwd" (an
-// archive renamed after it was packed). False when there is neither.
+// archive renamed after it was packed). False when there is neither. Raises Exception when the
+// entry is larger than kMaxPasswordEntryBytes, before anything of it is read.
 bool FindPasswordEntry(const TZLBArchive& archive, const std::string& archiveFileName, int& index);
 
 // Opens archiveFileName and reads its password entry's content into memory (no file is

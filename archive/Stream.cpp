@@ -21,7 +21,8 @@ int OpenFlags(TFileStream::Mode mode)
     case TFileStream::Mode::OpenRead: return O_RDONLY;
     case TFileStream::Mode::OpenReadWrite: return O_RDWR;
     case TFileStream::Mode::OpenWrite: return O_WRONLY;
-    case TFileStream::Mode::Create: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    // Truncated only once the file is known to be the target's alone (see the constructor).
+    case TFileStream::Mode::Create: return O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK;
     }
     return O_RDONLY;
 }
@@ -37,6 +38,25 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode) : fileName_(fil
         const char* verb = mode == Mode::Create ? "Cannot create file " : "Cannot open file ";
         throw EInOutError(verb + fileName + ": " + Reason());
     }
+    if (mode != Mode::Create) return;
+    // Writing through a second name of a file, or into a FIFO or a device, would change what
+    // is not the target: refused like a symbolic link.
+    struct stat st {};
+    const char* refusal = nullptr;
+    if (::fstat(fd_, &st) != 0)
+        refusal = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        refusal = "not a regular file";
+    else if (st.st_nlink > 1)
+        refusal = "the file has other hard links";
+    else if (::ftruncate(fd_, 0) != 0)
+        refusal = std::strerror(errno);
+    if (refusal) {
+        ::close(fd_);
+        fd_ = -1;
+        throw EInOutError("Cannot create file " + fileName + ": " + refusal);
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 TFileStream::~TFileStream()

@@ -27,7 +27,8 @@ public:
         OpenRead,       // existing file, read only
         OpenReadWrite,  // existing file, read and write
         OpenWrite,      // existing file, write only
-        Create,         // created or truncated, read and write; a symbolic link is refused
+        Create,         // created or truncated, read and write; a symbolic link, a hard link
+                        // and anything but a regular file are refused
     };
 
     // Raises EInOutError "Cannot open file <name>: <reason>" (or "Cannot create file ...").

@@ -5,6 +5,7 @@
 #include "archive/Inflater.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "platform/TempDir.h"
 
 #include <sys/stat.h>
@@ -30,9 +31,21 @@ bool RegularFileExists(const std::string& name)
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Checked once the count is known to fit the file, so that a count beyond it stays a damaged
+// registry.
+void CheckEntryCount(std::int64_t count)
+{
+    if (count > kMaxArchiveEntries)
+        throw ELimitExceeded("The archive lists " + std::to_string(count) + " entries, more than " +
+                             std::to_string(kMaxArchiveEntries));
+}
+
 }  // namespace
 
-TZLBArchive::TZLBArchive() : FCrcTable(reinterpret_cast<const std::uint32_t*>(get_crc_table())) {}
+TZLBArchive::TZLBArchive()
+    : FCrcTable(reinterpret_cast<const std::uint32_t*>(get_crc_table())), FExtractLimit(kMaxExtractedBytes)
+{
+}
 
 TZLBArchive::~TZLBArchive()
 {
@@ -71,6 +84,7 @@ bool TZLBArchive::OpenArchive(const std::string& FileName)
         if (file->Read(raw, sizeof raw) != sizeof raw) throw Exception("The archive file appears to be corrupted");
         FTrailer = DecodeTrailer(raw);
         if (crc != FTrailer.ArchiveCrc) throw Exception("The archive file appears to be corrupted");
+
     } catch (...) {
         forget();
         throw;
@@ -79,6 +93,10 @@ bool TZLBArchive::OpenArchive(const std::string& FileName)
     try {
         ReadRegistry(*file);
         if (OnArchiveOpened) OnArchiveOpened(*this);
+    } catch (const ELimitExceeded&) {
+        file.reset();
+        CloseArchive();
+        throw;
     } catch (...) {
         file.reset();
         CloseArchive();
@@ -109,6 +127,7 @@ void TZLBArchive::ReadRawRegistry(TStream& file, std::int64_t count)
     const std::int64_t available = file.Size() - FTrailer.RegistryOffset;
     if (count * static_cast<std::int64_t>(kZLBFileEntrySize) > available)
         throw Exception("The registry is longer than the archive");
+    CheckEntryCount(count);
     FFileList.reserve(static_cast<std::size_t>(count));
     TBlockReader reader(file);
     std::uint8_t record[kZLBFileEntrySize];
@@ -124,6 +143,7 @@ void TZLBArchive::ReadPackedRegistry(TStream& file, std::int64_t count)
     const std::int64_t available = file.Size() - FTrailer.RegistryOffset;
     // More than the packed bytes could ever inflate to: refused before anything is allocated.
     if (total > (available + 1) * kMaxInflateRatio) throw Exception("The registry is longer than the archive");
+    CheckEntryCount(count);
 
     TZInflater inflater(file);
     FProgressPhase = ppRegistry;
@@ -212,7 +232,7 @@ void TZLBArchive::DoProgress()
     }
 }
 
-void TZLBArchive::GetTempFile(std::string& Name) { Name = MakeTempFile(PrivateTempDir(), "ZLB"); }
+void TZLBArchive::GetTempFile(std::string& Name) { Name = MakeTempFile(ProcessTempDir(), "ZLB"); }
 
 void TZLBArchive::ListFiles(const std::string& Dir, std::vector<std::string>& List)
 {

@@ -46,6 +46,10 @@ public:
     void SetSavePaths(bool on) { FSavePaths = on; }
     bool RecursePaths() const { return FRecursePaths; }
     void SetRecursePaths(bool on) { FRecursePaths = on; }
+    // Bytes one ExtractAll may write, every entry counted (kMaxExtractedBytes unless changed);
+    // past it, ELimitExceeded.
+    std::int64_t ExtractLimit() const { return FExtractLimit; }
+    void SetExtractLimit(std::int64_t bytes) { FExtractLimit = bytes; }
 
     // Published events.
     TReplaceFileEvent OnReplaceFile;      // asked before an existing file is overwritten
@@ -110,6 +114,8 @@ private:
     std::int64_t FProgressTotal = 0;
     std::int64_t FProgressDone = 0;
     bool FDestroying = false;
+    std::int64_t FExtractLimit;
+    std::int64_t FExtractBudget = -1;  // bytes ExtractAll may still write; -1 outside it
 };
 
 }  // namespace qdx

@@ -8,6 +8,7 @@
 #include "cli/PasswordPrompt.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/PrintableText.h"
 
 #include <cstdio>
 #include <string>
@@ -16,19 +17,6 @@
 namespace qdx::cli {
 
 namespace {
-
-// Entry names come from outside: control characters (and the code page's unassigned bytes,
-// which would become C1 controls) are shown as '?', so a name can neither break the line
-// format nor drive the terminal.
-std::string PrintableName(const std::string& cp1252)
-{
-    std::string shown = cp1252;
-    for (char& c : shown) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) c = '?';
-    }
-    return Cp1252ToUtf8(shown);
-}
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 bool IsLongOption(const std::string& arg) { return arg.size() > 2 && arg.compare(0, 2, "--") == 0; }
@@ -47,7 +35,7 @@ int CmdList(const Args& args)
     for (int i = 0; i < count; ++i) {
         TZLBFileEntry entry;
         archive.GetFileEntry(i, entry);
-        std::printf("%d\t%s\t%d\t%s\t%08x\n", i, PrintableName(entry.FileName.Str()).c_str(),
+        std::printf("%d\t%s\t%d\t%s\t%08x\n", i, PrintableCp1252(entry.FileName.Str()).c_str(),
                     static_cast<int>(entry.DataSize), entry.Stored != 0 ? "stored" : "deflated",
                     static_cast<unsigned>(entry.FileCrc));
     }

@@ -1,6 +1,7 @@
 #include "cli/CommandSession.h"
 
 #include "cli/Commands.h"
+#include "platform/PrintableText.h"
 #include "platform/System.h"
 #include "platform/qt/QtBitmapSource.h"
 #include "platform/qt/QtPrintSpooler.h"
@@ -24,7 +25,7 @@ public:
     bool SaveDialog(const SaveDialogOptions&, std::string&) override { return false; }
     bool PrintDialog(PrintDialogOptions&) override { return false; }
     void TimedNotice(const std::string&, const std::string&, int) override {}
-    void Notify(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    void Notify(const std::string& text) override { std::fprintf(stderr, "%s\n", PrintableUtf8(text).c_str()); }
 };
 
 }  // namespace

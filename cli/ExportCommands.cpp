@@ -3,6 +3,7 @@
 #include "cli/Options.h"
 #include "cli/PasswordPrompt.h"
 #include "cli/Progress.h"
+#include "platform/Limits.h"
 #include "platform/qt/QtPrintSpooler.h"
 
 #include <cstdio>
@@ -48,6 +49,10 @@ int CmdExport(const Args& args)
         return Fail(
             "usage: qdx export FILE --format rtf|epson|ibm|pdf|png|txt -o OUT [--pages A-B] [--printer NAME] [--dpi "
             "N]");
+    const int dpi = o.IntValue("--dpi").value_or(150);
+    if (dpi < kMinExportDpi || dpi > kMaxExportDpi)
+        return Fail("--dpi needs a number from " + std::to_string(kMinExportDpi) + " to " +
+                    std::to_string(kMaxExportDpi));
     const std::string format = *o.Value("--format");
     if (format != "rtf" && format != "epson" && format != "ibm" && format != "pdf" && format != "png" &&
         format != "txt")
@@ -63,7 +68,7 @@ int CmdExport(const Args& args)
     request.format = format;
     request.output = *o.Value("-o");
     request.pages = PageRangeOption(o, command.Session());
-    request.dpi = o.IntValue("--dpi").value_or(150);
+    request.dpi = dpi;
     request.written = [](const std::string& file) { std::printf("%s\n", file.c_str()); };
     ProgressLine progress;
     request.progress = progress.Handler();

@@ -4,6 +4,7 @@
 #include "cli/PasswordPrompt.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/PrintableText.h"
 
 #include <cstdio>
 
@@ -47,7 +48,7 @@ int CmdInfo(const Args& args)
     CommandSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     TQDXPrintPlug& plug = session.Plug();
-    std::printf("title: %s\n", Cp1252ToUtf8(session.Session().Title()).c_str());
+    std::printf("title: %s\n", PrintableCp1252(session.Session().Title()).c_str());
     std::printf("pages: %d\n", plug.PageCount());
     std::printf("styles: %zu\n", plug.StyleTable().size());
     std::printf("items: %lld\n", static_cast<long long>(plug.Store().RecordCount()));

@@ -2,6 +2,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/PrintableText.h"
 
 #include <cstdio>
 
@@ -9,7 +10,8 @@ namespace qdx::cli {
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "qdx: %s\n", message.c_str());
+    // Messages quote names from files and command lines: no control character gets through.
+    std::fprintf(stderr, "qdx: %s\n", PrintableUtf8(message).c_str());
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "archive/PasswordEntry.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "session/PasswordRule.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace qdx::cli {
@@ -54,20 +56,26 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
-// One line from fd, without its line end; false at end of input before any character.
+// One line from fd, without its line end; false at end of input before any character. Reads in
+// blocks; on a terminal a read ends with the line anyway, and on a pipe or file what follows the
+// line is the password's alone to consume.
 bool ReadLine(int fd, std::string& line)
 {
     line.clear();
     bool any = false;
+    char block[512];
     for (;;) {
-        char c;
-        const ssize_t n = ::read(fd, &c, 1);
+        const ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return any;
+        if (n <= 0) break;
         any = true;
-        if (c == '\n') break;
-        line += c;
+        const char* end = static_cast<const char*>(std::memchr(block, '\n', static_cast<std::size_t>(n)));
+        line.append(block, end ? static_cast<std::size_t>(end - block) : static_cast<std::size_t>(n));
+        if (line.size() > kMaxPasswordLineBytes)
+            throw Exception("The password line is longer than " + std::to_string(kMaxPasswordLineBytes) + " bytes");
+        if (end) break;
     }
+    if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }

@@ -45,7 +45,7 @@ TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services)
     R.jobReleased = [this] { EndJobData(); };
 
     // Dot-matrix settings, temporary directory, zoom levels (the geometry room's defaults).
-    FTempDir = PrivateTempDir();
+    FTempDir = ProcessTempDir();
     grid_ = std::make_unique<CharacterGrid>(R, FTempDir);
     R.props.EntrelinhamentoMatricial =
         static_cast<int>(RoundHalfEven(static_cast<long double>(CharacterGrid::kDefaultLineSpacing) * 1000));

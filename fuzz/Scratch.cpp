@@ -96,8 +96,11 @@ Scratch::Scratch()
     work_ = root_ + "/work";
     MakeDir(work_);
     ::setenv("TMPDIR", root_.c_str(), 1);
-    privateDir_ = PrivateTempDir();
+    sharedDir_ = PrivateTempDir();
+    if (!sharedDir_.empty() && sharedDir_.back() == '/') sharedDir_.pop_back();
+    privateDir_ = ProcessTempDir();
     if (!privateDir_.empty() && privateDir_.back() == '/') privateDir_.pop_back();
+    lockFile_ = privateDir_ + "/lock";
     // Numbers in documents use '.', whatever the machine's locale says.
     SetDecimalSeparator('.');
 }
@@ -118,8 +121,15 @@ void Scratch::Sweep() const
     };
     std::error_code ec;
     for (const auto& path : entries(root_)) {
-        if (path == work_ || path == privateDir_) {
+        if (path == work_) {
             for (const auto& inner : entries(path.string())) fs::remove_all(inner, ec);
+        } else if (path == sharedDir_) {
+            for (const auto& inner : entries(path.string())) {
+                if (inner != privateDir_) fs::remove_all(inner, ec);
+                if (inner != privateDir_) continue;
+                for (const auto& own : entries(inner.string()))
+                    if (own != lockFile_) fs::remove_all(own, ec);
+            }
         } else {
             fs::remove_all(path, ec);
         }
@@ -182,7 +192,7 @@ void Scratch::CheckConfined(const char* target, const std::vector<std::string>& 
     for (const auto& t : trees) roots.push_back(Trimmed(t));
     std::string text;
     for (const auto& p : paths) {
-        if (p == work_ || p == privateDir_) continue;
+        if (Fixed(p)) continue;
         bool ok = false;
         for (const auto& a : allowed) ok = ok || p == Trimmed(a);
         for (const auto& t : roots) ok = ok || Below(p, t);
@@ -197,13 +207,18 @@ void Scratch::CheckConfined(const char* target, const std::vector<std::string>& 
     if (!text.empty()) Fail(std::string(target) + ": written outside the destination:\n" + text);
 }
 
+bool Scratch::Fixed(const std::string& path) const
+{
+    return path == work_ || path == sharedDir_ || path == privateDir_ || path == lockFile_;
+}
+
 void Scratch::CheckClean(const char* target) const
 {
     std::vector<std::string> paths;
     Walk(root_, paths);
     std::vector<std::string> unexpected;
     for (const auto& p : paths)
-        if (p != work_ && p != privateDir_) unexpected.push_back(p);
+        if (!Fixed(p)) unexpected.push_back(p);
     if (!unexpected.empty()) {
         std::string text;
         for (const auto& p : unexpected) text += "  " + p + "\n";

@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxStreamBytes = 64u << 20;
 
 // The scratch tree, made once per process: <parent>/qdxfuzz-XXXXXX with
 //   work/   one fresh folder per input, removed afterwards
-//   qdxrel-<uid>/  the system's private temporary directory (TMPDIR points at the root)
+//   qdxrel-<uid>/  the system's private temporary directory (TMPDIR points at the root), with
+//                  the process's own folder in it, where the system's temporary files land
 // parent is $QDX_FUZZ_SCRATCH, or /tmp. The current directory is left alone: libFuzzer reads
 // and writes its corpus and artifacts relative to it.
 class Scratch {
@@ -62,7 +63,13 @@ private:
     Scratch();
     std::string root_;
     std::string work_;
-    std::string privateDir_;
+    // Paths that are there for the whole run: work/, the private directory, the process's
+    // folder and its lock.
+    bool Fixed(const std::string& path) const;
+
+    std::string sharedDir_;
+    std::string privateDir_;  // the process's own folder
+    std::string lockFile_;
     std::map<int, std::string> descriptors_;
 };
 

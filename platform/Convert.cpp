@@ -12,14 +12,24 @@
 
 namespace qdx {
 
+namespace {
+// A whole number already within the bounds converts exactly; the rest saturates.
+std::int64_t Saturated(long double whole)
+{
+    if (std::isnan(whole)) return 0;
+    if (whole > kIntegerLimit) return static_cast<std::int64_t>(kIntegerLimit);
+    if (whole < -kIntegerLimit) return -static_cast<std::int64_t>(kIntegerLimit);
+    return static_cast<std::int64_t>(whole);
+}
+}  // namespace
+
 std::int64_t RoundHalfEven(long double value)
 {
-    long double r = std::nearbyint(value);  // default rounding mode: to nearest, ties to even
-    return static_cast<std::int64_t>(r);
+    return Saturated(std::nearbyint(value));  // default rounding mode: to nearest, ties to even
 }
 
-std::int64_t Trunc(long double value) { return static_cast<std::int64_t>(std::trunc(value)); }
-std::int64_t Ceil(long double value) { return static_cast<std::int64_t>(std::ceil(value)); }
+std::int64_t Trunc(long double value) { return Saturated(std::trunc(value)); }
+std::int64_t Ceil(long double value) { return Saturated(std::ceil(value)); }
 long double Frac(long double value) { return value - std::trunc(value); }
 
 namespace {

@@ -9,11 +9,17 @@
 
 namespace qdx {
 
-// Nearest integer, ties to even.
+// Bound of the integer conversions below: a value beyond +-10^15 (an infinity too) becomes
+// +-10^15, NaN becomes 0. Report numbers are read as doubles of any size, so every output
+// (RTF, dot-matrix, painter) converts a huge one the same way, never by overflow; the bound
+// leaves room for the sums and products an output makes of two converted values.
+inline constexpr long double kIntegerLimit = 1e15L;
+
+// Nearest integer, ties to even; saturated at kIntegerLimit.
 std::int64_t RoundHalfEven(long double value);
-// Fraction dropped.
+// Fraction dropped; saturated at kIntegerLimit.
 std::int64_t Trunc(long double value);
-// Rounded up.
+// Rounded up; saturated at kIntegerLimit.
 std::int64_t Ceil(long double value);
 long double Frac(long double value);
 

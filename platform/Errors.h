@@ -24,6 +24,12 @@ public:
     explicit EConvertError(const std::string& message) : Exception(message) {}
 };
 
+// A bound of our own choosing (platform/Limits.h) was passed; the message names the bound.
+class ELimitExceeded : public Exception {
+public:
+    explicit ELimitExceeded(const std::string& message) : Exception(message) {}
+};
+
 // Silent abort: unwinds the caller's remaining code; nobody shows a message for it.
 class EAbort : public Exception {
 public:

@@ -1,4 +1,5 @@
-// The private per-user temporary directory and unique names inside it.
+// The private per-user temporary directory, the running process's own folder inside it, and
+// unique names.
 #pragma once
 
 #include "platform/AtomicFile.h"  // outputs written beside their target
@@ -7,10 +8,20 @@
 
 namespace qdx {
 
-// "$TMPDIR/qdxrel-<uid>/" (default /tmp), created with mode 0700 on first use; refused with
-// EInOutError when it is a symbolic link, not a directory, or owned by another user.
-// Always ends with '/'.
+// "$TMPDIR/qdxrel-<uid>/" (default /tmp), created with mode 0700 on first use. When that name is
+// taken (a link, not a directory, or owned by another user), "$XDG_RUNTIME_DIR/qdxrel/" or else a
+// fresh "$TMPDIR/qdxrel-<uid>.XXXXXX/" is used instead, with a warning on standard error, once.
+// Raises EInOutError only when no private folder can be made at all. Always ends with '/'.
 std::string PrivateTempDir();
+
+// The running process's own folder "run-<pid>.XXXXXX/" inside PrivateTempDir(), 0700, created on
+// first use and held by a lock for as long as the process lives. Every temporary file of the
+// process belongs here. When it is made, the folders of processes that are gone (their lock is
+// free or removed) are deleted, so that what a killed run left is reclaimed by the next one.
+// SIGINT, SIGTERM and SIGHUP (unless the program handles or ignores them) delete the folder
+// before they end the process; a normal exit deletes the lock and the folder if it is empty
+// (what the user was told of, such as an RTF export, stays until the next run starts).
+std::string ProcessTempDir();
 
 // A new empty file "<dir><prefix>XXXXXX" created with mode 0600; returns its full name.
 // Raises EInOutError when it cannot be created.

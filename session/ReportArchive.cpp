@@ -19,7 +19,7 @@ bool ExtractPasswordEntryFile(const std::string& archiveFile, std::string& dir, 
     if (!FindPasswordEntry(archive, archiveFile, index)) return false;
 
     // A fresh private folder per check, so that no other file can stand in for the entry.
-    const std::string folder = MakeTempSubdir(PrivateTempDir(), "passwd");
+    const std::string folder = MakeTempSubdir(ProcessTempDir(), "passwd");
     try {
         archive.ExtractFile(folder, index);
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "engine/DocumentFile.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "render/Geometry.h"
 #include "render/PageShadow.h"
 #include "session/PasswordRule.h"
@@ -61,7 +62,10 @@ ReportSession::~ReportSession() { plug_.reset(); }
 
 void ReportSession::Open(const std::string& fileName, const PasswordSource& askPassword)
 {
-    if (!std::filesystem::exists(fileName)) throw OpenError(OpenFailure::NotFound, "Arquivo não encontrado");
+    // A FIFO or a device is no report (and opening one could wait for ever), as in the viewer.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec))
+        throw OpenError(OpenFailure::NotFound, "Arquivo não encontrado");
     const ReportFileCheck check = CheckReportFile(fileName);
     if (!check.ok) throw OpenError(OpenFailure::NotAReport, check.error);
     if (!check.isPlainDocument) {
@@ -107,6 +111,9 @@ std::pair<int, int> ReportSession::PagesOf(const std::optional<std::pair<int, in
 {
     const std::pair<int, int> range = pages.value_or(std::pair<int, int>{1, PageCount()});
     CheckPages(range.first, range.second);
+    if (range.second - range.first >= kMaxPagesPerExport)
+        throw Exception(std::to_string(range.second - range.first + 1) + " pages are more than " +
+                        std::to_string(kMaxPagesPerExport) + " at a time; choose some with --pages");
     return range;
 }
 

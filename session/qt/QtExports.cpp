@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "platform/qt/PdfFileExport.h"
 #include "platform/qt/PngEncoder.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -13,6 +14,7 @@
 
 #include <QtGui/QImage>
 
+#include <cstdint>
 #include <filesystem>
 
 namespace qdx {
@@ -38,9 +40,13 @@ void ExportPng(ReportSession& session, const ExportRequest& request, int from, i
     RenderState& r = session.Plug().Render();
     const int width = static_cast<int>(RoundHalfEven(PageWidth(r) / 254.0L * request.dpi));
     const int height = static_cast<int>(RoundHalfEven(PageHeight(r) / 254.0L * request.dpi));
+    if (std::int64_t{width} * height > kMaxPagePixels)
+        throw Exception("A page of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels is more than " + std::to_string(kMaxPagePixels) + "; choose a lower --dpi");
     session.SetPageBoxSize(width, height);
     for (int page = from; page <= to; ++page) {
         QImage image(width, height, QImage::Format_RGB32);
+        if (image.isNull()) throw Exception("Not enough memory for a page image");
         image.fill(Qt::white);
         {
             QtDeviceContext canvas(image, request.dpi, request.dpi);

@@ -47,15 +47,16 @@ protected:
         return form;
     }
 
-    // Folders of the password check left in the private temporary directory (the report's
+    // Folders of the password check left in the private temporary directory or a process's folder in it (the report's
     // own extraction by the component is not one of them).
     std::vector<std::string> LeftoverEntries() const
     {
         std::vector<std::string> left;
         const std::string temp = h.dir.Path() + "qdxrel-" + std::to_string(geteuid());
         std::error_code ec;
-        for (const auto& item : fs::directory_iterator(temp, ec))
-            if (item.path().filename().string().rfind("passwd", 0) == 0) left.push_back(item.path().string());
+        for (auto it = fs::recursive_directory_iterator(temp, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->path().filename().string().rfind("passwd", 0) == 0) left.push_back(it->path().string());
         return left;
     }
 

@@ -1,13 +1,17 @@
 // Sizes that come from the archive never decide how much memory the reader asks for: this
 // binary's operator new records the largest single request while a test watches.
+#include "archive/ArchiveWriter.h"
+#include "archive/PasswordEntry.h"
 #include "archive/ZLIBArchive.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "tests/archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -96,6 +100,100 @@ TEST(HostileSizes, DataSizeBeyondTheStreamFailsWhenTheStreamEnds)
     EXPECT_LT(largest.Bytes(), kSmall);
     // Everything the stream held came out.
     EXPECT_EQ(out.Bytes(), testing::ReadBytes(Fixture("two_packed.a.qdx")));
+}
+
+// A registry may hold at most kMaxArchiveEntries records, however small they pack.
+TEST(HostileSizes, RegistryBeyondTheEntryBoundIsRefused)
+{
+    testing::ScratchDir dir;
+    for (const std::int64_t count : {kMaxArchiveEntries, kMaxArchiveEntries + 1}) {
+        SCOPED_TRACE(count);
+        TZLBArchiveWriter writer;
+        for (std::int64_t i = 0; i < count; ++i) writer.AddData("e" + std::to_string(i), "");
+        writer.Write(dir / "many.klv");
+        TZLBArchive archive;
+        if (count <= kMaxArchiveEntries) {
+            archive.OpenArchive(dir / "many.klv");
+            EXPECT_EQ(archive.FileCount(), count);
+        } else {
+            EXPECT_EQ(OpenMessage(dir / "many.klv"), "The archive lists 65537 entries, more than 65536");
+        }
+    }
+}
+
+// Entries that all point at the same data: every byte written counts towards the bound of one
+// extraction, so a small archive cannot fill the disk.
+TEST(HostileSizes, EntriesSharingTheirDataCountTowardsTheExtractionBound)
+{
+    testing::ScratchDir dir;
+    TZLBArchiveWriter writer;
+    writer.SetPackRegistry(false);
+    writer.AddData("a.bin", std::string(100000, '\0'));
+    writer.Write(dir / "one.klv");
+    const std::string one = testing::ReadBytes(dir / "one.klv");
+    TZLBTrailer t = testing::ReadTrailer(one);
+    const auto* record = reinterpret_cast<const std::uint8_t*>(one.data() + t.RegistryOffset);
+    std::string bytes = one.substr(0, static_cast<std::size_t>(t.RegistryOffset));
+    const int copies = 50;
+    for (int i = 0; i < copies; ++i) {
+        TZLBFileEntry entry = DecodeFileEntry(record);
+        entry.FileName.Assign("a" + std::to_string(i) + ".bin");
+        std::uint8_t raw[kZLBFileEntrySize];
+        EncodeFileEntry(entry, raw);
+        bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
+    }
+    bytes += one.substr(one.size() - kZLBTrailerSize);
+    t.EntryCount = copies;
+    testing::WriteTrailer(bytes, t);
+    testing::RefreshArchiveCrc(bytes);
+    testing::WriteBytes(dir / "shared.klv", bytes);
+
+    TZLBArchive archive;
+    archive.OpenArchive(dir / "shared.klv");
+    EXPECT_EQ(archive.ExtractLimit(), kMaxExtractedBytes);
+    archive.SetExtractLimit(1000000);
+    const std::string dest = dir / "dest/";
+    try {
+        archive.ExtractAll(dest);
+        FAIL() << "extracted";
+    } catch (const ELimitExceeded& e) {
+        EXPECT_STREQ(e.what(), "The archive's entries hold more than 1000000 bytes");
+    }
+    std::uintmax_t written = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dest)) written += f.file_size();
+    EXPECT_LE(written, 1000000u);
+    EXPECT_GE(written, 900000u);
+    // Within the bound all of it comes out.
+    archive.SetExtractLimit(copies * 100000);
+    archive.ExtractAll(dir / "all/");
+    EXPECT_EQ(testing::ReadBytes(dir / "all/a49.bin"), std::string(100000, '\0'));
+}
+
+// The password entry is checked against its bound before anything of it is read.
+TEST(HostileSizes, OversizedPasswordEntryIsRefusedBeforeItIsRead)
+{
+    testing::ScratchDir dir;
+    for (const std::size_t size : {std::size_t{kMaxPasswordEntryBytes}, std::size_t{kMaxPasswordEntryBytes} + 1}) {
+        SCOPED_TRACE(size);
+        TZLBArchiveWriter writer;
+        writer.AddData("r.qdx", "x");
+        writer.AddPasswordEntry(std::string(size, 'p'));
+        writer.Write(dir / "Senha.KLV");
+        std::string content;
+        LargestAllocation largest;
+        if (size <= kMaxPasswordEntryBytes) {
+            EXPECT_TRUE(ReadPasswordEntry(dir / "Senha.KLV", content));
+            EXPECT_EQ(content.size(), size);
+        } else {
+            try {
+                ReadPasswordEntry(dir / "Senha.KLV", content);
+                FAIL() << "read";
+            } catch (const Exception& e) {
+                EXPECT_STREQ(e.what(), "The password entry holds 16385 bytes, more than 16384");
+            }
+            EXPECT_LT(largest.Bytes(), kSmall);
+        }
+    }
 }
 
 }  // namespace

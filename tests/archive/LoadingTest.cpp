@@ -143,7 +143,7 @@ TEST(GetTempFile, MakesANewEmptyFileInThePrivateDirectory)
     archive.GetTempFile(b);
     EXPECT_NE(a, b);
     for (const std::string& name : {a, b}) {
-        EXPECT_EQ(name.rfind(PrivateTempDir() + "ZLB", 0), 0u) << name;
+        EXPECT_EQ(name.rfind(ProcessTempDir() + "ZLB", 0), 0u) << name;
         EXPECT_EQ(ReadBytes(name), "");
         ::unlink(name.c_str());
     }

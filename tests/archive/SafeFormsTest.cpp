@@ -108,6 +108,23 @@ TEST(SafeNames, LinksInTheDestinationAreNotFollowed)
     EXPECT_THROW(archive.ExtractFile(dest, 0), EInOutError);
     EXPECT_EQ(ReadBytes(outside + "a.qdx"), "victim");
     EXPECT_THAT(DirNames(outside), ElementsAre("a.qdx"));
+
+    // A hard link in place of the target file, and a FIFO (whose open must not wait).
+    ASSERT_EQ(::unlink((dest + "a.qdx").c_str()), 0);
+    ASSERT_EQ(::link((outside + "a.qdx").c_str(), (dest + "a.qdx").c_str()), 0);
+    EXPECT_EQ(ErrorOf([&] { archive.ExtractAll(dest); }),
+              "Cannot create file " + dest + "a.qdx: the file has other hard links");
+    EXPECT_THROW(archive.ExtractFile(dest, 0), EInOutError);
+    EXPECT_EQ(ReadBytes(outside + "a.qdx"), "victim");
+    ASSERT_EQ(::unlink((dest + "a.qdx").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dest + "a.qdx").c_str(), 0600), 0);
+    EXPECT_EQ(ErrorOf([&] { archive.ExtractAll(dest); }), "Cannot create file " + dest + "a.qdx: not a regular file");
+
+    // A file of its own is replaced as before.
+    ASSERT_EQ(::unlink((dest + "a.qdx").c_str()), 0);
+    testing::WriteBytes(dest + "a.qdx", "an older and longer content");
+    archive.ExtractAll(dest);
+    EXPECT_EQ(ReadBytes(dest + "a.qdx"), "payload");
 }
 
 TEST(SafeNames, Cp1252NamesBecomeUtf8FileNames)

@@ -13,6 +13,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (no X server or X tools on this mach
 
 import collections
 import ctypes
+import glob
 import os
 import re
 import secrets
@@ -415,13 +416,17 @@ class Session:
                 self.faults.expect(share >= 0.2, f"the main window {name!r} is in front of the page")
 
     def export_rtf(self, wid):
-        rtf = os.path.join(self.env["TMPDIR"], f"qdxrel-{os.geteuid()}", "QDXRTF.RTF")
-        check(not os.path.exists(rtf), "QDXRTF.RTF exists before Ctrl+R")
+        # The viewer's own folder inside the private one holds it.
+        private = os.path.join(self.env["TMPDIR"], f"qdxrel-{os.geteuid()}")
+        pattern = os.path.join(private, f"run-{self.viewer.pid}-*", "QDXRTF.RTF")
+        check(not glob.glob(pattern), "QDXRTF.RTF exists before Ctrl+R")
         self.tool(["xdotool", "windowfocus", "--sync", wid])
         self.tool(["xdotool", "key", "--clearmodifiers", "ctrl+r"])
-        appeared = wait_for(lambda: self.check_viewer_running() or os.path.exists(rtf), 15)
-        check(appeared, f"no {rtf} within 15 s of Ctrl+R")
+        appeared = wait_for(lambda: self.check_viewer_running() or glob.glob(pattern), 15)
+        check(appeared, f"no {pattern} within 15 s of Ctrl+R")
+        rtf = glob.glob(pattern)[0]
         folder = os.path.dirname(rtf)
+        check(os.stat(private).st_mode & 0o777 == 0o700, f"{private} is not private (mode 0700)")
         check(os.stat(folder).st_mode & 0o777 == 0o700, f"{folder} is not private (mode 0700)")
         with open(rtf, "rb") as exported:
             content = exported.read()

@@ -1,0 +1,231 @@
+// The running process's own temporary folder: made under a lock, reclaimed after the process is
+// gone (by the next process of the same user), deleted on the termination signals.
+#include "platform/Errors.h"
+#include "platform/TempDir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+namespace qdx {
+
+namespace {
+
+constexpr const char* kRunPrefix = "run-";
+constexpr const char* kStagingPrefix = ".new-";
+constexpr const char* kLockName = "lock";
+// A folder still being made has no lock for a moment; one that stays so longer was abandoned.
+constexpr std::time_t kStagingGraceSeconds = 60;
+constexpr int kMaxDepth = 64;
+constexpr int kMaxRegistered = 16;
+constexpr std::size_t kMaxPath = 4096;
+
+// The folders the signal handler deletes: fixed storage, filled before a handler can see it.
+struct RegisteredFolder {
+    pid_t owner;  // a child forked without exec keeps the table but owns none of it
+    char path[kMaxPath];
+};
+RegisteredFolder g_registered[kMaxRegistered];
+std::atomic<int> g_registeredCount{0};
+
+struct OwnFolder {
+    std::string path;
+    int lockFd = -1;
+    pid_t owner = 0;
+};
+std::mutex g_mutex;
+std::map<std::string, OwnFolder> g_own;  // private folder -> this process's folder in it
+
+struct LinuxDirent64 {
+    std::uint64_t d_ino;
+    std::int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+
+bool IsDotOrDotDot(const char* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
+
+// Deletes name (below the open folder parentFd) with everything in it, following no link.
+// Uses only async-signal-safe calls, so the termination handler can run it.
+void RemoveTreeAt(int parentFd, const char* name, int depth)
+{
+    if (::unlinkat(parentFd, name, 0) == 0 || (errno != EISDIR && errno != EPERM)) return;
+    if (depth < kMaxDepth) {
+        const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            alignas(8) char buffer[4096];
+            // Entries are removed as they are read; the folder is read again until it is empty.
+            for (bool removed = true; removed;) {
+                removed = false;
+                ::lseek(fd, 0, SEEK_SET);
+                for (;;) {
+                    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    for (long at = 0; at < n;) {
+                        const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
+                        at += entry->d_reclen;
+                        if (IsDotOrDotDot(entry->d_name)) continue;
+                        if (entry->d_type == DT_DIR)
+                            RemoveTreeAt(fd, entry->d_name, depth + 1);
+                        else if (::unlinkat(fd, entry->d_name, 0) != 0 && errno == EISDIR)
+                            RemoveTreeAt(fd, entry->d_name, depth + 1);
+                        removed = true;
+                    }
+                }
+            }
+            ::close(fd);
+        }
+    }
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+void RemoveTree(const std::string& path) { RemoveTreeAt(AT_FDCWD, path.c_str(), 0); }
+
+void OnTerminationSignal(int signalNumber)
+{
+    const int saved = errno;
+    const int count = g_registeredCount.load();
+    const pid_t self = ::getpid();
+    for (int i = 0; i < count && i < kMaxRegistered; ++i)
+        if (g_registered[i].owner == self) RemoveTreeAt(AT_FDCWD, g_registered[i].path, 0);
+    errno = saved;
+    // End the way the signal ends a process, so the parent sees it.
+    ::signal(signalNumber, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signalNumber);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signalNumber);
+}
+
+// Signals the program neither handles nor ignores delete the folders before they end it.
+void InstallTerminationCleanup()
+{
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(signalNumber, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+// At a normal exit the lock goes, and the folder with it when nothing the user was told of
+// stayed inside.
+void ReleaseAtExit()
+{
+    // Another thread may still hold the mutex at exit; the folders are released all the same.
+    const bool locked = g_mutex.try_lock();
+    for (auto& [privateDir, own] : g_own) {
+        if (own.owner != ::getpid()) continue;
+        ::unlink((own.path + kLockName).c_str());
+        if (own.lockFd >= 0) ::close(own.lockFd);
+        own.lockFd = -1;
+        ::rmdir(own.path.c_str());
+    }
+    if (locked) g_mutex.unlock();
+}
+
+bool StartsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
+
+// Deletes the folders of processes that are gone: their lock is free, or was removed at their
+// exit. A live process holds its lock, so nothing of it is touched.
+void SweepDeadFolders(const std::string& privateDir)
+{
+    DIR* dir = ::opendir(privateDir.c_str());
+    if (!dir) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const bool run = StartsWith(entry->d_name, kRunPrefix);
+        const bool staging = StartsWith(entry->d_name, kStagingPrefix);
+        if (!run && !staging) continue;
+        const std::string folder = privateDir + entry->d_name;
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        const int lockFd = ::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        bool dead;
+        if (lockFd < 0)
+            dead = errno == ENOENT && (run || now - st.st_mtime > kStagingGraceSeconds);
+        else
+            dead = ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+        if (dead) RemoveTree(folder);
+        if (lockFd >= 0) ::close(lockFd);
+    }
+    ::closedir(dir);
+}
+
+bool StillThere(const OwnFolder& own)
+{
+    struct stat st {};
+    return ::lstat((own.path + kLockName).c_str(), &st) == 0;
+}
+
+// Made under a staging name and renamed once locked, so that no sweep ever sees it unlocked.
+OwnFolder MakeOwnFolder(const std::string& privateDir)
+{
+    const std::string staging = MakeTempSubdir(privateDir, kStagingPrefix);
+    OwnFolder own;
+    own.owner = ::getpid();
+    own.lockFd = ::open((staging + kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (own.lockFd < 0 || ::flock(own.lockFd, LOCK_EX) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (own.lockFd >= 0) ::close(own.lockFd);
+        RemoveTree(staging);
+        throw EInOutError("Cannot create a temporary directory in " + privateDir + ": " + reason);
+    }
+    const std::string suffix = staging.substr(privateDir.size() + std::strlen(kStagingPrefix));
+    own.path = privateDir + kRunPrefix + std::to_string(static_cast<long>(::getpid())) + "-" + suffix;
+    std::string target = own.path;
+    target.pop_back();  // the rename takes no trailing '/'
+    std::string source = staging;
+    source.pop_back();
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(own.lockFd);
+        RemoveTree(staging);
+        throw EInOutError("Cannot create a temporary directory in " + privateDir + ": " + reason);
+    }
+    return own;
+}
+
+}  // namespace
+
+std::string ProcessTempDir()
+{
+    const std::string privateDir = PrivateTempDir();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto known = g_own.find(privateDir);
+    // A child forked without exec shares its parent's folder (and its lock); only the one that
+    // made a folder deletes it.
+    if (known != g_own.end() && StillThere(known->second)) return known->second.path;
+    if (known != g_own.end() && known->second.lockFd >= 0) ::close(known->second.lockFd);
+
+    SweepDeadFolders(privateDir);
+    OwnFolder own = MakeOwnFolder(privateDir);
+    if (g_own.empty()) std::atexit(ReleaseAtExit);
+    const int slot = g_registeredCount.load();
+    if (slot < kMaxRegistered && own.path.size() < kMaxPath) {
+        g_registered[slot].owner = own.owner;
+        std::memcpy(g_registered[slot].path, own.path.c_str(), own.path.size() + 1);
+        g_registeredCount.store(slot + 1);
+        if (slot == 0) InstallTerminationCleanup();
+    }
+    g_own[privateDir] = own;
+    return own.path;
+}
+
+}  // namespace qdx

@@ -1,0 +1,145 @@
+// Crafted inputs qdx must survive: numbers far out of range, files that are no regular file,
+// endless password lines, names that would drive the terminal.
+#include "tests/cli/CliFixture.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qdx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostileInputTest : public CliTest {
+protected:
+    // Runs qdx with a short time limit: these cases hung or ran away before.
+    ChildResult QuickQdx(const std::vector<std::string>& args, const std::string& input = "") const
+    {
+        return RunChild(QDX_PROGRAM, args, env, input, 20000);
+    }
+};
+
+// Positions, font sizes and line heights beyond any integer: every output converts them the
+// same saturated way (the sanitizer build aborted on the conversion before).
+TEST_F(HostileInputTest, NumbersBeyondAnyIntegerExportEverywhere)
+{
+    // An item at X = 1e308 (the smallest report that overflowed the RTF's tab stop).
+    const std::string tabStop = Write(
+        "tab.qdx", QByteArray::fromBase64("UURYUHJpbnSgUURYUHJpbnRQbHVnoDGgoFJlbGF0b3Jpbw0KDQowDQowDQoNCjANCjOgQXJpYWyg"
+                                          "MKAwoDCgNDAwoDCgMTY3NzcyMTUNCg0KMWUzMDigMTCgWKAwoDCgMA0K")
+                       .toStdString());
+    Document huge;
+    huge.styles = {Fields({"1e309", "Arial", "0", "0", "1e300", "400", "0", "16777215"})};
+    huge.items = {Fields({"1e308", "1e308", "X", "0", "0", "0"}),
+                  Fields({"-1e308", "1e308", "@LINE@190010", "0", "0", "0"})};
+    const std::string sizes = Write("sizes.qdx", huge.Text());
+    for (const std::string& report : {tabStop, sizes}) {
+        SCOPED_TRACE(report);
+        for (const std::string format : {"rtf", "epson", "ibm", "pdf"}) {
+            SCOPED_TRACE(format);
+            const std::string out = (Dir() / ("out." + format)).string();
+            EXPECT_TRUE(Succeeds(QuickQdx({"export", report, "--format", format, "-o", out})));
+            EXPECT_TRUE(fs::exists(out));
+        }
+    }
+    const ChildResult rtf = QuickQdx({"export", tabStop, "--format", "rtf", "-o", (Dir() / "t.rtf").string()});
+    ASSERT_TRUE(Succeeds(rtf));
+    EXPECT_NE(std::string::npos, ReadFile(Dir() / "t.rtf").find("\\tx1000000000000000"));
+}
+
+// A FIFO is no report: refused at once, as the viewer and qdx list refuse it, not waited on.
+TEST_F(HostileInputTest, FifoIsNoReport)
+{
+    const std::string fifo = (Dir() / "fila.qdx").string();
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const std::vector<std::vector<std::string>> runs = {
+        {"info", fifo},
+        {"dump", fifo},
+        {"export", fifo, "--format", "rtf", "-o", (Dir() / "x.rtf").string()},
+        {"list", fifo},
+        {"extract", fifo, (Dir() / "dest").string()},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[0]);
+        const ChildResult r = QuickQdx(args);
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_TRUE(FailsWith(
+            r, args[0] == "list" || args[0] == "extract" ? "Archive file not found" : "Arquivo não encontrado"));
+    }
+    EXPECT_FALSE(fs::exists(Dir() / "x.rtf"));
+}
+
+// The password line is read in blocks up to a bound: a flood without a line end is refused
+// instead of read (a byte at a time) for ever.
+TEST_F(HostileInputTest, EndlessPasswordLineIsRefused)
+{
+    const std::string archive = SamplePath("VendasSenha.KLV");
+    const std::string tooLong = "The password line is longer than 4096 bytes";
+    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(8 << 20, 'a')), tooLong));
+    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(4097, 'a') + "\n"), tooLong));
+    // Up to the bound it is just a wrong password; the right one after a long line is not read.
+    EXPECT_TRUE(
+        FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(4096, 'a') + "\n"), "Senha incorreta"));
+    EXPECT_TRUE(Succeeds(QuickQdx({"info", archive, "--password-stdin"}, "segredo\n" + std::string(100000, 'x'))));
+}
+
+// Control characters of names and titles never reach the terminal: info and extract show them
+// as '?', like list.
+TEST_F(HostileInputTest, ControlCharactersOfNamesAreEscaped)
+{
+    Document d;
+    d.header = Fields({"QDXPrint", "x", "1", "y", "T\x1B]0;owned\x07\x9D!"});
+    const ChildResult info = QuickQdx({"info", Write("titulo.qdx", d.Text())});
+    ASSERT_TRUE(Succeeds(info));
+    EXPECT_EQ(0u, info.out.rfind("title: T?]0;owned?"
+                                 "?!\n",
+                                 0))
+        << info.out;
+
+    const std::string name = "a\x1B[2Jb\rc.qdx";
+    const std::string source = Write(name, Document().Text());
+    const std::string archive = (Dir() / "nomes.KLV").string();
+    ASSERT_TRUE(Succeeds(QuickQdx({"pack", archive, source})));
+    const fs::path dest = Dir() / "dest";
+    fs::create_directory(dest);
+    ASSERT_EQ(0, ::symlink("/nowhere", (dest / name).c_str()));
+    const ChildResult extract = QuickQdx({"extract", archive, dest.string()});
+    EXPECT_NE(0, extract.status);
+    EXPECT_EQ(std::string::npos, extract.err.find('\x1B')) << extract.err;
+    EXPECT_EQ(std::string::npos, extract.err.find('\r')) << extract.err;
+    EXPECT_NE(std::string::npos, extract.err.find("a?[2Jb?c.qdx")) << extract.err;
+}
+
+// Pages and pixels of an export are bounded: a tiny report of very many pages, and resolutions
+// from 0 up to far too many dots per inch.
+TEST_F(HostileInputTest, ExportsAreBoundedInPagesAndResolution)
+{
+    Document many;
+    many.pageIndex.assign(100001, "0");
+    const std::string report = Write("paginas.qdx", many.Text());
+    const std::string pdf = (Dir() / "x.pdf").string();
+    EXPECT_TRUE(FailsWith(QuickQdx({"export", report, "--format", "pdf", "-o", pdf}),
+                          "100001 pages are more than 100000 at a time; choose some with --pages"));
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_TRUE(Succeeds(QuickQdx({"export", report, "--format", "pdf", "-o", pdf, "--pages", "99999-100001"})));
+
+    const std::string png = (Dir() / "x.png").string();
+    for (const std::string dpi : {"0", "-1", "9", "1201", "100000"}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_TRUE(
+            FailsWith(QuickQdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "-o", png, "--dpi", dpi}),
+                      "--dpi needs a number from 10 to 1200"));
+    }
+    EXPECT_FALSE(fs::exists(Dir() / "x-1.png"));
+    const ChildResult low =
+        QuickQdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "-o", png, "--dpi", "10", "--pages", "1-1"});
+    ASSERT_TRUE(Succeeds(low));
+    EXPECT_TRUE(fs::exists(Dir() / "x-1.png"));
+}
+
+}  // namespace
+}  // namespace qdx::testing
