@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +41,22 @@ std::string FallbackDir(const std::string& base, const std::string& uid)
         dir += "/qdxrel";
         if ((mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) && Unusable(dir).empty()) return dir;
     }
-    std::string pattern = base + "/qdxrel-" + uid + ".XXXXXX";
+    // One made before by this user is used again, so that runs do not pile folders up.
+    const std::string prefix = "qdxrel-" + uid + ".";
+    if (DIR* dir = opendir(base.c_str())) {
+        std::string found;
+        while (const dirent* entry = readdir(dir)) {
+            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+            const std::string candidate = base + "/" + entry->d_name;
+            if (Unusable(candidate).empty()) {
+                found = candidate;
+                break;
+            }
+        }
+        closedir(dir);
+        if (!found.empty()) return found;
+    }
+    std::string pattern = base + "/" + prefix + "XXXXXX";
     if (!mkdtemp(pattern.data())) return {};
     return pattern;
 }

@@ -1,0 +1,169 @@
+// qdx killed in the middle of its work: SIGTERM leaves nothing in the private folder, kill -9
+// leaves its folder to the next run, which deletes it; nothing of the first run stays once the
+// second has run.
+#include "tests/cli/CliFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <set>
+#include <thread>
+
+namespace qdx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// qdx started in the background, its output thrown away.
+pid_t StartQdx(const std::vector<std::string>& args, const Environment& env)
+{
+    std::vector<std::string> envText;
+    for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
+    std::vector<char*> argv{const_cast<char*>(QDX_PROGRAM)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : envText) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, QDX_PROGRAM, &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return rc == 0 ? pid : -1;
+}
+
+// Everything below dir, as paths relative to it.
+std::set<std::string> Tree(const fs::path& dir)
+{
+    std::set<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        found.insert(fs::relative(it->path(), dir).string());
+    return found;
+}
+
+std::string Joined(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const auto& n : names) text += n + " ";
+    return text;
+}
+
+class FaultTest : public CliTest {
+protected:
+    void SetUp() override
+    {
+        // A report whose export takes a while: 1000 pages of 40 lines, in an archive.
+        Document d;
+        d.pageIndex.clear();
+        d.items.clear();
+        for (int page = 0; page < 1000; ++page) {
+            for (int line = 0; line < 40; ++line)
+                d.items.push_back(
+                    Fields({"10", std::to_string(20 + 5 * line), "Linha " + std::to_string(line), "0", "0", "0"}));
+            d.pageIndex.push_back(std::to_string(d.items.size() - 1));
+        }
+        const std::string document = Write("Grande.qdx", d.Text());
+        archive = (Dir() / "Grande.KLV").string();
+        ASSERT_TRUE(Succeeds(Qdx({"pack", archive, document})));
+        fs::remove(document);
+        fs::create_directory(Dir() / "out");
+    }
+
+    fs::path Private() const { return Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid())); }
+
+    // Waits until the run's own folder holds the extracted archive (the open is under way), then
+    // waits extra more; false when that never happens.
+    bool WaitForWork(pid_t pid, std::chrono::milliseconds extra) const
+    {
+        const std::string prefix = "run-" + std::to_string(pid) + "-";
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < deadline) {
+            for (const auto& name : Tree(Private())) {
+                const auto slash = name.find('/');
+                if (name.rfind(prefix, 0) == 0 && slash != std::string::npos &&
+                    name.compare(slash + 1, 3, "klv") == 0) {
+                    std::this_thread::sleep_for(extra);
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    std::string archive;
+};
+
+TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
+{
+    const struct {
+        const char* what;
+        int signalNumber;
+        std::chrono::milliseconds extra;
+    } cases[] = {
+        {"SIGTERM mid-open", SIGTERM, std::chrono::milliseconds(0)},
+        {"SIGTERM mid-export", SIGTERM, std::chrono::milliseconds(300)},
+        {"SIGINT mid-export", SIGINT, std::chrono::milliseconds(300)},
+        {"kill -9 mid-open", SIGKILL, std::chrono::milliseconds(0)},
+        {"kill -9 mid-export", SIGKILL, std::chrono::milliseconds(300)},
+    };
+    const std::string out = (Dir() / "out" / "Grande.pdf").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t pid = StartQdx({"export", archive, "--format", "pdf", "-o", out}, env);
+        ASSERT_GT(pid, 0);
+        const bool working = WaitForWork(pid, c.extra);
+        ::kill(pid, c.signalNumber);
+        int status = 0;
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        ASSERT_TRUE(working) << "the export never started";
+        // Ended by the signal itself (not finished before it came).
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber) << status;
+        if (c.signalNumber != SIGKILL) {
+            EXPECT_EQ("", Joined(Tree(Private())));
+        }
+
+        // The next run reclaims what was left and leaves nothing itself.
+        ASSERT_TRUE(Succeeds(Qdx({"info", archive})));
+        EXPECT_EQ("", Joined(Tree(Private())));
+    }
+    // A whole export after all that writes its file (the partial files beside it are the
+    // output writer's to reclaim) and leaves nothing in the private folder.
+    ASSERT_TRUE(Succeeds(Qdx({"export", archive, "--format", "pdf", "-o", out})));
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ("", Joined(Tree(Private())));
+}
+
+// Another user's folder in the way, or one of ours that cannot be written: qdx warns and works.
+TEST_F(FaultTest, UnusablePrivateFolderFallsBack)
+{
+    fs::create_directories(Private());
+    fs::permissions(Private(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(0, ::chown(Private().c_str(), 65534, 65534));
+    }
+    const ChildResult r = Qdx({"info", archive});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Warning: the temporary directory " + Private().string())) << r.err;
+    EXPECT_EQ(0u, r.out.rfind("title: ", 0)) << r.out;
+    fs::permissions(Private(), fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace qdx::testing
