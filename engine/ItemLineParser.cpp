@@ -3,6 +3,7 @@
 #include "engine/DocumentFile.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 
 #include <bit>
 #include <cstring>
@@ -372,11 +373,26 @@ std::string UnescapeText(std::string_view text)
 
 std::string AtLine(const std::string& message, long line) { return message + " (line " + std::to_string(line) + ")"; }
 
+namespace {
+[[noreturn]] void LineTooLong(long line)
+{
+    throw ELimitExceeded(AtLine("The line is longer than " + std::to_string(kMaxDocumentLineBytes) + " bytes", line));
+}
+
+// Where a search for the end of a line may stop: one byte past the longest line there may be.
+const char* SearchLimit(const char* p, const char* end)
+{
+    return static_cast<std::size_t>(end - p) > kMaxDocumentLineBytes ? p + kMaxDocumentLineBytes + 1 : end;
+}
+}  // namespace
+
 bool LineCursor::Read(std::string_view& out)
 {
     if (p_ == end_) return false;
     const char* q = p_;
-    while (q < end_ && *q != '\r' && *q != '\n') ++q;
+    const char* const limit = SearchLimit(p_, end_);
+    while (q < limit && *q != '\r' && *q != '\n') ++q;
+    if (q == limit && limit < end_) LineTooLong(line_ + 1);
     out = std::string_view(p_, static_cast<std::size_t>(q - p_));
     if (q < end_) {
         if (*q++ == '\r' && q < end_ && *q == '\n') ++q;
@@ -412,7 +428,9 @@ void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& sc
     // The usual item: one line, its separators found in the same sweep as its end.
     const char* separators[kTrackedSeparators];
     int count = 0;
-    const char* const q = FindLineEnd(begin, end, separators, count);
+    const char* const limit = SearchLimit(begin, end);
+    const char* const q = FindLineEnd(begin, limit, separators, count);
+    if (q == limit && limit < end) LineTooLong(firstLine);
     if (count >= 3 && count <= kTrackedSeparators && (count > 3 ? separators[3] : q) > separators[2] + 1) {
         in.SkipLine(q);
         FinishItem(LineFields(begin, separators, count, q), firstLine, escaped, out);
@@ -436,6 +454,9 @@ void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& sc
         // Split again only when the joined text can change the fields up to the fourth, so a
         // text over many lines costs linear time. (Until then only the count of fields is read.)
         const bool resplit = fieldCount == 4 || next.find(kFieldSeparator) != std::string_view::npos;
+        if (scratch.size() + next.size() > kMaxDocumentLineBytes)
+            throw ELimitExceeded(
+                AtLine("The item is longer than " + std::to_string(kMaxDocumentLineBytes) + " bytes", firstLine));
         scratch.append(next);
         if (resplit) {
             SplitFields(scratch, fields);

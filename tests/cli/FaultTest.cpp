@@ -21,12 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// qdx started in the background, its output thrown away.
-pid_t StartQdx(const std::vector<std::string>& args, const Environment& env)
+// A program started in the background, its output thrown away.
+pid_t StartProgram(const char* program, const std::vector<std::string>& args, const Environment& env)
 {
     std::vector<std::string> envText;
     for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-    std::vector<char*> argv{const_cast<char*>(QDX_PROGRAM)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
@@ -40,7 +40,7 @@ pid_t StartQdx(const std::vector<std::string>& args, const Environment& env)
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, QDX_PROGRAM, &actions, &attributes, argv.data(), envp.data());
+    const int rc = ::posix_spawn(&pid, program, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return rc == 0 ? pid : -1;
@@ -126,7 +126,7 @@ TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
     const std::string out = (Dir() / "out" / "Grande.pdf").string();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const pid_t pid = StartQdx({"export", archive, "--format", "pdf", "-o", out}, env);
+        const pid_t pid = StartProgram(QDX_PROGRAM, {"export", archive, "--format", "pdf", "-o", out}, env);
         ASSERT_GT(pid, 0);
         const bool working = WaitForWork(pid, c.extra);
         ::kill(pid, c.signalNumber);
@@ -148,6 +148,28 @@ TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
     ASSERT_TRUE(Succeeds(Qdx({"export", archive, "--format", "pdf", "-o", out})));
     EXPECT_TRUE(fs::exists(out));
     EXPECT_EQ("", Joined(Tree(Private())));
+}
+
+// The viewer showing a report: the termination signals end it without a trace; after kill -9 the
+// next run reclaims its folder.
+TEST_F(FaultTest, ViewerEndedBySignalsLeavesNothing)
+{
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(signalNumber);
+        const pid_t pid = StartProgram(QDXREL_PROGRAM, {archive}, env);
+        ASSERT_GT(pid, 0);
+        const bool working = WaitForWork(pid, std::chrono::milliseconds(200));
+        ::kill(pid, signalNumber);
+        int status = 0;
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        ASSERT_TRUE(working) << "the viewer never opened the report";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        if (signalNumber != SIGKILL) {
+            EXPECT_EQ("", Joined(Tree(Private())));
+        }
+        ASSERT_TRUE(Succeeds(Qdx({"info", archive})));
+        EXPECT_EQ("", Joined(Tree(Private())));
+    }
 }
 
 // Another user's folder in the way, or one of ours that cannot be written: qdx warns and works.

@@ -114,6 +114,28 @@ TEST_F(HostileInputTest, ControlCharactersOfNamesAreEscaped)
     EXPECT_NE(std::string::npos, extract.err.find("a?[2Jb?c.qdx")) << extract.err;
 }
 
+// A document line, and an item continued over many lines, may be a few megabytes long at most
+// (a text keeps 250 characters anyway).
+TEST_F(HostileInputTest, OverlongLinesAreRefused)
+{
+    const std::size_t bound = 4 << 20;
+    Document longLine;
+    longLine.items = {Fields({"1", "2", std::string(bound, 'a'), "0", "0", "0"})};
+    EXPECT_TRUE(FailsWith(QuickQdx({"info", Write("linha.qdx", longLine.Text())}),
+                          "The line is longer than 4194304 bytes (line 9)"));
+    Document continued;
+    continued.items = {Fields({"1", "2", std::string(bound / 2, 'a')}), std::string(bound / 2, 'b'),
+                       Fields({"", "0", "0", "0"})};
+    EXPECT_TRUE(FailsWith(QuickQdx({"dump", Write("continua.qdx", continued.Text())}),
+                          "The item is longer than 4194304 bytes (line 9)"));
+    // Just within the bound the item loads, its text cut as always.
+    Document within;
+    within.items = {Fields({"1", "2", std::string(bound - 100, 'c'), "0", "0", "0"})};
+    const ChildResult r = QuickQdx({"dump", Write("dentro.qdx", within.Text())});
+    ASSERT_TRUE(Succeeds(r));
+    EXPECT_EQ("page 1\n1\t2\t0\t0\t0\t" + std::string(250, 'c') + "\n", r.out);
+}
+
 // Pages and pixels of an export are bounded: a tiny report of very many pages, and resolutions
 // from 0 up to far too many dots per inch.
 TEST_F(HostileInputTest, ExportsAreBoundedInPagesAndResolution)
