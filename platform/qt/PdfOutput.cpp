@@ -103,7 +103,7 @@ QtPrinterDocHooks PdfDocHooks(std::string target, std::function<void(const std::
     hooks.beforeBegin = [job, target](QPrinter& printer, const std::string& documentName) {
         // A target that cannot be written is told before a page is painted.
         job->out = std::make_unique<AtomicFile>(PdfTargetFor(target, documentName));
-        job->staging = MakeTempFile(PrivateTempDir(), "pdf");
+        job->staging = MakeTempFile(ProcessTempDir(), "pdf");
         printer.setOutputFileName(Utf8ToQString(job->staging));
         return true;
     };
