@@ -27,6 +27,9 @@ constexpr const char* kStagingPrefix = ".new-";
 constexpr const char* kLockName = "lock";
 // A folder still being made has no lock for a moment; one that stays so longer was abandoned.
 constexpr std::time_t kStagingGraceSeconds = 60;
+// A folder its process left at a normal exit holds only what the user was told of (a Ctrl+R or
+// Ctrl+P file): kept long enough to be opened, then reclaimed like the rest.
+constexpr std::time_t kToldFilesKeptSeconds = 24 * 60 * 60;
 constexpr int kMaxDepth = 64;
 constexpr int kMaxRegistered = 16;
 constexpr std::size_t kMaxPath = 4096;
@@ -142,8 +145,8 @@ void ReleaseAtExit()
 
 bool StartsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
-// Deletes the folders of processes that are gone: their lock is free, or was removed at their
-// exit. A live process holds its lock, so nothing of it is touched.
+// Deletes the folders of processes that are gone: their lock is free (killed), or was removed at
+// their exit a day ago. A live process holds its lock, so nothing of it is touched.
 void SweepDeadFolders(const std::string& privateDir)
 {
     DIR* dir = ::opendir(privateDir.c_str());
@@ -159,7 +162,7 @@ void SweepDeadFolders(const std::string& privateDir)
         const int lockFd = ::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         bool dead;
         if (lockFd < 0)
-            dead = errno == ENOENT && (run || now - st.st_mtime > kStagingGraceSeconds);
+            dead = errno == ENOENT && now - st.st_mtime > (run ? kToldFilesKeptSeconds : kStagingGraceSeconds);
         else
             dead = ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
         if (dead) RemoveTree(folder);

@@ -17,10 +17,10 @@ std::string PrivateTempDir();
 // The running process's own folder "run-<pid>.XXXXXX/" inside PrivateTempDir(), 0700, created on
 // first use and held by a lock for as long as the process lives. Every temporary file of the
 // process belongs here. When it is made, the folders of processes that are gone (their lock is
-// free or removed) are deleted, so that what a killed run left is reclaimed by the next one.
+// free, or removed at an exit a day ago) are deleted, so that what a killed run left is reclaimed by the next one.
 // SIGINT, SIGTERM and SIGHUP (unless the program handles or ignores them) delete the folder
 // before they end the process; a normal exit deletes the lock and the folder if it is empty
-// (what the user was told of, such as an RTF export, stays until the next run starts).
+// (what the user was told of, such as an RTF export, stays for a day).
 std::string ProcessTempDir();
 
 // A new empty file "<dir><prefix>XXXXXX" created with mode 0600; returns its full name.

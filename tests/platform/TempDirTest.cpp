@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,13 +86,16 @@ TEST_F(TempDirTest, FoldersOfGoneProcessesAreReclaimedLiveOnesKept)
     const fs::path usual = Usual();
     fs::create_directories(usual);
     fs::permissions(usual, fs::perms::owner_all);
-    // Killed: its lock is free. Ended: its lock is gone, an export stayed.
+    // Killed: its lock is free. Ended: its lock is gone, an export stayed (kept for a day).
     fs::create_directories(usual / "run-1-killed/klv123/deep");
     Touch(usual / "run-1-killed/lock");
     Touch(usual / "run-1-killed/qdxABCDEF");
     Touch(usual / "run-1-killed/klv123/deep/Vendas.qdx");
     fs::create_directories(usual / "run-2-ended");
     Touch(usual / "run-2-ended/QDXRTF.RTF");
+    fs::create_directories(usual / "run-5-ended-long-ago");
+    Touch(usual / "run-5-ended-long-ago/QDXRTF.RTF");
+    fs::last_write_time(usual / "run-5-ended-long-ago", fs::file_time_type::clock::now() - std::chrono::hours(25));
     // Alive: it holds its lock.
     fs::create_directories(usual / "run-3-alive");
     Touch(usual / "run-3-alive/lock");
@@ -110,7 +114,8 @@ TEST_F(TempDirTest, FoldersOfGoneProcessesAreReclaimedLiveOnesKept)
     const std::string own = ProcessTempDir();
     ::close(held);
     const std::string ownName = fs::path(own).parent_path().filename().string();
-    EXPECT_EQ((std::set<std::string>{".new-making", "qdxOLDXYZ", "run-3-alive", "run-4-link", ownName}), Names(usual));
+    EXPECT_EQ((std::set<std::string>{".new-making", "qdxOLDXYZ", "run-2-ended", "run-3-alive", "run-4-link", ownName}),
+              Names(usual));
     EXPECT_EQ((std::set<std::string>{"lock", "qdx123456"}), Names(usual / "run-3-alive"));
     EXPECT_TRUE(fs::exists(root_ / "outside/precious"));
 }
