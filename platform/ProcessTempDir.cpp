@@ -159,10 +159,13 @@ void SweepDeadFolders(const std::string& privateDir)
         const std::string folder = privateDir + entry->d_name;
         struct stat st {};
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        // A folder being made has its lock before the lock is held: until the grace has passed a
+        // free lock there means nothing.
+        if (staging && now - st.st_mtime <= kStagingGraceSeconds) continue;
         const int lockFd = ::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         bool dead;
         if (lockFd < 0)
-            dead = errno == ENOENT && now - st.st_mtime > (run ? kToldFilesKeptSeconds : kStagingGraceSeconds);
+            dead = errno == ENOENT && (staging || now - st.st_mtime > kToldFilesKeptSeconds);
         else
             dead = ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
         if (dead) RemoveTree(folder);

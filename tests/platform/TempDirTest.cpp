@@ -103,8 +103,10 @@ TEST_F(TempDirTest, FoldersOfGoneProcessesAreReclaimedLiveOnesKept)
     const int held = ::open((usual / "run-3-alive/lock").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(0, ::flock(held, LOCK_EX));
-    // Being made right now: no lock yet.
+    // Being made right now: no lock yet, or a lock not held yet.
     fs::create_directories(usual / ".new-making");
+    fs::create_directories(usual / ".new-locking");
+    Touch(usual / ".new-locking/lock");
     // A link is never followed; other names are not ours to judge.
     fs::create_directories(root_ / "outside");
     Touch(root_ / "outside/precious");
@@ -114,7 +116,8 @@ TEST_F(TempDirTest, FoldersOfGoneProcessesAreReclaimedLiveOnesKept)
     const std::string own = ProcessTempDir();
     ::close(held);
     const std::string ownName = fs::path(own).parent_path().filename().string();
-    EXPECT_EQ((std::set<std::string>{".new-making", "qdxOLDXYZ", "run-2-ended", "run-3-alive", "run-4-link", ownName}),
+    EXPECT_EQ((std::set<std::string>{".new-locking", ".new-making", "qdxOLDXYZ", "run-2-ended", "run-3-alive",
+                                     "run-4-link", ownName}),
               Names(usual));
     EXPECT_EQ((std::set<std::string>{"lock", "qdx123456"}), Names(usual / "run-3-alive"));
     EXPECT_TRUE(fs::exists(root_ / "outside/precious"));
