@@ -37,7 +37,7 @@ ViewerState::ViewerState(std::string folder) : folder_(std::move(folder)) {}
 std::string ViewerState::DefaultFolder()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The specification of the variable: a relative value is to be ignored.
+    // The base directory rules: a relative value is ignored.
     if (base.isEmpty() || QDir::isRelativePath(base)) {
         const QString home = qEnvironmentVariable("HOME");
         if (home.isEmpty()) return {};
