@@ -231,9 +231,14 @@ public:
         if (seps) return false;  // more than kTrackedSeparators
         // Alignment, style and band: digits throughout but for the two separators between them.
         const std::uint64_t between = (std::uint64_t{1} << s4) | (std::uint64_t{1} << s5);
-        const bool integers = ((Bits(s3 + 1, s6) & ~(classes.digits | between)) == 0) & ShortLength(s4 - s3 - 1) &
-                              ShortLength(s5 - s4 - 1) & ShortLength(s6 - s5 - 1);
-        if (!(integers & PlainDecimal(classes, p, 0, s1) & PlainDecimal(classes, p, s1 + 1, s2))) return false;
+        // Combined without branches, as bits.
+        const unsigned integers = static_cast<unsigned>((Bits(s3 + 1, s6) & ~(classes.digits | between)) == 0) &
+                                  static_cast<unsigned>(ShortLength(s4 - s3 - 1)) &
+                                  static_cast<unsigned>(ShortLength(s5 - s4 - 1)) &
+                                  static_cast<unsigned>(ShortLength(s6 - s5 - 1));
+        if (!(integers & static_cast<unsigned>(PlainDecimal(classes, p, 0, s1)) &
+              static_cast<unsigned>(PlainDecimal(classes, p, s1 + 1, s2))))
+            return false;
         in.SkipLine(p + length);
         return true;
     }
