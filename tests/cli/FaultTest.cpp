@@ -53,7 +53,7 @@ std::set<std::string> Tree(const fs::path& dir)
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        found.insert(fs::relative(it->path(), dir).string());
+        found.insert(it->path().lexically_relative(dir).string());  // entries may vanish meanwhile
     return found;
 }
 
