@@ -16,18 +16,6 @@ namespace qdx {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Overwrites a string that held a secret before it is freed.
-void Wipe(std::string& secret)
-{
-    volatile char* p = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-    secret.clear();
-}
-
-}  // namespace
-
 bool TfrmMain::ExtractPasswordEntry()
 {
     DiscardPasswordEntry();
@@ -66,8 +54,8 @@ bool TfrmMain::CheckPassword()
     std::string typed;  // nothing typed for the user: a masked default looks like a password
     const bool confirmed = S.dialogs->InputBox("Digite a senha fornecida", "Senha:", typed, true);
     const bool matched = confirmed && TypedPasswordMatches(list, typed);
-    Wipe(typed);
-    Wipe(list);
+    WipeSecret(typed);
+    WipeSecret(list);
 
     if (!matched) S.dialogs->MessageBox("Senha incorreta", "Aviso", MessageIcon::Error);
     return matched;

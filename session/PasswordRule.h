@@ -11,4 +11,7 @@ namespace qdx {
 // is never turned into another character (such as "?") that a stored password could hold.
 bool TypedPasswordMatches(const std::string& passwordFileContent, const std::string& typed);
 
+// Overwrites a string that held a secret, then empties it.
+void WipeSecret(std::string& secret);
+
 }  // namespace qdx
