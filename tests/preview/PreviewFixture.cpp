@@ -109,23 +109,23 @@ PreviewTest::PreviewTest()
 
 PreviewTest::~PreviewTest()
 {
-    plug.reset();
+    session.reset();
     Settle();
     std::error_code ec;
     if (!dir.empty()) std::filesystem::remove_all(dir, ec);
 }
 
-TQDXPrintPlug& PreviewTest::Plug()
+ReportSession& PreviewTest::Session()
 {
-    if (!plug) {
+    if (!session) {
         PrintPlugServices services;
         services.spooler = otherSpooler ? otherSpooler : &spooler;
         services.dialogs = otherDialogs ? otherDialogs : &dialogs;
         services.system = &system;
         services.previews = &factory;
-        plug = std::make_unique<TQDXPrintPlug>(services);
+        session = std::make_unique<ReportSession>(services);
     }
-    return *plug;
+    return *session;
 }
 
 std::string PreviewTest::WriteFile(const std::string& name, const std::string& content)
@@ -137,12 +137,8 @@ std::string PreviewTest::WriteFile(const std::string& name, const std::string& c
 
 void PreviewTest::OpenReport(const std::string& document)
 {
-    TQDXPrintPlug& component = Plug();
-    component.BeginJob();
-    component.WriteItem(".", 0, 0, 0);
-    component.EndJob();
-    component.LoadDocument(WriteFile("report.qdx", document));
-    component.BringPreviewToFront();
+    Session().Open(WriteFile("report.qdx", document), nullptr);
+    Plug().BringPreviewToFront();
 }
 
 QtPreviewWindow& PreviewTest::Window()

@@ -7,6 +7,7 @@
 #include "platform/testing/RecordingDialogs.h"
 #include "preview/QtPreviewFactory.h"
 #include "preview/QtPreviewWindow.h"
+#include "session/ReportSession.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,11 @@ protected:
     PreviewTest();
     ~PreviewTest() override;
 
-    // The component, made on first use so that a test can change the doubles first.
-    TQDXPrintPlug& Plug();
-    // The viewer's way: a preview job with one placeholder item, then the document loaded.
+    // The session and its component, made on first use so that a test can change the doubles
+    // first.
+    ReportSession& Session();
+    TQDXPrintPlug& Plug() { return Session().Plug(); }
+    // The document opened as the viewer opens it, its preview window in front.
     void OpenReport(const std::string& document);
     void OpenReport(int pages) { OpenReport(ReportDocument(pages)); }
     // Writes a file into the test's own folder and answers its path.
@@ -74,7 +77,7 @@ protected:
     FakeSystemServices system;
     TestPreviewResources resources;
     QtPreviewFactory factory{resources};
-    std::unique_ptr<TQDXPrintPlug> plug;
+    std::unique_ptr<ReportSession> session;
     std::string dir;
 };
 

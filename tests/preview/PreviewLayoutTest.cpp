@@ -194,7 +194,7 @@ TEST_F(PreviewLayoutTest, CreateObjectGetsTheToolbarAtX488)
     int x = 0, y = 0;
     int calls = 0;
     Plug().CreateObject = [&](TQDXPrintPlug& sender, QWidget* o, int ox, int oy) {
-        EXPECT_EQ(&sender, plug.get());
+        EXPECT_EQ(&sender, &Plug());
         owner = o;
         x = ox;
         y = oy;

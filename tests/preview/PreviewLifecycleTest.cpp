@@ -12,7 +12,7 @@ namespace {
 
 class PreviewLifecycleTest : public PreviewTest {
 protected:
-    ~PreviewLifecycleTest() override { plug.reset(); }  // its events write into this fixture
+    ~PreviewLifecycleTest() override { session.reset(); }  // its events write into this fixture
     void Watch()
     {
         TQDXPrintPlug* component = &Plug();
@@ -83,7 +83,7 @@ TEST_F(PreviewLifecycleTest, DestroyingTheComponentReleasesTheWindow)
     Watch();
     OpenReport(1);
     QPointer<QWidget> form = Window().Form();
-    plug.reset();
+    session.reset();
     EXPECT_EQ(events, std::vector<std::string>{"OnRelease"});
     Settle();
     EXPECT_TRUE(form.isNull());

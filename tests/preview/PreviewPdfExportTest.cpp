@@ -54,7 +54,7 @@ protected:
     // The component goes before the spooler it prints on.
     void TearDown() override
     {
-        plug.reset();
+        session.reset();
         Settle();
     }
     QtPrintSpooler pdfSpooler;

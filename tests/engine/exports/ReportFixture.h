@@ -9,6 +9,7 @@
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "platform/testing/RecordingDialogs.h"
+#include "session/ReportSession.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,14 @@ protected:
         services.spooler = &spooler;
         services.dialogs = &dialogs;
         services.system = &system;
-        plug = std::make_unique<TQDXPrintPlug>(services);
+        session = std::make_unique<ReportSession>(services);
+        plug = &session->Plug();
     }
 
     void TearDown() override
     {
-        plug.reset();
+        plug = nullptr;
+        session.reset();
         if (savedTmpDir)
             setenv("TMPDIR", savedTmpDir->c_str(), 1);
         else
@@ -105,10 +108,7 @@ protected:
     {
         const std::string path = (scratch / "report.qdx").string();
         std::ofstream(path, std::ios::binary) << report.Text();
-        plug->BeginJob();
-        plug->WriteItem(".", 0, 0, 0);
-        plug->EndJob();
-        plug->LoadDocument(path);
+        session->Open(path, nullptr);
     }
 
     // Lets replays in the preview draw onto a recording canvas.
@@ -146,7 +146,8 @@ protected:
     RecordingDialogs dialogs;
     FakeSystemServices system;
     RecordingDeviceContext canvas;
-    std::unique_ptr<TQDXPrintPlug> plug;
+    std::unique_ptr<ReportSession> session;
+    TQDXPrintPlug* plug = nullptr;
 };
 
 }  // namespace qdx::testing
