@@ -2,8 +2,6 @@
 
 #include "platform/Errors.h"
 #include "preview/QtPreviewWindow.h"
-#include "session/ReportArchive.h"
-#include "session/ReportOpening.h"
 
 #include "ui_uMain.h"
 
@@ -16,7 +14,6 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include <filesystem>
 
 namespace qdx {
 
@@ -24,12 +21,6 @@ namespace {
 
 constexpr const char* kLoadedCaption = "Arquivo Carregado %s";
 constexpr int kFailed = 1;
-
-bool FileExists(const std::string& fileName)
-{
-    std::error_code ec;
-    return !fileName.empty() && std::filesystem::is_regular_file(fileName, ec);
-}
 
 std::string DisplayName(const std::string& fileName) { return QFile::decodeName(fileName.c_str()).toStdString(); }
 
@@ -80,16 +71,19 @@ void TfrmMain::FormCreate()
     if (!plug.spooler) plug.spooler = S.spooler;
     if (!plug.dialogs) plug.dialogs = S.dialogs;
     if (!plug.system) plug.system = S.system;
-    FPrintPlug = std::make_unique<TQDXPrintPlug>(plug);
+    FSession = std::make_unique<ReportSession>(plug);
+    // A window that closes for the next report is no end of the program.
+    FSession->Plug().OnClose = [this](TQDXPrintPlug&) {
+        if (!FReplacing) PreviewClosed();
+    };
 }
 
 void TfrmMain::FormDestroy()
 {
-    if (FPrintPlug) {
-        FPrintPlug->OnClose = nullptr;
-        FPrintPlug.reset();
+    if (FSession) {
+        FSession->Plug().OnClose = nullptr;
+        FSession.reset();
     }
-    DiscardPasswordEntry();
 }
 
 void TfrmMain::FormShow()
@@ -110,23 +104,10 @@ void TfrmMain::FormShow()
             return;
         }
         FFileName = chosen;
-        if (!OpenReport()) {
-            FTerminate = true;
-            return;
-        }
     } else {
         FFileName = FArguments.front();
-        if (!FileExists(FFileName)) {
-            S.dialogs->MessageBox("Arquivo não encontrado", "Aviso", MessageIcon::Error);
-            FTerminate = true;
-            return;
-        }
-        if (!OpenReport()) {
-            FTerminate = true;
-            return;
-        }
     }
-    if (!FIsPlainDocument && !CheckPassword()) {
+    if (!OpenReport()) {
         FTerminate = true;
         return;
     }
@@ -137,23 +118,25 @@ void TfrmMain::FormShow()
 void TfrmMain::LoadIntoPreview()
 {
     SetPanelCaption(FormatCaption(FPanelFormat, DisplayName(FFileName)));
-    // A window that closes for the next report is no end of the program.
-    FPrintPlug->OnClose = nullptr;
-    FPrintPlug->BeginJob();
-    FPrintPlug->OnClose = [this](TQDXPrintPlug&) { PreviewClosed(); };
-    FPrintPlug->WriteItem(".", 0, 0, 0);
-    FPrintPlug->EndJob();
-    if (FIsPlainDocument)
-        FPrintPlug->LoadDocument(FFileName);
-    else
-        FPrintPlug->LoadArchive(FFileName);
-    FPrintPlug->BringPreviewToFront();
+    try {
+        FReplacing = true;
+        struct Replacing {
+            bool& flag;
+            ~Replacing() { flag = false; }
+        } replacing{FReplacing};
+        FSession->Open(FChecked);
+    } catch (const OpenError& e) {
+        // A document refused for its header is told of, and its empty preview stays.
+        if (e.failure() != OpenFailure::BadDocument) throw;
+        S.dialogs->ShowMessage(e.what());
+    }
+    FSession->Plug().BringPreviewToFront();
     SetPanelCaption(FormatCaption(kLoadedCaption, DisplayName(FFileName)));
 
     FState.Opened(FFileName);
     ReportView view;
     if (!FState.ViewOf(FFileName, view)) return;
-    if (auto* window = dynamic_cast<QtPreviewWindow*>(FPrintPlug->Preview())) {
+    if (auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Plug().Preview())) {
         if (!view.window.isEmpty()) window->Form()->restoreGeometry(view.window);
         window->ShowView(view.page, view.zoom);
     }
@@ -161,12 +144,12 @@ void TfrmMain::LoadIntoPreview()
 
 void TfrmMain::SaveView()
 {
-    if (!FPrintPlug || FFileName.empty()) return;
-    auto* window = dynamic_cast<QtPreviewWindow*>(FPrintPlug->Preview());
+    if (!FSession || FFileName.empty()) return;
+    auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Plug().Preview());
     if (!window) return;
     ReportView view;
-    view.page = FPrintPlug->CurrentPage();
-    view.zoom = FPrintPlug->Render().geometry.FZoom;
+    view.page = FSession->Plug().CurrentPage();
+    view.zoom = FSession->Plug().Render().geometry.FZoom;
     view.window = window->Form()->saveGeometry();
     FState.RememberView(FFileName, view);
 }
@@ -201,19 +184,13 @@ std::vector<std::string> TfrmMain::RecentReports() const { return FState.RecentR
 bool TfrmMain::SwitchToReport(const std::string& fileName)
 {
     const std::string shown = FFileName;
-    const bool shownIsPlain = FIsPlainDocument;
-    auto keepShown = [&] {
-        FFileName = shown;
-        FIsPlainDocument = shownIsPlain;
-        return false;
-    };
+    const ReportSession::CheckedReport shownReport = FChecked;
     FFileName = fileName;
-    if (!FileExists(FFileName)) {
-        S.dialogs->MessageBox("Arquivo não encontrado", "Aviso", MessageIcon::Error);
-        return keepShown();
+    if (!OpenReport()) {
+        FFileName = shown;
+        FChecked = shownReport;
+        return false;
     }
-    if (!OpenReport()) return keepShown();
-    if (!FIsPlainDocument && !CheckPassword()) return keepShown();
     // The shown report is remembered as it is left; the new one comes back where it was.
     const std::string next = FFileName;
     FFileName = shown;
@@ -230,7 +207,7 @@ void TfrmMain::FormActivate()
         return;
     }
     lower();
-    if (FPrintPlug) FPrintPlug->BringPreviewToFront();
+    if (FSession) FSession->Plug().BringPreviewToFront();
 }
 
 void TfrmMain::PreviewClosed()
@@ -264,12 +241,15 @@ bool TfrmMain::CheckPrinters()
 
 bool TfrmMain::OpenReport()
 {
-    // An archive when the reader opens it; otherwise it must be a report document.
-    const ReportFileCheck check = CheckReportFile(FFileName);
-    FIsPlainDocument = check.isPlainDocument;
-    if (check.ok) return true;
-    S.dialogs->MessageBox(check.error, "Erro", MessageIcon::Error);
-    return false;
+    try {
+        FChecked = FSession->Check(FFileName, [this] { return AskPassword(); });
+        return true;
+    } catch (const OpenError& e) {
+        // Only a file that is neither archive nor report document is an error; the rest warn.
+        const bool notAReport = e.failure() == OpenFailure::NotAReport;
+        S.dialogs->MessageBox(e.what(), notAReport ? "Erro" : "Aviso", MessageIcon::Error);
+        return false;
+    }
 }
 
 QString TfrmMain::PanelCaption() const { return pnl->text(); }

@@ -1,7 +1,8 @@
 // TfrmMain, the viewer's main window: a small tool window that says what is being loaded. When
 // it is shown it checks the printers, finds the report (argument, or self-install and open
-// dialog), tells an archive from a plain document, checks an archive's password and hands the
-// report to the print component, whose preview window then owns all interaction. Closing the
+// dialog) and opens it through the report session, which tells an archive from a plain
+// document and checks an archive's password; the session's preview window then owns all
+// interaction. The session's refusals become the viewer's message boxes here. Closing the
 // preview ends the program.
 #pragma once
 
@@ -13,11 +14,13 @@
 #include "platform/PrintSpooler.h"
 #include "platform/System.h"
 #include "preview/PreviewHost.h"
+#include "session/ReportSession.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,11 +78,11 @@ public:
     void PreviewClosed();
 
     bool CheckPrinters();
+    // Checks FileName() through the session (file, content, an archive's password); false,
+    // after telling the user why, when it cannot be opened.
     bool OpenReport();
-
-    // Password of an archive.
-    bool ExtractPasswordEntry();
-    bool CheckPassword();
+    // The password prompt of a protected archive: what was typed, nothing when cancelled.
+    std::optional<std::string> AskPassword();
 
     // Self-install for the user: program copy, desktop entry, MIME types, icons, association.
     void InstallViewer();
@@ -100,14 +103,12 @@ public:
     int ExitStatus() const { return FExitStatus; }
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& fileName) { FFileName = fileName; }
-    bool IsPlainDocument() const { return FIsPlainDocument; }
-    TQDXPrintPlug* PrintPlug() { return FPrintPlug.get(); }
+    // What the last OpenReport that succeeded found.
+    bool IsPlainDocument() const { return FChecked.isPlainDocument; }
+    ReportSession& Session() { return *FSession; }
+    TQDXPrintPlug* PrintPlug() { return FSession ? &FSession->Plug() : nullptr; }
     QString PanelCaption() const;
     const OpenDialogOptions& OpenDialogSettings() const { return od; }
-    // The password entry extracted by ExtractPasswordEntry; empty when none is held.
-    const std::string& PasswordFile() const { return FPasswordFile; }
-    // Removes the extracted password entry and its private folder.
-    void DiscardPasswordEntry();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -116,7 +117,7 @@ protected:
 
 private:
     void RunFormShow();
-    // Hands FFileName to the component and shows it where it was last left.
+    // Opens the checked FFileName through the session and shows it where it was last left.
     void LoadIntoPreview();
     // Remembers the shown report's page, zoom and window.
     void SaveView();
@@ -138,17 +139,16 @@ private:
 
     ViewerServices S;
     std::vector<std::string> FArguments;
-    std::unique_ptr<TQDXPrintPlug> FPrintPlug;
+    std::unique_ptr<ReportSession> FSession;
     std::string FFileName;
+    ReportSession::CheckedReport FChecked;  // FFileName as OpenReport found it
     std::string FPanelFormat;  // the panel's caption as the form gives it, with "%s"
     ViewerState FState;
     bool FTerminate = false;
     int FExitStatus = 0;
-    bool FIsPlainDocument = false;
+    bool FReplacing = false;  // the session replaces the shown report: its window's close is no end
     bool FShown = false;        // the opening sequence has been queued
     bool FShowDone = false;     // it has run: activations count from now on
-    std::string FPasswordDir;   // private folder of the extracted password entry
-    std::string FPasswordFile;  // the extracted entry inside it
 };
 
 }  // namespace qdx

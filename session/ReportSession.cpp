@@ -60,24 +60,40 @@ ReportSession::ReportSession(PrintPlugServices services)
 
 ReportSession::~ReportSession() { plug_.reset(); }
 
-void ReportSession::Open(const std::string& fileName, const PasswordSource& askPassword)
+ReportSession::CheckedReport ReportSession::Check(const std::string& fileName, const PasswordSource& askPassword) const
 {
-    // A FIFO or a device is no report (and opening one could wait for ever), as in the viewer.
+    // A FIFO or a device is no report, and opening one could wait for ever.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec))
         throw OpenError(OpenFailure::NotFound, "Arquivo não encontrado");
     const ReportFileCheck check = CheckReportFile(fileName);
     if (!check.ok) throw OpenError(OpenFailure::NotAReport, check.error);
     if (!check.isPlainDocument) {
+        // The entry is read before the person is asked, so that an unreadable one fails first.
         std::string content;
+        std::optional<std::string> typed;
+        struct Wipe {
+            std::string& content;
+            std::optional<std::string>& typed;
+            ~Wipe()
+            {
+                WipeSecret(content);
+                if (typed) WipeSecret(*typed);
+            }
+        } wipe{content, typed};
         if (ReadPasswordEntry(fileName, content)) {
-            const std::optional<std::string> typed = askPassword ? askPassword() : std::nullopt;
+            if (askPassword) typed = askPassword();
             if (!typed || !TypedPasswordMatches(content, *typed))
                 throw OpenError(OpenFailure::WrongPassword, "Senha incorreta");
         }
     }
+    return {fileName, check.isPlainDocument};
+}
+
+void ReportSession::Open(const CheckedReport& report)
+{
     StartPreviewJob();
-    Load(fileName, check.isPlainDocument);
+    Load(report.fileName, report.isPlainDocument);
 }
 
 void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)

@@ -82,8 +82,19 @@ public:
     ReportSession(const ReportSession&) = delete;
     ReportSession& operator=(const ReportSession&) = delete;
 
+    // A file that passed Check: what Open(const CheckedReport&) loads.
+    struct CheckedReport {
+        std::string fileName;
+        bool isPlainDocument = false;
+    };
+
     // Raises OpenError, or the reader's own errors for a file that cannot be read.
-    void Open(const std::string& fileName, const PasswordSource& askPassword);
+    void Open(const std::string& fileName, const PasswordSource& askPassword) { Open(Check(fileName, askPassword)); }
+    // What Open checks before anything of the shown report changes: the file, its content and an
+    // archive's password. Raises as Open does.
+    CheckedReport Check(const std::string& fileName, const PasswordSource& askPassword) const;
+    // The preview job started and the checked report loaded into it.
+    void Open(const CheckedReport& report);
     // The viewer's preview job: BeginJob, the placeholder item ".", EndJob. The static form is for
     // callers that hold a component of their own.
     void StartPreviewJob() { StartPreviewJob(*plug_); }

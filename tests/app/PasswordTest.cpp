@@ -1,7 +1,8 @@
 // The password check of report archives: finding the entry, the prompt, the comparison, and
-// that the extracted entry never outlives the check.
+// that no copy of the entry outlives the check.
 #include "app/uMain.h"
 #include "session/Criptografia.h"
+#include "session/ReportArchive.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ArchiveFixture.h"
 
@@ -89,7 +90,7 @@ TEST_P(PasswordCase, DecidesAndTellsTheUser)
     auto form = FormFor(entries);
     dialogs.inputAnswers.push_back(row.typed);
 
-    EXPECT_EQ(form->CheckPassword(), row.accepted);
+    EXPECT_EQ(form->OpenReport(), row.accepted);
 
     std::vector<ShownMessage> prompts, boxes;
     for (const auto& m : dialogs.shown) (m.kind == "InputBox" ? prompts : boxes).push_back(m);
@@ -110,13 +111,14 @@ TEST_P(PasswordCase, DecidesAndTellsTheUser)
         EXPECT_EQ(boxes[0].caption, "Aviso");
         EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
     }
-    EXPECT_EQ(form->PasswordFile(), "");
     EXPECT_TRUE(LeftoverEntries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordCase,
     ::testing::Values(PasswordRow{"NoEntryNoPrompt", {}, std::nullopt, true, false},
+                      PasswordRow{"EntryNotEndingInPasswdIsNone", {{"Compras.KLV.passwd.txt", kList}}, std::nullopt,
+                                  true, false},
                       PasswordRow{"EntryInOtherLetterCase", {{"VENDAS.klv.PASSWD", kList}}, "alfa", true, true},
                       // packed under another name and renamed: the archive keeps its protection
                       PasswordRow{"EntryOfAnotherNameStillAsks", {{"Vendas.qdx.passwd", kList}}, "alfa", true, true},
@@ -148,29 +150,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PasswordFixture, ExtractedEntryLivesInAFreshPrivateFolderUntilDiscarded)
+TEST_F(PasswordFixture, ExtractedEntryLivesInAFreshPrivateFolder)
 {
-    auto form = FormFor({{"Vendas.qdx", DocumentText()}, {"Vendas.KLV.passwd", kList}});
-    ASSERT_TRUE(form->ExtractPasswordEntry());
-    const std::string first = form->PasswordFile();
-    ASSERT_FALSE(first.empty());
+    WriteArchive(archive, {{"Vendas.qdx", DocumentText()}, {"Vendas.KLV.passwd", kList}});
+    std::string dir, first;
+    ASSERT_TRUE(ExtractPasswordEntryFile(archive, dir, first));
     EXPECT_EQ(ReadBytes(first), kList);
     struct stat st {};
     ASSERT_EQ(::stat(fs::path(first).parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    ASSERT_TRUE(form->ExtractPasswordEntry());
-    EXPECT_NE(form->PasswordFile(), first);
-    EXPECT_FALSE(fs::exists(fs::path(first).parent_path()));
-
-    form.reset();  // the window's end removes what is still held
+    std::string again;
+    ASSERT_TRUE(ExtractPasswordEntryFile(archive, dir, again));
+    EXPECT_NE(fs::path(again).parent_path(), fs::path(first).parent_path());
+    fs::remove_all(fs::path(first).parent_path());
+    fs::remove_all(dir);
     EXPECT_TRUE(LeftoverEntries().empty());
-}
 
-TEST_F(PasswordFixture, AnEntryNotEndingInPasswdIsNoPasswordEntry)
-{
-    auto form = FormFor({{"Vendas.qdx", DocumentText()}, {"Compras.KLV.passwd.txt", kList}});
-    EXPECT_FALSE(form->ExtractPasswordEntry());
+    WriteArchive(archive, {{"Vendas.qdx", DocumentText()}, {"Compras.KLV.passwd.txt", kList}});
+    EXPECT_FALSE(ExtractPasswordEntryFile(archive, dir, again));
     EXPECT_TRUE(LeftoverEntries().empty());
 }
 

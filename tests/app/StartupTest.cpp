@@ -198,6 +198,23 @@ TEST(Startup, ArchiveWithoutPasswordLoadsItsDocument)
     EXPECT_EQ(form->PanelCaption().toStdString(), "Arquivo Carregado " + file);
 }
 
+TEST(Startup, ArchivedDocumentOfAnotherFormIsToldOfAndItsPreviewStays)
+{
+    ViewerHarness h;
+    const std::string file = h.dir.File("Vendas.KLV");
+    WriteArchive(file, {{"Vendas.qdx", DocumentText("T", "1", {"x"}, "qdxprint")}});
+    auto form = h.MakeForm({file});
+    ShowAndRun(*form);
+
+    ASSERT_EQ(h.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.dialogs.shown[0].kind, "ShowMessage");
+    EXPECT_EQ(h.dialogs.shown[0].text, "Formato de arquivo inválido");
+    EXPECT_FALSE(form->Terminating());
+    EXPECT_EQ(form->ExitStatus(), 0);
+    EXPECT_NE(form->PrintPlug()->Preview(), nullptr);
+    EXPECT_EQ(form->PanelCaption().toStdString(), "Arquivo Carregado " + file);
+}
+
 TEST(Startup, SecondArgumentIsIgnored)
 {
     ViewerHarness h;
