@@ -18,12 +18,14 @@ struct FontGuard {
     ~FontGuard() { dc.SelectFont(previous); }
 };
 
-// Two items are on one line when their baselines are this close: a pixel for rounding, or a
-// fifth of the smaller cell, so that a bold column beside a plain one stays on its line.
-int BaselineTolerance(const PlacedText& a, const PlacedText& b)
+// Two items share a row when their vertical extents overlap by half the smaller one at least:
+// a title beside a smaller date shares no baseline with it, yet is read as one line with it.
+bool ShareRow(const PlacedText& a, const PlacedText& b)
 {
-    const int cell = std::min(a.bottom - a.top, b.bottom - b.top);
-    return std::max(1, cell / 5);
+    const int overlap = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    const int smaller = std::min(a.bottom - a.top, b.bottom - b.top);
+    if (smaller <= 0) return std::abs(a.baseline - b.baseline) <= 1;
+    return 2 * overlap >= smaller;
 }
 
 // The width one column of text stands for: the median of the items' character widths, so that
@@ -90,15 +92,14 @@ std::string PageText(const std::vector<PlacedText>& items)
     std::vector<const PlacedText*> order;
     order.reserve(items.size());
     for (const PlacedText& item : items) order.push_back(&item);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const PlacedText* a, const PlacedText* b) { return a->baseline < b->baseline; });
+    std::stable_sort(order.begin(), order.end(), [](const PlacedText* a, const PlacedText* b) {
+        return a->top != b->top ? a->top < b->top : a->baseline < b->baseline;
+    });
 
-    // Lines: runs of items whose baselines lie within the tolerance of the run's first one.
+    // Lines: runs of items that share a row with the run's first (topmost) item.
     std::vector<std::vector<const PlacedText*>> lines;
     for (const PlacedText* item : order) {
-        if (lines.empty() ||
-            item->baseline - lines.back().front()->baseline > BaselineTolerance(*lines.back().front(), *item))
-            lines.emplace_back();
+        if (lines.empty() || !ShareRow(*lines.back().front(), *item)) lines.emplace_back();
         lines.back().push_back(item);
     }
 

@@ -35,10 +35,10 @@ private:
     bool inPage_ = false;
 };
 
-// A page's texts as lines of UTF-8: the items that share a baseline form a line, read left to
-// right; each item starts at the column its left edge falls on (the page's narrowest character
-// cell wide), so that columns stay under one another. Every line ends in "\n"; no line ends in
-// blanks.
+// A page's texts as lines of UTF-8: the items that share a row (their heights overlap by half
+// the smaller one) form a line, read left to right; each item starts at the column its left
+// edge falls on (the page's narrowest character cell wide), so that columns stay under one
+// another. Every line ends in "\n"; no line ends in blanks.
 std::string PageText(const std::vector<PlacedText>& items);
 
 // Every page's text, a form feed between two pages.
