@@ -32,6 +32,8 @@ std::vector<Sale> Sales()
     const std::array<const char*, 8> cities = {"São Paulo - SP", "Curitiba - PR",       "Porto Alegre - RS",
                                                "Salvador - BA",  "Belo Horizonte - MG", "Florianópolis - SC",
                                                "Recife - PE",    "Goiânia - GO"};
+    // Every twentieth client is a shop rather than a person.
+    const std::array<const char*, 3> shops = {"Floricultura Ipê", "Padaria Bom Pão", "Farmácia Esperança"};
     std::vector<Sale> sales;
     unsigned seed = 20261218;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
@@ -40,7 +42,8 @@ std::vector<Sale> Sales()
         char code[16];
         std::snprintf(code, sizeof code, "%05d", 10000 + i * 7);
         s.code = code;
-        s.client = T(first[next() % first.size()]) + " " + T(last[next() % last.size()]) + " Ltda.";
+        const std::string person = T(first[next() % first.size()]) + " " + T(last[next() % last.size()]);
+        s.client = (i % 20 == 7 ? T(shops[static_cast<std::size_t>(i / 20) % shops.size()]) : person) + " Ltda.";
         s.city = T(cities[next() % cities.size()]);
         s.quantity = 1 + static_cast<int>(next() % 48);
         s.cents = s.quantity * (1500 + static_cast<long long>(next() % 90000));

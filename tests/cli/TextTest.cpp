@@ -117,7 +117,13 @@ TEST_F(TextTest, TheSampleReadsAsItsRows)
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
-    EXPECT_TRUE(has("Relatório de Vendas por Cliente"));
+    // The title and the smaller date beside it share a row, not a baseline.
+    const auto title = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("Relatório de Vendas por Cliente") != std::string::npos;
+    });
+    ASSERT_NE(title, lines.end()) << r.out;
+    EXPECT_NE(title->find("Emitido em 18/12/2026"), std::string::npos) << *title;
+    EXPECT_TRUE(has("Floricultura Ipê Ltda."));
     EXPECT_TRUE(has("Página 1 de 4"));
     // A zebra row: code, client, city, quantity and amount on one line, in that order.
     const auto row =

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
+
 namespace qdx::testing {
 namespace {
 
@@ -146,6 +149,24 @@ TEST_F(PreviewFindTest, CtrlCCopiesThePageShownAsText)
     EXPECT_FALSE(text.contains(QStringLiteral("Floricultura"))) << text.toStdString();
     EXPECT_EQ(Plug().CurrentPage(), 2);
     EXPECT_EQ(Window().PageEditText(), "2");
+}
+
+TEST_F(PreviewTest, CtrlFFindsTheFloristInTheSampleOnEachPageItIsOn)
+{
+    std::ifstream sample(std::string(QDX_SOURCE_DIR) + "/examples/Vendas.qdx", std::ios::binary);
+    OpenReport(std::string(std::istreambuf_iterator<char>(sample), {}));
+    Window().Form()->show();
+    Settle();
+    QTest::keyClick(Window().PageBoxWidget(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(Control<QLineEdit>("edtLocalizar"), QStringLiteral("floricultura"));
+    std::vector<int> pages;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Window().Find().CurrentMatch());
+        pages.push_back(Window().Find().CurrentMatch()->page);
+        EXPECT_EQ(Plug().CurrentPage(), pages.back());
+        QTest::keyClick(Window().PageBoxWidget(), Qt::Key_F3);
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 1}));
 }
 
 }  // namespace
