@@ -196,7 +196,7 @@ std::vector<PlacedText> PreviewFind::PageItems(int page)
     RenderState& R = plug.Render();
     const long double zoom = R.geometry.FZoom;
     if (page == itemsPage_ && zoom == itemsZoom_) return items_;
-    if (R.FOutputMode != omScreen || plug.Painting() || !R.printer.FPrinterDC) return {};
+    if (!window_.CanReplayOffscreen()) return {};
 
     // The page replayed as the page box paints it, its texts handed to a text device.
     QImage scratch(1, 1, QImage::Format_RGB32);
@@ -205,31 +205,9 @@ std::vector<PlacedText> PreviewFind::PageItems(int page)
     TextDevice device(measure);
     TextCaptureContext capture(measure, device);
     const int shown = plug.CurrentPage();
-    struct Restore {
-        QtPreviewWindow& window;
-        TQDXPrintPlug& plug;
-        RenderState& R;
-        int shown;
-        ~Restore()
-        {
-            plug.SetCurrentPage(shown);
-            // While canvas_ is set, a number the user is typing into the page edit is left alone.
-            window.SetPageEditText(std::to_string(shown));
-            window.canvas_ = nullptr;
-            R.FOutputDC = nullptr;
-            plug.SetPainting(false);
-        }
-    };
-    {
-        window_.canvas_ = &capture;
-        R.FOutputDC = &capture;
-        plug.SetPainting(true);
-        Restore restore{window_, plug, R, shown};
-        plug.SetCurrentPage(page);
-        device.BeginPage(page);
-        plug.ShowPage(page);
-        device.EndPage(page);
-    }
+    device.BeginPage(page);
+    window_.ReplayOffscreen(capture, page);
+    device.EndPage(page);
     std::vector<PlacedText> items = device.Pages().empty() ? std::vector<PlacedText>{} : device.Pages().front();
     if (page == shown) {
         itemsPage_ = page;

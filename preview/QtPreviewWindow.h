@@ -170,6 +170,10 @@ private:
     // Ctrl+P and Ctrl+R: beep and tell where the file went.
     void FileWritten(const std::string& fileName);
     void SetPanCursor(const QCursor& cursor);
+    // Replays page onto canvas as the page box would show it, the reader's page kept; false
+    // when no page can be replayed now (printing, a paint under way, no printer).
+    bool CanReplayOffscreen() const;
+    bool ReplayOffscreen(DeviceContext& canvas, int page);
 
     TQDXPrintPlug& plug_;
     Dialogs* dialogs_;
