@@ -1,0 +1,178 @@
+// Find on the benchmark report of 10,000 pages and 500,000 items, each page's texts read as the
+// viewer reads them (the page replayed into a text device at page width, on the built-in PDF
+// printer): the next match on the page after, on a page not yet read; a match a thousand pages
+// on over unread pages; and the step to a match at the far end once every page has been read.
+#include "device/TextCaptureContext.h"
+#include "engine/HeadlessPreview.h"
+#include "engine/TQDXPrintPlug.h"
+#include "find/TextSearch.h"
+#include "platform/TempDir.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtPrintSpooler.h"
+#include "session/ReportSession.h"
+#include "session/qt/HeadlessServices.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using namespace qdx;
+
+constexpr int kPages = 10000;
+constexpr int kItemsPerPage = 50;
+
+// The report bench/compare writes: three columns of "Cliente NNNNNN R$ ..." in three styles.
+std::string WriteReport(const std::string& path)
+{
+    const std::string sep(1, static_cast<char>(160));
+    std::ofstream out(path, std::ios::binary);
+    out << "QDXPrint" << sep << "QDXRel" << sep << "1" << sep << sep << "Relat\xF3rio de vendas\r\n";
+    out << "Paginas\r\n" << kPages - 1 << "\r\n";
+    for (int p = 1; p <= kPages; ++p) out << p * kItemsPerPage - 1 << "\r\n";
+    out << "Estilos\r\n2\r\n";
+    out << "3" << sep << "Arial" << sep << "0" << sep << "0" << sep << "4" << sep << "400" << sep << "10" << sep
+        << "16777215\r\n";
+    out << "4" << sep << "Arial" << sep << "0" << sep << "0" << sep << "5" << sep << "700" << sep << "12" << sep
+        << "16777215\r\n";
+    out << "3,5" << sep << "Courier New" << sep << "1" << sep << "255" << sep << "4" << sep << "400" << sep << "9"
+        << sep << "15790320\r\n";
+    out << "Itens\r\n";
+    char line[160];
+    for (int p = 0; p < kPages; ++p)
+        for (int i = 0; i < kItemsPerPage; ++i) {
+            const int n = p * kItemsPerPage + i;
+            const int length =
+                std::snprintf(line, sizeof line, "%d,5%s%d%sCliente %06d R$ %d,%02d%s%d%s%d%s0\r\n", 10 + (i % 3) * 60,
+                              sep.c_str(), 10 + i * 5, sep.c_str(), n, (n * 37) % 10000, n % 100, sep.c_str(),
+                              (i % 3) * 2, sep.c_str(), i % 3, sep.c_str());
+            out.write(line, length);
+        }
+    return path;
+}
+
+// The report loaded into a preview job, and its pages' texts read on demand.
+struct Report {
+    std::string dir = MakeTempSubdir(PrivateTempDir(), "bench");
+    TQDXPrintPlug plug{HeadlessServices()};
+    QImage scratch{1, 1, QImage::Format_RGB32};
+    std::unique_ptr<QtDeviceContext> measure;
+
+    Report()
+    {
+        plug.SetAutoSelecionarImpressora(false);
+        plug.SetImpressora(kPdfPrinterName);
+        ReportSession::StartPreviewJob(plug);
+        plug.LoadDocument(WriteReport(dir + "big.qdx"));
+        auto& preview = dynamic_cast<HeadlessPreview&>(*plug.Preview());
+        plug.Render().geometry.FZoom = 0;  // page width, as the viewer opens
+        preview.SizePageArea();
+        measure = std::make_unique<QtDeviceContext>(scratch, 96, 96);
+    }
+    ~Report() { std::filesystem::remove_all(dir); }
+
+    std::vector<std::string> Texts(int page)
+    {
+        auto& preview = dynamic_cast<HeadlessPreview&>(*plug.Preview());
+        TextDevice device(*measure);
+        TextCaptureContext capture(*measure, device);
+        preview.canvas = &capture;
+        device.BeginPage(page);
+        plug.SetCurrentPage(page);
+        plug.ShowPage(page);
+        device.EndPage(page);
+        preview.canvas = nullptr;
+        std::vector<std::string> texts;
+        for (const PlacedText& item : device.Pages().front()) texts.push_back(item.text);
+        return texts;
+    }
+
+    TextSearch Search(const std::string& query)
+    {
+        TextSearch search(plug.PageCount(), [this](int page) { return Texts(page); });
+        search.SetQuery(query, false);
+        return search;
+    }
+};
+
+Report& TheReport()
+{
+    static Report report;
+    return report;
+}
+
+void Counters(benchmark::State& state)
+{
+    state.counters["goal_ms"] = 100;
+    state.counters["pages"] = kPages;
+}
+
+// F3 on the last match of a page: the next one is on the page after, which has not been read.
+void BM_FindNext_OnTheNextUnreadPage(benchmark::State& state)
+{
+    Report& report = TheReport();
+    TextSearch search = report.Search("cliente");
+    TextMatch from{1, kItemsPerPage - 1, 0, 7};
+    for (auto _ : state) {
+        const SearchStep step = search.Next(from);
+        if (!step.match || step.match->page != from.page % kPages + 1) state.SkipWithError("wrong match");
+        from = TextMatch{step.match->page, kItemsPerPage - 1, 0, 7};
+    }
+    Counters(state);
+}
+
+// The next match a thousand pages on, none of them read yet.
+void BM_FindNext_AThousandUnreadPagesOn(benchmark::State& state)
+{
+    Report& report = TheReport();
+    int start = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        char query[32];
+        std::snprintf(query, sizeof query, "cliente %06d", (start + 1000 - 1) * kItemsPerPage);
+        TextSearch search = report.Search(query);
+        state.ResumeTiming();
+        const SearchStep step = search.FirstFrom(start);
+        if (!step.match || step.match->page != start + 1000) state.SkipWithError("wrong match");
+        start = (start + 1000) % (kPages - 1000);
+    }
+    Counters(state);
+}
+
+// Every page read once (the first search through the report); then the only other match is at
+// the far end of the report.
+void BM_FindNext_AcrossTheWholeReadReport(benchmark::State& state)
+{
+    Report& report = TheReport();
+    TextSearch search = report.Search("cliente 499999");
+    for (int page = 1; page <= kPages; ++page) search.MatchesOn(page);
+    for (auto _ : state) {
+        const SearchStep step = search.Next(TextMatch{1, -1, 0, 0});
+        if (!step.match || step.match->page != kPages) state.SkipWithError("wrong match");
+    }
+    Counters(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FindNext_OnTheNextUnreadPage)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_FindNext_AThousandUnreadPagesOn)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindNext_AcrossTheWholeReadReport)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
