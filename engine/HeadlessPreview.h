@@ -11,14 +11,11 @@ class HeadlessPreview : public PreviewWindow {
 public:
     explicit HeadlessPreview(TQDXPrintPlug& component) : component_(component) {}
 
-    // PreviewLink
     bool PreviewExists() const override { return true; }
     int PreviewClientWidth() const override { return clientWidth; }
     DeviceContext* PageCanvas() override { return canvas; }
     void* PreviewWindowHandle() override { return nullptr; }
     void ClosePreviewWindow() override;
-
-    // PreviewWindow
     void Show() override {}
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     std::string Caption() const override { return caption_; }

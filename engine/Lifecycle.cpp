@@ -18,6 +18,25 @@
 
 namespace qdx {
 
+namespace {
+
+// The hooks through which page-width zoom and printer set-up reach the preview window.
+ShownWindow ShownWindowOf(PreviewWindow& window)
+{
+    ShownWindow shown;
+    shown.clientWidth = [&window]() -> std::optional<int> {
+        if (!window.PreviewExists()) return std::nullopt;
+        return window.PreviewClientWidth();
+    };
+    shown.dialogOwner = [&window] { return window.PreviewWindowHandle(); };
+    shown.close = [&window] {
+        if (window.PreviewExists()) window.ClosePreviewWindow();
+    };
+    return shown;
+}
+
+}  // namespace
+
 TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services)
 {
     if (!services_.spooler) {
@@ -78,6 +97,7 @@ TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services)
 TQDXPrintPlug::~TQDXPrintPlug()
 {
     try {
+        R.window = {};
         FPreviewForm.reset();
         if (R.printer.FPrinterHandle) ReleasePrinter(R, false);
     } catch (...) {
@@ -283,9 +303,9 @@ void TQDXPrintPlug::EndJobData()
 void TQDXPrintPlug::BuildPreviewWindow()
 {
     if (FPreviewForm) return;
-    R.preview = nullptr;
+    R.window = {};
     FPreviewForm = services_.previews->Create(*this);
-    R.preview = FPreviewForm.get();
+    R.window = ShownWindowOf(*FPreviewForm);
     FPreviewForm->SetCaption(R.props.Titulo);
     FPreviewForm->SetTotalEditText(std::to_string(PageCount()));
     FPreviewForm->Show();
@@ -303,7 +323,7 @@ void TQDXPrintPlug::ClosePreview()
     } catch (...) {
         failure = std::current_exception();
     }
-    R.preview = nullptr;
+    R.window = {};
     FPreviewForm.reset();
     RestoreJobMargins();
     FPainting = false;

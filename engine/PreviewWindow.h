@@ -2,14 +2,27 @@
 // display the component uses HeadlessPreview, which keeps the same state without showing it.
 #pragma once
 
+#include "platform/DeviceContext.h"
 #include "render/RenderState.h"
 
+#include <memory>
 #include <string>
 
 namespace qdx {
 
-class PreviewWindow : public PreviewLink {
+class PreviewWindow {
 public:
+    virtual ~PreviewWindow() = default;
+    virtual bool PreviewExists() const = 0;
+    // Client width of the preview window in pixels.
+    virtual int PreviewClientWidth() const = 0;
+    // The page box's drawing surface for the paint in progress (null when none).
+    virtual DeviceContext* PageCanvas() = 0;
+    // Opaque window handle to parent the printer driver's dialogs.
+    virtual void* PreviewWindowHandle() = 0;
+    // Closes the preview window (the driver's dialog was cancelled).
+    virtual void ClosePreviewWindow() = 0;
+
     // Called by the component right after it built the window (BuildPreviewWindow).
     virtual void Show() = 0;
     virtual void SetCaption(const std::string& caption) = 0;  // code page 1252

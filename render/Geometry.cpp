@@ -71,7 +71,8 @@ long double ZoomDivisor(RenderState& s)
     if (zoom >= 1 && zoom <= 4) return zoom;
     if (zoom != 0) return 100 / zoom;
     // Page width: the page's printer pixels over the usable width of the window (or screen).
-    int w = (s.preview && s.preview->PreviewExists()) ? s.preview->PreviewClientWidth() - 60 : s.services.screenWidth;
+    const std::optional<int> shown = s.window.clientWidth ? s.window.clientWidth() : std::nullopt;
+    int w = shown ? *shown - 60 : s.services.screenWidth;
     if (w < 1) w = 1;
     long double d = static_cast<long double>(PageWidth(s)) * s.geometry.FScaleX / 10 / w;
     if (!std::isfinite(d) || d == 0) return 1;

@@ -154,7 +154,7 @@ bool ConfigureDevMode(RenderState& s, bool firstPass)
     }
 
     void* parent = s.services.ownerWindow;
-    if (reprint && s.preview) parent = s.preview->PreviewWindowHandle();
+    if (reprint && s.window.dialogOwner) parent = s.window.dialogOwner();
 
     const bool prompt = p.Interativo && (reprint || !p.PreVisualizar);
     int mode = DM_IN_BUFFER | DM_OUT_BUFFER;
@@ -164,7 +164,8 @@ bool ConfigureDevMode(RenderState& s, bool firstPass)
     int result = spooler->DocumentProperties(parent, handle, name, &dm, &in, mode);
 
     if (prompt && result == IDCANCEL) {
-        if (s.preview && s.preview->PreviewExists()) s.preview->ClosePreviewWindow();
+        // A copy: closing the window empties the hooks while this one runs.
+        if (const auto close = s.window.close) close();
         return false;
     }
     if (result < 0) {

@@ -3,9 +3,10 @@
 // concern (geometry, printer, text, shapes). The rooms' operations are free functions in
 // Geometry.h, PrinterSetup.h, Text.h and Shapes.h that take this state.
 //
-// Rendering draws onto a ReportDevice (render/ReportDevice.h) and knows no output. What printer
-// set-up needs from the preview window comes through PreviewLink, which the preview implements;
-// the end of a job is announced through jobReleased.
+// Rendering draws onto a ReportDevice (render/ReportDevice.h) and knows no output. What
+// page-width zoom and printer set-up need from the window the pages are shown in comes through
+// the hooks of ShownWindow, which whoever opens that window fills in; the end of a job is
+// announced through jobReleased.
 #pragma once
 
 #include "platform/DeviceContext.h"
@@ -23,19 +24,14 @@
 
 namespace qdx {
 
-// The preview window, as far as rendering needs it.
-class PreviewLink {
-public:
-    virtual ~PreviewLink() = default;
-    virtual bool PreviewExists() const = 0;
-    // Client width of the preview window in pixels.
-    virtual int PreviewClientWidth() const = 0;
-    // The page box's drawing surface for the paint in progress (null when none).
-    virtual DeviceContext* PageCanvas() = 0;
-    // Opaque window handle to parent the printer driver's dialogs.
-    virtual void* PreviewWindowHandle() = 0;
-    // Closes the preview window (the driver's dialog was cancelled).
-    virtual void ClosePreviewWindow() = 0;
+// The window the pages are shown in. Every hook is empty while no window is open.
+struct ShownWindow {
+    // Client width in pixels, for page-width zoom; nullopt while the window is not shown.
+    std::function<std::optional<int>()> clientWidth;
+    // Opaque handle to parent the printer driver's dialogs when printing from the window.
+    std::function<void*()> dialogOwner;
+    // The driver's dialog was cancelled: the window closes.
+    std::function<void()> close;
 };
 
 // Services from the platform.
@@ -103,7 +99,7 @@ struct RenderState {
     ShapeState shapes;
 
     RenderServices services;
-    PreviewLink* preview = nullptr;
+    ShownWindow window;
     // Called when the printer is released without keeping the job: whoever holds the job's data
     // lets it go.
     std::function<void()> jobReleased;

@@ -20,14 +20,15 @@ using qdx::testing::FakeBitmapSource;
 using qdx::testing::FakePrintSpooler;
 using qdx::testing::RecordingDeviceContext;
 
-class BenchPreview : public PreviewLink {
-public:
+// The page canvas of a preview 1260 pixels wide.
+struct BenchPreview {
     RecordingDeviceContext canvas;
-    bool PreviewExists() const override { return true; }
-    int PreviewClientWidth() const override { return 1260; }
-    DeviceContext* PageCanvas() override { return &canvas; }
-    void* PreviewWindowHandle() override { return nullptr; }
-    void ClosePreviewWindow() override {}
+    ShownWindow Hooks()
+    {
+        ShownWindow w;
+        w.clientWidth = []() -> std::optional<int> { return 1260; };
+        return w;
+    }
 };
 
 enum class Kind { Text, Line, Rect, Zebra, Bitmap };
@@ -89,7 +90,7 @@ struct Bench {
         bitmaps.sizes["GNRE1"] = {1600, 800};
         s.services.spooler = &spooler;
         s.services.bitmaps = &bitmaps;
-        s.preview = &preview;
+        s.window = preview.Hooks();
         s.props.Impressora = "Fake Printer";
         s.props.ControlePagina = false;
         InitPrinter(s);
@@ -114,7 +115,7 @@ struct Bench {
         s.shapes.FZebraOff = false;
         Output().Clear();
         static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC).Clear();
-        PainterDevice device(s.FOutputMode == omScreen ? preview.PageCanvas() : s.FOutputDC);
+        PainterDevice device(s.FOutputMode == omScreen ? &preview.canvas : s.FOutputDC);
         for (const Item& item : items) {
             s.FCurrentStyle = styles[item.style];
             s.text.FZebraWidth = 0;

@@ -149,7 +149,7 @@ TEST_F(PrinterSetup, PrintingFromThePreviewTakesCopiesAndCollateFromTheDialog)
     Open();
     EXPECT_EQ(s.printer.FDevMode->Copies, 3);
     EXPECT_EQ(s.printer.FDevMode->Collate, 0);
-    EXPECT_EQ(spooler.lastParentWindow, preview.PreviewWindowHandle());  // the driver's dialog over the preview
+    EXPECT_EQ(spooler.lastParentWindow, preview.Handle());  // the driver's dialog over the preview
 
     ReleasePrinter(s, true);
     s.FOutputMode = omCapture;

@@ -30,18 +30,27 @@ inline std::string Num(long double v)
     return s.str();
 }
 
-class FakePreview : public PreviewLink {
+// The window the pages are shown in, with the page canvas the items of a paint draw on.
+class FakePreview {
 public:
     bool exists = true;
     int clientWidth = 1060;
     RecordingDeviceContext canvas;
     bool hasCanvas = true;
     int closed = 0;
-    bool PreviewExists() const override { return exists; }
-    int PreviewClientWidth() const override { return clientWidth; }
-    DeviceContext* PageCanvas() override { return hasCanvas ? &canvas : nullptr; }
-    void* PreviewWindowHandle() override { return this; }
-    void ClosePreviewWindow() override { ++closed; }
+    DeviceContext* PageCanvas() { return hasCanvas ? &canvas : nullptr; }
+    void* Handle() { return this; }
+    ShownWindow Hooks()
+    {
+        ShownWindow w;
+        w.clientWidth = [this]() -> std::optional<int> {
+            if (!exists) return std::nullopt;
+            return clientWidth;
+        };
+        w.dialogOwner = [this] { return Handle(); };
+        w.close = [this] { ++closed; };
+        return w;
+    }
 };
 
 // Counts the ends of the job's data.
@@ -66,7 +75,7 @@ protected:
     {
         s.services.spooler = &spooler;
         s.services.bitmaps = &bitmaps;
-        s.preview = &preview;
+        s.window = preview.Hooks();
         s.jobReleased = job.Hook();
         s.props.Impressora = "Fake Printer";
         s.FCurrentStyle.Name = "Arial";
@@ -81,7 +90,7 @@ protected:
     // on the screen that is the preview's page canvas, if it has one.
     ReportDevice& Device()
     {
-        if (s.FOutputMode == omScreen) s.FOutputDC = s.preview ? s.preview->PageCanvas() : nullptr;
+        if (s.FOutputMode == omScreen) s.FOutputDC = s.window.clientWidth ? preview.PageCanvas() : nullptr;
         painter.emplace(s.FOutputDC);
         return *painter;
     }

@@ -246,7 +246,7 @@ TEST_F(Text, WithoutACanvasNothingIsDrawnAndTheLineStillMoves)
     ScreenAt(1);
     preview.hasCanvas = false;
     Draw("a", 0, -2);
-    s.preview = nullptr;
+    s.window = {};
     Draw("b", 0, -2);
     EXPECT_EQ(s.FOutputDC, nullptr);
     EXPECT_EQ(s.geometry.FCurrentY, 6);
