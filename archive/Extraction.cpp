@@ -2,11 +2,13 @@
 #include "archive/EntryNames.h"
 #include "archive/Inflater.h"
 #include "archive/ZLIBArchive.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/Limits.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -88,6 +90,46 @@ private:
     TStream& out_;
     std::unique_ptr<unsigned char[]> buffer_;
     std::size_t used_ = 0;
+};
+
+// A target written whole or not at all; it keeps the CRC of what it was given, since what is
+// written cannot be read back, and the first write failure, which the copy loop hides.
+class WholeFileStream : public TStream {
+public:
+    explicit WholeFileStream(const std::string& target) : file_(target, AtomicFile::Mode::OwnFileOnly) {}
+
+    std::size_t Read(void*, std::size_t) override { throw EInOutError("File " + file_.Target() + " is write only"); }
+    void Write(const void* buffer, std::size_t size) override
+    {
+        try {
+            file_.Write(buffer, size);
+        } catch (const EInOutError& e) {
+            if (failure_.empty()) failure_ = e.what();
+            throw;
+        }
+        crc_ = ::crc32_z(crc_, static_cast<const Bytef*>(buffer), size);
+        size_ += static_cast<std::int64_t>(size);
+    }
+    void Seek(std::int64_t position) override
+    {
+        if (position != size_) throw EInOutError("File " + file_.Target() + " is written in order");
+    }
+    std::int64_t Position() const override { return size_; }
+    std::int64_t Size() const override { return size_; }
+
+    std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
+    // Raises the write failure, if there was one.
+    void RaiseWriteFailure() const
+    {
+        if (!failure_.empty()) throw EInOutError(failure_);
+    }
+    void Commit() { file_.Commit(); }
+
+private:
+    AtomicFile file_;
+    uLong crc_ = ::crc32_z(0, Z_NULL, 0);
+    std::int64_t size_ = 0;
+    std::string failure_;
 };
 
 }  // namespace
@@ -213,6 +255,11 @@ void TZLBArchive::ExtractAll(const std::string& DestDir)
             const std::string target = (dir == "/" ? "" : dir) + "/" + fileName;
             if (!ConfirmReplace(target)) continue;
 
+            if (FWholeTargets) {
+                ExtractWhole(*archive, entry, i, target, "is corrupt");
+                if (OnFileExtracted) OnFileExtracted(DestDir + fileName);
+                continue;
+            }
             TFileStream out(target, TFileStream::Mode::Create);
             CopyEntry(*archive, entry, i, out);
             if (FCheckCRC && CalcStreamCrc(out, 0) != entry.FileCrc) RaiseCorrupt(i);
@@ -232,6 +279,20 @@ void TZLBArchive::ExtractAll(const std::string& DestDir)
         throw;
     }
     finish();
+}
+
+void TZLBArchive::ExtractWhole(TStream& archive, const TZLBFileEntry& Entry, int Index, const std::string& Target,
+                               const char* crcFailure)
+{
+    WholeFileStream out(Target);
+    try {
+        CopyEntry(archive, Entry, Index, out);
+    } catch (...) {
+        out.RaiseWriteFailure();
+        throw;
+    }
+    if (FCheckCRC && out.Crc() != Entry.FileCrc) throw Exception(Indexed("File (", Index, ") ") + crcFailure);
+    out.Commit();
 }
 
 bool TZLBArchive::ExtractToStream(int Index, TStream& Stream)
@@ -266,12 +327,17 @@ void TZLBArchive::ExtractFile(const std::string& DestDir, int Index)
     if (ConfirmReplace(target)) {
         // The archive is opened first, so an unreadable one leaves no empty target behind.
         std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
-        TFileStream out(target, TFileStream::Mode::Create);
-        if (ExtractEntryToStream(*archive, Index, out) && OnFileExtracted) OnFileExtracted(DestDir + fileName);
-        try {
-            out.Close();
-        } catch (const EInOutError&) {
-            RaiseCorrupt(Index);
+        if (FWholeTargets) {
+            ExtractWhole(*archive, entry, Index, target, "failed CRC check");
+            if (OnFileExtracted) OnFileExtracted(DestDir + fileName);
+        } else {
+            TFileStream out(target, TFileStream::Mode::Create);
+            if (ExtractEntryToStream(*archive, Index, out) && OnFileExtracted) OnFileExtracted(DestDir + fileName);
+            try {
+                out.Close();
+            } catch (const EInOutError&) {
+                RaiseCorrupt(Index);
+            }
         }
     }
     FProgressPhase = ppIdle;

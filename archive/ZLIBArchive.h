@@ -50,6 +50,12 @@ public:
     // past it, ELimitExceeded.
     std::int64_t ExtractLimit() const { return FExtractLimit; }
     void SetExtractLimit(std::int64_t bytes) { FExtractLimit = bytes; }
+    // Off by default. On: ExtractAll and ExtractFile write each file under a partial name beside
+    // it and rename it over the target once whole and checked, so a failed entry keeps the
+    // previous file; a failed write raises its own message (a full disk is not "corrupt"); a
+    // link, a FIFO or a device at the target is refused as before.
+    bool WholeTargets() const { return FWholeTargets; }
+    void SetWholeTargets(bool on) { FWholeTargets = on; }
 
     // Published events.
     TReplaceFileEvent OnReplaceFile;      // asked before an existing file is overwritten
@@ -97,12 +103,15 @@ private:
     bool ConfirmReplace(const std::string& Target);
     void CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int Index, TStream& Out);
     bool ExtractEntryToStream(TStream& archive, int Index, TStream& Stream);
+    void ExtractWhole(TStream& archive, const TZLBFileEntry& Entry, int Index, const std::string& Target,
+                      const char* crcFailure);
 
     TFileCompressionLevel FCompressionLevel = fcDefault;
     bool FExtractWithPath = false;
     bool FCheckCRC = false;
     bool FSavePaths = false;
     bool FRecursePaths = false;
+    bool FWholeTargets = false;
 
     std::string FArchiveFile;
     TZLBTrailer FTrailer;

@@ -52,6 +52,7 @@ int CmdExtract(const Args& args)
     CheckArchivePassword(archiveFile, o.Has("--password-stdin"));
     TZLBArchive archive;
     archive.SetCheckCRC(true);
+    archive.SetWholeTargets(true);
     archive.OpenArchive(archiveFile);
     std::string dest = o.positional[1];
     if (dest.back() != '/') dest += '/';

@@ -96,6 +96,16 @@ void RemoveLeftovers(const std::string& prefix)
     ::closedir(folder);
 }
 
+// Why target may not be replaced as a file of its own; empty when it may.
+std::string NotOwnFile(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode)) return ErrnoText(ELOOP);
+    if (S_ISDIR(st.st_mode)) return ErrnoText(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_nlink > 1) return "the file has other hard links";
+    return {};
+}
+
 }  // namespace
 
 std::string PartialFilePrefix(const std::string& target)
@@ -108,12 +118,16 @@ std::string PartialFilePrefix(const std::string& target)
     return dir + "." + name + kPartialTag;
 }
 
-AtomicFile::AtomicFile(std::string target) : target_(std::move(target))
+AtomicFile::AtomicFile(std::string target, Mode mode) : target_(std::move(target))
 {
-    final_ = FollowLinks(target_);
+    final_ = mode == Mode::FollowLinks ? FollowLinks(target_) : target_;
     struct stat st {};
-    const bool exists = ::stat(final_.c_str(), &st) == 0;
+    const bool exists = (mode == Mode::FollowLinks ? ::stat(final_.c_str(), &st) : ::lstat(final_.c_str(), &st)) == 0;
     if (!exists && errno != ENOENT) throw EInOutError("Cannot create file " + target_ + ": " + ErrnoText(errno));
+    // The rename replaces the name, never what a link put there later would lead to.
+    if (exists && mode == Mode::OwnFileOnly)
+        if (const std::string refusal = NotOwnFile(st); !refusal.empty())
+            throw EInOutError("Cannot create file " + target_ + ": " + refusal);
     if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
         // Whatever reads there gets the bytes as they come; there is nothing to replace.
         fd_ = ::open(final_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);

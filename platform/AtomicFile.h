@@ -16,6 +16,9 @@
 // - A new file gets 0666 less the umask; a replaced file keeps its mode (and, where the system
 //   allows, its owner and group).
 // - Every failure is an EInOutError naming the target and carrying the system's message.
+// - OwnFileOnly changes the two rules above for targets whose name comes from outside (entries
+//   of an archive): a symbolic link, a second hard link, a FIFO, a device or a folder at the
+//   target is refused, so no link can steer the bytes elsewhere; the name itself is replaced.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +28,9 @@ namespace qdx {
 
 class AtomicFile {
 public:
-    explicit AtomicFile(std::string target);
+    enum class Mode { FollowLinks, OwnFileOnly };
+
+    explicit AtomicFile(std::string target, Mode mode = Mode::FollowLinks);
     ~AtomicFile();  // an uncommitted partial file is removed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;

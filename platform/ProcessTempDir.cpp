@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,9 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace qdx {
 
@@ -30,6 +34,9 @@ constexpr std::time_t kStagingGraceSeconds = 60;
 // A folder its process left at a normal exit holds only what the user was told of (a Ctrl+R or
 // Ctrl+P file): kept long enough to be opened, then reclaimed like the rest.
 constexpr std::time_t kToldFilesKeptSeconds = 24 * 60 * 60;
+// Older versions kept their files directly in the private folder, with neither a lock nor a
+// pid: a day without a change, and no process holding any of it open, tells they are gone.
+constexpr std::time_t kOldNamesKeptSeconds = 24 * 60 * 60;
 constexpr int kMaxDepth = 64;
 constexpr int kMaxRegistered = 16;
 constexpr std::size_t kMaxPath = 4096;
@@ -174,6 +181,115 @@ void SweepDeadFolders(const std::string& privateDir)
     ::closedir(dir);
 }
 
+constexpr std::size_t kUniqueChars = 6;  // what mkstemp and mkdtemp put after a prefix
+
+bool IsUniqueChars(const char* text)
+{
+    std::size_t n = 0;
+    for (; text[n]; ++n)
+        if (!std::isalnum(static_cast<unsigned char>(text[n]))) return false;
+    return n == kUniqueChars;
+}
+
+// A name older versions gave the entries they kept directly in the private folder: item
+// stores, archive and PDF staging files, extraction and password folders, the viewer's
+// outputs and their partial files.
+bool IsOldName(const char* name, bool isDirectory)
+{
+    for (const char* prefix : {"klv", "passwd"})
+        if (StartsWith(name, prefix) && IsUniqueChars(name + std::strlen(prefix))) return isDirectory;
+    for (const char* prefix : {"ZLB", "qdx", "pdf"})
+        if (StartsWith(name, prefix) && IsUniqueChars(name + std::strlen(prefix))) return !isDirectory;
+    for (const char* output : {"QDXRTF.RTF", "~QDXMATRX.~", "LPT1PRN.PRN"}) {
+        if (std::strcmp(name, output) == 0) return !isDirectory;
+        if (name[0] != '.' || !StartsWith(name + 1, output)) continue;
+        const char* rest = name + 1 + std::strlen(output);
+        // ".<name>.part-XXXXXX" now, ".<name>.XXXXXX" before.
+        if (StartsWith(rest, ".part-"))
+            rest += std::strlen(".part-");
+        else if (rest[0] == '.')
+            ++rest;
+        else
+            continue;
+        if (IsUniqueChars(rest)) return !isDirectory;
+    }
+    return false;
+}
+
+using FileId = std::pair<dev_t, ino_t>;
+
+// The files and folders that the processes this user may look at hold open or work in.
+std::set<FileId> FilesInUse()
+{
+    std::set<FileId> inUse;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return inUse;
+    const auto note = [&](const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) inUse.insert({st.st_dev, st.st_ino});
+    };
+    while (const dirent* process = ::readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(process->d_name[0]))) continue;
+        const std::string base = std::string("/proc/") + process->d_name;
+        note(base + "/cwd");
+        DIR* fds = ::opendir((base + "/fd").c_str());
+        if (!fds) continue;
+        while (const dirent* fd = ::readdir(fds))
+            if (!IsDotOrDotDot(fd->d_name)) note(base + "/fd/" + fd->d_name);
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return inUse;
+}
+
+// True when name (below parentFd), and everything in it, is this user's, no link, unchanged
+// since before cutoff and open in no process.
+bool LongUnused(int parentFd, const char* name, std::time_t cutoff, const std::set<FileId>& inUse, int depth)
+{
+    struct stat st {};
+    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return false;
+    if (st.st_uid != ::geteuid() || st.st_mtime > cutoff || inUse.count({st.st_dev, st.st_ino})) return false;
+    if (!S_ISDIR(st.st_mode)) return true;
+    if (depth >= kMaxDepth) return false;
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool unused = true;
+    while (const dirent* entry = ::readdir(dir))
+        if (!IsDotOrDotDot(entry->d_name) && !LongUnused(fd, entry->d_name, cutoff, inUse, depth + 1)) {
+            unused = false;
+            break;
+        }
+    ::closedir(dir);
+    return unused;
+}
+
+// Deletes what older versions left directly in the private folder once it is long unused.
+void SweepOldNames(const std::string& privateDir)
+{
+    DIR* dir = ::opendir(privateDir.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode) &&
+            IsOldName(entry->d_name, S_ISDIR(st.st_mode)))
+            candidates.push_back(entry->d_name);
+    }
+    if (!candidates.empty()) {
+        const std::set<FileId> inUse = FilesInUse();  // read only when there is something to judge
+        const std::time_t cutoff = std::time(nullptr) - kOldNamesKeptSeconds;
+        for (const std::string& name : candidates)
+            if (LongUnused(dirFd, name.c_str(), cutoff, inUse, 0)) RemoveTreeAt(dirFd, name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
 bool StillThere(const OwnFolder& own)
 {
     struct stat st {};
@@ -221,6 +337,7 @@ std::string ProcessTempDir()
     if (known != g_own.end() && known->second.lockFd >= 0) ::close(known->second.lockFd);
 
     SweepDeadFolders(privateDir);
+    SweepOldNames(privateDir);
     OwnFolder own = MakeOwnFolder(privateDir);
     if (g_own.empty()) std::atexit(ReleaseAtExit);
     const int slot = g_registeredCount.load();

@@ -17,7 +17,9 @@ std::string PrivateTempDir();
 // The running process's own folder "run-<pid>.XXXXXX/" inside PrivateTempDir(), 0700, created on
 // first use and held by a lock for as long as the process lives. Every temporary file of the
 // process belongs here. When it is made, the folders of processes that are gone (their lock is
-// free, or removed at an exit a day ago) are deleted, so that what a killed run left is reclaimed by the next one.
+// free, or removed at an exit a day ago) are deleted, so that what a killed run left is reclaimed by the next one;
+// so are the files earlier versions kept directly in the private folder, by their names, once
+// unchanged for a day and open in no process.
 // SIGINT, SIGTERM and SIGHUP (unless the program handles or ignores them) delete the folder
 // before they end the process; a normal exit deletes the lock and the folder if it is empty
 // (what the user was told of, such as an RTF export, stays for a day).

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <set>
 
@@ -123,6 +127,67 @@ TEST_F(ArchiveTest, ExtractMakesTheFolderAndReplacesFiles)
     WriteFile(used / "Vendas.qdx", "antigo");
     ASSERT_TRUE(Succeeds(Qdx({"extract", SamplePath("Vendas.KLV"), used.string() + "/"})));
     EXPECT_EQ(ReadFile(SamplePath("Vendas.qdx")), ReadFile(used / "Vendas.qdx"));
+}
+
+// Nothing but a file of its own is replaced in the destination: a link there could steer an
+// entry outside it, so links, FIFOs and devices are refused and left as they are.
+TEST_F(ArchiveTest, ExtractRefusesWhatIsNotAFileOfItsOwn)
+{
+    const fs::path dest = Dir() / "destino";
+    const fs::path outside = Dir() / "fora.qdx";
+    const fs::path target = dest / "Vendas.qdx";
+    const struct {
+        const char* what;
+        int (*plant)(const char* outside, const char* target);
+        std::string reason;
+    } cases[] = {
+        {"symbolic link", [](const char* o, const char* t) { return ::symlink(o, t); }, "Too many levels of symbolic links"},
+        {"hard link", [](const char* o, const char* t) { return ::link(o, t); }, "the file has other hard links"},
+        {"FIFO", [](const char*, const char* t) { return ::mkfifo(t, 0600); }, "not a regular file"},
+        {"device", [](const char*, const char* t) { return ::mknod(t, S_IFCHR | 0600, makedev(1, 3)); },
+         "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dest);
+        fs::create_directory(dest);
+        WriteFile(outside, "alheio");
+        ASSERT_EQ(0, c.plant(outside.c_str(), target.c_str()));
+        const struct stat before = [&] {
+            struct stat st {};
+            ::lstat(target.c_str(), &st);
+            return st;
+        }();
+        EXPECT_TRUE(FailsWith(Qdx({"extract", SamplePath("Vendas.KLV"), dest.string()}),
+                              "Cannot create file " + target.string() + ": " + c.reason));
+        struct stat after {};
+        ASSERT_EQ(0, ::lstat(target.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ("alheio", ReadFile(outside));
+        EXPECT_EQ(1u, static_cast<std::size_t>(std::distance(fs::directory_iterator(dest), fs::directory_iterator())));
+    }
+}
+
+// A new file gets 0666 less the umask; a replaced one keeps its mode.
+TEST_F(ArchiveTest, ExtractedFilesFollowTheUmaskAndKeepTheirMode)
+{
+    const fs::path dest = Dir() / "modos";
+    const ChildResult fresh =
+        RunChild("/bin/sh", {"-c", "umask 077 && exec \"$@\"", "sh", QDX_PROGRAM, "extract", SamplePath("Vendas.KLV"),
+                             dest.string()},
+                 env);
+    ASSERT_TRUE(Succeeds(fresh));
+    struct stat st {};
+    ASSERT_EQ(0, ::stat((dest / "Vendas.qdx").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777);
+
+    WriteFile(dest / "Vendas.qdx", "antigo");
+    ASSERT_EQ(0, ::chmod((dest / "Vendas.qdx").c_str(), 0640));
+    ASSERT_TRUE(Succeeds(Qdx({"extract", SamplePath("Vendas.KLV"), dest.string()})));
+    ASSERT_EQ(0, ::stat((dest / "Vendas.qdx").c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    EXPECT_EQ(ReadFile(SamplePath("Vendas.qdx")), ReadFile(dest / "Vendas.qdx"));
 }
 
 TEST_F(ArchiveTest, SampleArchivesList)

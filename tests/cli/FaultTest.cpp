@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -185,6 +186,89 @@ TEST_F(FaultTest, UnusablePrivateFolderFallsBack)
     EXPECT_NE(std::string::npos, r.err.find("Warning: the temporary directory " + Private().string())) << r.err;
     EXPECT_EQ(0u, r.out.rfind("title: ", 0)) << r.out;
     fs::permissions(Private(), fs::perms::owner_all);
+}
+
+// What versions before the per-process folder left directly in the private folder: swept by
+// the next run once a day has passed without a change and no process holds it open.
+class LeftoverTest : public CliTest {};
+
+// Sets the modification time of path (not of what a link leads to) to a day and an hour ago.
+void MakeOld(const fs::path& path)
+{
+    timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - 25 * 60 * 60;
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW)) << path;
+}
+
+TEST_F(LeftoverTest, OldNamesLongUnusedAreSweptTheRestKept)
+{
+    const fs::path folder = Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid()));
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    const struct {
+        const char* name;
+        bool folder;
+        bool old;
+        bool swept;
+    } planted[] = {
+        // Item stores, archive and PDF staging files, extraction and password folders.
+        {"qdxAbC123", false, true, true},
+        {"ZLBa1B2c3", false, true, true},
+        {"pdfXyZ789", false, true, true},
+        {"klvQ1w2E3", true, true, true},
+        {"passwdR4t5Y6", true, true, true},
+        // The viewer's outputs and their partial files, named the old way and the new.
+        {"QDXRTF.RTF", false, true, true},
+        {"~QDXMATRX.~", false, true, true},
+        {"LPT1PRN.PRN", false, true, true},
+        {".QDXRTF.RTF.Ab12Cd", false, true, true},
+        {".LPT1PRN.PRN.part-Zz9Yy8", false, true, true},
+        // Changed within the day: an older version may be using it.
+        {"qdxNEW123", false, false, false},
+        {"klvYOUNG1", true, false, false},
+        // Not names of ours, or not of the kind we made.
+        {"qdxTOOLONG1", false, true, false},
+        {"notes.txt", false, true, false},
+        {"ZLBdir123", true, true, false},
+        {"klvfile12", false, true, false},
+        {"QDXRTF.RTF.bak", false, true, false},
+    };
+    for (const auto& p : planted) {
+        if (p.folder) {
+            fs::create_directory(folder / p.name);
+            WriteFile(folder / p.name / "Vendas.qdx", "report");
+            MakeOld(folder / p.name / "Vendas.qdx");
+        } else {
+            WriteFile(folder / p.name, "left");
+        }
+        if (p.old) MakeOld(folder / p.name);
+    }
+    // Old, but something inside changed within the day.
+    fs::create_directory(folder / "klvINNER1");
+    WriteFile(folder / "klvINNER1" / "fresh.bin", "new");
+    MakeOld(folder / "klvINNER1");
+    // Old, but held open by a running process (this one).
+    WriteFile(folder / "qdxOPEN12", "in use");
+    const int held = ::open((folder / "qdxOPEN12").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    MakeOld(folder / "qdxOPEN12");
+    // A link is never followed nor taken for ours.
+    WriteFile(Dir() / "precious", "keep");
+    fs::create_symlink(Dir() / "precious", folder / "qdxLINK12");
+    MakeOld(Dir() / "precious");
+    MakeOld(folder / "qdxLINK12");
+
+    ASSERT_TRUE(Succeeds(Qdx({"info", SamplePath("Vendas.qdx")})));
+    ::close(held);
+
+    std::set<std::string> kept = {"klvINNER1", "klvINNER1/fresh.bin", "qdxOPEN12", "qdxLINK12"};
+    for (const auto& p : planted) {
+        if (p.swept) continue;
+        kept.insert(p.name);
+        if (p.folder) kept.insert(std::string(p.name) + "/Vendas.qdx");
+    }
+    EXPECT_EQ(Joined(kept), Joined(Tree(folder)));
+    EXPECT_EQ("keep", ReadFile(Dir() / "precious"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // message and keeps the previous file; a FIFO receives the bytes, a symbolic link stays a link,
 // the umask decides a new file's mode; the PDF carries the report's title.
 #include "tests/cli/CliFixture.h"
+#include "tests/cli/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -44,35 +45,6 @@ std::vector<std::string> Names(const fs::path& folder)
     return names;
 }
 
-// Runs qdx in a mount namespace of its own with a small tmpfs on folder that holds the previous
-// file, then full or read-only; the script reports qdx's status, the previous file's content and
-// the folder's names on standard output. Status 97 when no tmpfs may be mounted here.
-ChildResult RunOnASmallDisk(const std::string& condition, const fs::path& folder, const std::string& previous,
-                            const std::vector<std::string>& qdxArgs, const Environment& env)
-{
-    const std::string script = R"(
-        condition=$1 folder=$2 previous=$3; shift 3
-        mount -t tmpfs -o size=256k tmpfs "$folder" 2>/dev/null || exit 97
-        printf 'previous' > "$folder/$previous"
-        if [ "$condition" = full ]; then dd if=/dev/zero of="$folder/filler" bs=4k >/dev/null 2>&1; fi
-        if [ "$condition" = read-only ]; then mount -o remount,ro "$folder" 2>/dev/null || exit 97; fi
-        "$@" >/dev/null
-        echo "status $?"
-        cat "$folder/$previous"; echo
-        ls -A "$folder"
-    )";
-    std::vector<std::string> args = {"--mount",       "sh",     "-c",       script, "sh", condition,
-                                     folder.string(), previous, QDX_PROGRAM};
-    args.insert(args.end(), qdxArgs.begin(), qdxArgs.end());
-    const std::string unshare = FindProgram("unshare");
-    if (unshare.empty()) {
-        ChildResult none;
-        none.status = 97;
-        return none;
-    }
-    return RunChild(unshare, args, env);
-}
-
 class OutputTargetTest : public CliTest {};
 
 TEST_F(OutputTargetTest, AMissingFolderFailsWithTheSystemsMessage)
@@ -95,8 +67,10 @@ TEST_F(OutputTargetTest, AReadOnlyOrFullFolderFailsAndKeepsThePreviousFile)
             const fs::path folder = Dir() / (condition + "-" + f.name);
             fs::create_directory(folder);
             const fs::path target = folder / f.written;
-            const ChildResult r = RunOnASmallDisk(condition, folder, f.written, ExportArgs(f, folder), env);
-            if (r.status == 97) {
+            std::vector<std::string> command = ExportArgs(f, folder);
+            command.insert(command.begin(), QDX_PROGRAM);
+            const ChildResult r = RunOnASmallDisk(condition, folder, f.written, command, env);
+            if (r.status == kNoSmallDisk) {
                 // No mount namespace here: the mode bits and the file size limit stand in.
                 std::ofstream(target) << "previous";
                 ChildResult fallback;
@@ -121,8 +95,7 @@ TEST_F(OutputTargetTest, AReadOnlyOrFullFolderFailsAndKeepsThePreviousFile)
             const std::string reason = condition == "full" ? "No space left on device" : "Read-only file system";
             const std::string verb = condition == "full" ? "write" : "create";
             EXPECT_EQ("qdx: Cannot " + verb + " file " + target.string() + ": " + reason + "\n", r.err);
-            const std::string rest = condition == "full" ? "filler\n" + std::string(f.written) : f.written;
-            EXPECT_EQ("status 1\nprevious\n" + rest + "\n", r.out);
+            EXPECT_EQ(KeptAsItWas(condition, f.written), r.out);
         }
     }
 }
