@@ -9,6 +9,7 @@
 #pragma once
 
 #include "device/PainterDevice.h"
+#include "engine/ControlOwner.h"
 #include "engine/ItemStore.h"
 #include "engine/JobState.h"
 #include "engine/PreviewWindow.h"
@@ -21,8 +22,6 @@
 #include <optional>
 #include <string>
 
-class QWidget;
-
 namespace qdx {
 
 class TQDXPrintPlug;
@@ -30,7 +29,7 @@ class CharacterGrid;
 
 using TNotifyEvent = std::function<void(TQDXPrintPlug& sender)>;
 // Lets a host add a control to the preview toolbar: owner is the toolbar, (x, y) the place.
-using TQXCreateObjectEvent = std::function<void(TQDXPrintPlug& sender, QWidget* owner, int x, int y)>;
+using TQXCreateObjectEvent = std::function<void(TQDXPrintPlug& sender, ControlOwner owner, int x, int y)>;
 
 // Platform services the component uses. Any left null is replaced by a headless default: no
 // printer, dialogs that cancel and write their messages to standard error, a preview window

@@ -425,7 +425,7 @@ void QtPreviewWindow::Show()
     // The host may put a control of its own on the toolbar; its failures are ignored.
     if (plug_.CreateObject) {
         try {
-            plug_.CreateObject(plug_, toolbar_, kCreateObjectX, kCreateObjectY);
+            plug_.CreateObject(plug_, ControlOwner(toolbar_), kCreateObjectX, kCreateObjectY);
         } catch (...) {
         }
         if (!*alive) return;
