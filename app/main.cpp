@@ -10,9 +10,9 @@
 #include "app/ViewerState.h"
 #include "app/uMain.h"
 #include "platform/qt/QtBitmapSource.h"
-#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtPictures.h"
-#include "platform/qt/QtPrintSpooler.h"
+#include "platform/qtwidgets/DialogPrintSpooler.h"
+#include "platform/qtwidgets/QtDialogs.h"
 #include "preview/QtPreviewFactory.h"
 #include "resources/QdxResources.h"
 
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QTranslator qtTranslator;
     qdx::InstallQtTranslations(qtTranslator);
 
-    qdx::QtPrintSpooler spooler;
+    qdx::DialogPrintSpooler spooler;
     qdx::QtDialogs dialogs(&spooler);
     qdx::QtSystemServices system;
     qdx::QtBitmapSource bitmaps;

@@ -1,9 +1,11 @@
-# Fails when a folder includes one above it in the layering, or a core folder includes Qt:
+# Fails when a folder includes one above it in the layering, a core folder includes Qt or names
+# a Qt type, or a folder without windows includes Qt Widgets:
 #   cmake -DSOURCE_DIR=<tree> -P cmake/CheckLayers.cmake
 # Top to bottom: app (viewer), cli (qdx) -> preview -> session -> engine -> the devices (rtf,
-# matrix, device) -> render -> archive, platform. The Qt parts beside them: platform/qt below
-# the session's Qt half (session/qt), resources below platform/qt. examples, bench and fuzz are
-# host programs of the core; tests may include anything.
+# matrix, device) -> render -> archive, platform. The Qt parts beside them: platform/qtwidgets
+# (dialogs) for app and preview only; platform/qt (Qt GUI) below the session's Qt half
+# (session/qt), resources below platform/qt. examples, bench and fuzz are host programs of the
+# core; tests may include anything.
 cmake_minimum_required(VERSION 3.25)
 
 set(core platform archive render device rtf matrix engine session)
@@ -11,6 +13,7 @@ set(allowed_platform platform)
 set(allowed_platform/testing platform platform/testing)
 set(allowed_resources resources)
 set(allowed_platform/qt platform platform/qt resources)
+set(allowed_platform/qtwidgets platform/qtwidgets ${allowed_platform/qt})
 set(allowed_archive archive platform)
 set(allowed_render render archive platform)
 set(allowed_device device render archive platform)
@@ -19,15 +22,19 @@ set(allowed_matrix matrix device render archive platform)
 set(allowed_engine engine rtf matrix device render archive platform)
 set(allowed_session session engine rtf matrix device render archive platform)
 set(allowed_session/qt session/qt ${allowed_session} platform/qt resources)
-set(allowed_preview preview ${allowed_session/qt})
-set(allowed_app app preview ${allowed_session/qt})
+set(allowed_preview preview platform/qtwidgets ${allowed_session/qt})
+set(allowed_app app preview platform/qtwidgets ${allowed_session/qt})
 set(allowed_cli cli ${allowed_session/qt})
 set(allowed_examples examples ${allowed_session/qt})
 set(allowed_bench bench ${allowed_session/qt} platform/testing)
 set(allowed_fuzz fuzz ${allowed_session} platform/testing)
-set(folders platform/testing platform/qt session/qt platform resources archive render device rtf matrix engine session
+set(folders platform/testing platform/qt platform/qtwidgets session/qt platform resources archive render device rtf matrix engine session
             preview app cli examples bench fuzz)
 set(known ${folders} tests)
+# Programs and libraries without windows: no Qt Widgets or Qt PrintSupport header.
+set(headless ${core} platform/qt session/qt resources cli examples bench fuzz)
+set(widget_headers QApplication QWidget QDialog QMainWindow QMessageBox QPrinter QPrinterInfo QPrintDialog
+                   QPageSetupDialog)
 
 set(failures "")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
@@ -49,11 +56,26 @@ foreach(file IN LISTS files)
   if(owner STREQUAL "")
     continue()
   endif()
+  if(owner IN_LIST core)
+    # A Qt class name outside a comment (forward declarations too).
+    file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "(^|[^A-Za-z0-9_])Q[A-Z][a-z]")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "//.*$" "" code "${line}")
+      if(NOT code MATCHES "^[ \t]*#[ \t]*include" AND code MATCHES "(^|[^A-Za-z0-9_])(Q[A-Z][a-z][A-Za-z0-9_]*)")
+        string(APPEND failures "${file}: a Qt type in the core: ${CMAKE_MATCH_2}\n")
+      endif()
+    endforeach()
+  endif()
   file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" target "${line}")
     if(target MATCHES "^Q" AND owner IN_LIST core)
       string(APPEND failures "${file}: Qt in the core: ${target}\n")
+      continue()
+    endif()
+    string(REGEX REPLACE "^.*/" "" header "${target}")
+    if(owner IN_LIST headless AND (target MATCHES "^Qt(Widgets|PrintSupport)/" OR header IN_LIST widget_headers))
+      string(APPEND failures "${file}: Qt Widgets in a program without windows: ${target}\n")
       continue()
     endif()
     if(NOT line MATCHES "\"")

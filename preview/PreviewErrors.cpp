@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
-#include "platform/qt/QtDialogs.h"
+#include "platform/qtwidgets/QtDialogs.h"
 
 namespace qdx {
 

@@ -1,10 +1,9 @@
 #include "render/PrinterSetup.h"
 
 #include "platform/Errors.h"
+#include "platform/PaperNames.h"
 #include "render/Geometry.h"
 #include "render/TextUtil.h"
-
-#include <array>
 
 namespace qdx {
 
@@ -18,7 +17,6 @@ constexpr const char* kNoDriver =
     "Não foi possível inicializar o driver da impressora,\rcertifique-se que o mesmo seja desenvolvido "
     "para a plataforma Win32";
 
-constexpr int kCustomPaper = 256;
 // The paper number older HP drivers want before they accept a page size of the report's own.
 constexpr int kOldHpPaper = 270;
 // Which fallback made the device context, named after the drivers that needed it. The preview's
@@ -30,50 +28,6 @@ constexpr std::uint32_t kFieldsWritten = DevMode::DM_ORIENTATION | DevMode::DM_P
                                          DevMode::DM_PAPERWIDTH | DevMode::DM_COPIES | DevMode::DM_DEFAULTSOURCE |
                                          DevMode::DM_PRINTQUALITY | DevMode::DM_COLLATE;  // 0x870F
 
-// Standard paper numbers 1..41; the first match wins, so "A4" is 9, not 10.
-constexpr std::array<const char*, 41> kPaperNames = {
-    "LETTER",
-    "LETTER SMALL",
-    "TABLOID",
-    "LEDGER",
-    "LEGAL",
-    "STATEMENT",
-    "EXECUTIVE",
-    "A3",
-    "A4",
-    "A4",
-    "A5",
-    "B4",
-    "B5",
-    "FOLIO",
-    "QUARTO",
-    "10X14",
-    "11X17",
-    "NOTE",
-    "ENVELOPE 9",
-    "ENVELOPE 10",
-    "ENVELOPE 11",
-    "ENVELOPE 12",
-    "ENVELOPE 14",
-    "C",
-    "D",
-    "E",
-    "ENVELOPE DL",
-    "ENVELOPE C5",
-    "ENVELOPE C3",
-    "ENVELOPE C4",
-    "ENVELOPE C6",
-    "ENVELOPE C65",
-    "ENVELOPE B4",
-    "ENVELOPE B5",
-    "ENVELOPE B6",
-    "ENVELOPE ITALY",
-    "ENVELOPE MONARCH",
-    "ENVELOPE PERSONAL",
-    "FANFOLD US",
-    "STANDARD GERMAN",
-    "FANFOLD LEGAL GERMAN",
-};
 
 std::int16_t QualityValue(TQDXPrintQuality q)
 {
@@ -319,8 +273,9 @@ int PaperNumberByName(const std::string& name)
 {
     const std::string wanted = UpperCp1252(TrimBlanks(name));
     if (wanted.empty()) return kCustomPaper;
-    for (std::size_t i = 0; i < kPaperNames.size(); ++i)
-        if (wanted == kPaperNames[i]) return static_cast<int>(i) + 1;
+    // The first match wins, so "A4" is 9, not 10.
+    for (std::size_t i = 0; i < kStandardPaperNames.size(); ++i)
+        if (wanted == kStandardPaperNames[i]) return static_cast<int>(i) + 1;
     return kCustomPaper;
 }
 

@@ -34,6 +34,22 @@ std::optional<CupsQueue> FromDest(cups_dest_t* dest)
 
 }  // namespace
 
+std::vector<std::string> CupsQueueNames(std::string* defaultQueue)
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::vector<std::string> names;
+    if (defaultQueue) defaultQueue->clear();
+    for (int i = 0; i < count; ++i) {
+        std::string name = dests[i].name ? dests[i].name : "";
+        if (dests[i].instance) name += std::string("/") + dests[i].instance;
+        if (dests[i].is_default && defaultQueue) *defaultQueue = name;
+        names.push_back(std::move(name));
+    }
+    cupsFreeDests(count, dests);
+    return names;
+}
+
 std::optional<CupsQueue> FindCupsQueue(const std::string& name)
 {
     if (name.empty()) return std::nullopt;
@@ -41,6 +57,24 @@ std::optional<CupsQueue> FindCupsQueue(const std::string& name)
 }
 
 std::optional<CupsQueue> DefaultCupsQueue() { return FromDest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
+
+int SubmitCupsJob(const std::string& queue, const std::string& file, const std::string& title,
+                  const CupsJobOptions& options)
+{
+    int count = 0;
+    cups_option_t* list = nullptr;
+    count = cupsAddOption("media", options.media.c_str(), count, &list);
+    if (options.copies > 1) {
+        count = cupsAddOption("copies", std::to_string(options.copies).c_str(), count, &list);
+        if (options.collate) count = cupsAddOption("Collate", "True", count, &list);
+    }
+    count = cupsAddOption("sides", options.sides.c_str(), count, &list);
+    // Sent beside a landscape page as printer dialogs do; the scheduler turns it onto the sheet.
+    if (options.landscape) count = cupsAddOption("landscape", "", count, &list);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), file.c_str(), title.c_str(), count, list);
+    cupsFreeOptions(count, list);
+    return job;
+}
 
 int CupsLastStatus() { return static_cast<int>(cupsLastError()); }
 

@@ -1,10 +1,11 @@
-// What Qt's print support does not tell about CUPS queues: a queue's make and model and device
-// URI, whether it is a raw queue, the default queue, and CUPS's last status. Every call asks the
-// scheduler CUPS_SERVER names (or the default one); none waits for long when no scheduler runs.
+// The CUPS queues: their names, a queue's make and model and device URI, whether it is a raw
+// queue, the default queue, jobs, and CUPS's last status. Every call asks the scheduler
+// CUPS_SERVER names (or the default one); none waits for long when no scheduler runs.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qdx {
 
@@ -15,10 +16,28 @@ struct CupsQueue {
     bool raw = false;       // jobs go to the device unfiltered
 };
 
+// The queues in the scheduler's order, an instance as "name/instance"; the default one's name
+// (the user's lpoptions default, else the scheduler's; empty when none) in defaultQueue.
+std::vector<std::string> CupsQueueNames(std::string* defaultQueue = nullptr);
+
 // The queue named name; empty when there is no such queue or no scheduler.
 std::optional<CupsQueue> FindCupsQueue(const std::string& name);
 // The default queue (the user's lpoptions default, else the scheduler's); empty when none.
 std::optional<CupsQueue> DefaultCupsQueue();
+
+// How a job is printed: the options a printer dialog sends for the same settings.
+struct CupsJobOptions {
+    std::string media;  // the driver's name of the paper size
+    int copies = 1;
+    bool collate = true;
+    bool landscape = false;
+    std::string sides = "one-sided";
+};
+
+// Sends file (a PDF) to queue as a job titled title (UTF-8); the job's id, 0 when it was refused
+// (CupsLastStatus tells why).
+int SubmitCupsJob(const std::string& queue, const std::string& file, const std::string& title,
+                  const CupsJobOptions& options);
 
 // CUPS's status of its last request (an IPP status code; 0 = fine) and its text.
 int CupsLastStatus();

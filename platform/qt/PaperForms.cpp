@@ -8,50 +8,6 @@ namespace qdx {
 
 namespace {
 
-// Names of paper numbers 1..41.
-const char* const kStandardNames[kStandardPaperCount] = {
-    "LETTER",
-    "LETTER SMALL",
-    "TABLOID",
-    "LEDGER",
-    "LEGAL",
-    "STATEMENT",
-    "EXECUTIVE",
-    "A3",
-    "A4",
-    "A4",
-    "A5",
-    "B4",
-    "B5",
-    "FOLIO",
-    "QUARTO",
-    "10X14",
-    "11X17",
-    "NOTE",
-    "ENVELOPE 9",
-    "ENVELOPE 10",
-    "ENVELOPE 11",
-    "ENVELOPE 12",
-    "ENVELOPE 14",
-    "C",
-    "D",
-    "E",
-    "ENVELOPE DL",
-    "ENVELOPE C5",
-    "ENVELOPE C3",
-    "ENVELOPE C4",
-    "ENVELOPE C6",
-    "ENVELOPE C65",
-    "ENVELOPE B4",
-    "ENVELOPE B5",
-    "ENVELOPE B6",
-    "ENVELOPE ITALY",
-    "ENVELOPE MONARCH",
-    "ENVELOPE PERSONAL",
-    "FANFOLD US",
-    "STANDARD GERMAN",
-    "FANFOLD LEGAL GERMAN",
-};
 
 int Thousandths(double mm) { return static_cast<int>(std::lround(mm * 1000.0)); }
 
@@ -71,10 +27,11 @@ bool NameTaken(const std::vector<PaperForm>& forms, const QString& name)
     return false;
 }
 
-void AppendUnique(std::vector<PaperForm>& forms, QString name, const QPageSize& size)
+void AppendUnique(std::vector<PaperForm>& forms, QString name, const QPageSize& size, std::string key = {})
 {
-    if (NameTaken(forms, name)) name += QStringLiteral(" (") + size.key() + QLatin1Char(')');
-    forms.push_back({FormInfoOf(name, size), size});
+    if (NameTaken(forms, name))
+        name += QStringLiteral(" (") + (key.empty() ? size.key() : Utf8ToQString(key)) + QLatin1Char(')');
+    forms.push_back({FormInfoOf(name, size), size, std::move(key)});
 }
 
 }  // namespace
@@ -96,21 +53,28 @@ const std::vector<PaperForm>& StandardPaperForms()
         std::vector<PaperForm> out;
         for (int n = 1; n <= kStandardPaperCount; ++n) {
             QPageSize size = StandardSize(n);
-            out.push_back({FormInfoOf(QString::fromLatin1(kStandardNames[n - 1]), size), size});
+            out.push_back({FormInfoOf(QString::fromLatin1(kStandardPaperNames[n - 1]), size), size, {}});
         }
         return out;
     }();
     return forms;
 }
 
-std::vector<PaperForm> PrinterForms(const QList<QPageSize>& supported)
+QPageSize PageSizeOf(const CupsPaper& paper)
+{
+    const QSize points(static_cast<int>(std::lround(paper.width)), static_cast<int>(std::lround(paper.length)));
+    return QPageSize(points, Utf8ToQString(paper.text));
+}
+
+std::vector<PaperForm> PrinterForms(const std::vector<CupsPaper>& supported)
 {
     std::vector<PaperForm> forms = StandardPaperForms();
-    for (const QPageSize& size : supported) {
+    for (const CupsPaper& paper : supported) {
+        const QPageSize size = PageSizeOf(paper);
         if (!size.isValid()) continue;
         const int id = size.windowsId();
         if (id >= 1 && id <= kStandardPaperCount) continue;
-        AppendUnique(forms, size.name(), size);
+        AppendUnique(forms, size.name(), size, paper.key);
     }
     return forms;
 }

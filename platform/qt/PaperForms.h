@@ -4,9 +4,10 @@
 // 1-based position of a form in the list is the paper number a device mode carries for it.
 #pragma once
 
+#include "platform/PaperNames.h"
 #include "platform/PrintSpooler.h"
+#include "platform/qt/CupsDriver.h"
 
-#include <QtCore/QList>
 #include <QtCore/QSizeF>
 #include <QtGui/QPageSize>
 
@@ -17,17 +18,19 @@ namespace qdx {
 struct PaperForm {
     FormInfo info;  // name, size and imageable area in thousandths of a millimetre
     QPageSize pageSize;
+    std::string key;  // the driver's name of the size; empty for a size of no driver's
 };
-
-inline constexpr int kStandardPaperCount = 41;
-inline constexpr int kCustomPaper = 256;
 
 // The standard forms; element i has paper number i + 1.
 const std::vector<PaperForm>& StandardPaperForms();
 
-// The standard forms followed by the sizes of supported that have no standard number, in the
-// given order; a name already taken gets the size's key in parentheses.
-std::vector<PaperForm> PrinterForms(const QList<QPageSize>& supported);
+// The standard forms followed by the sizes of a driver that have no standard number, in the
+// driver's order; a name already taken gets the size's key in parentheses.
+std::vector<PaperForm> PrinterForms(const std::vector<CupsPaper>& supported);
+
+// A driver's paper as a page size: a standard one when it has a standard size, named as the
+// driver names it.
+QPageSize PageSizeOf(const CupsPaper& paper);
 
 // The virtual PDF printer's forms: the standard ones, then the other ISO A and B sizes and
 // envelopes, in a fixed order.

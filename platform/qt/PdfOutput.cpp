@@ -1,13 +1,12 @@
 #include "platform/qt/PdfOutput.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/TempDir.h"
 #include "platform/qt/QtText.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtPrintSupport/QPrinter>
 
 #include <cstdio>
 #include <fstream>
@@ -27,10 +26,6 @@ bool Unwanted(QChar c)
 
 bool Trimmed(QChar c) { return c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char('_'); }
 
-struct PdfJob {
-    std::unique_ptr<AtomicFile> out;  // the target, opened before anything is painted
-    std::string staging;              // where the printer writes, in the private folder
-};
 
 // Whether a PDF file ends as a complete one does: the printer does not tell when its writes
 // fail (a full disk), so a document cut short is recognised by its missing end marker.
@@ -96,35 +91,28 @@ std::string PdfTargetFor(const std::string& target, const std::string& documentN
     return UnusedPdfPath(DefaultPdfDirectory(), PdfFileStem(documentName));
 }
 
-QtPrinterDocHooks PdfDocHooks(std::string target, std::function<void(const std::string& file)> written)
+StagedPdfDocument::Steps PdfFileSteps(std::string target, std::function<void(const std::string& file)> written)
 {
-    auto job = std::make_shared<PdfJob>();
-    QtPrinterDocHooks hooks;
-    hooks.beforeBegin = [job, target](QPrinter& printer, const std::string& documentName) {
+    // The target, opened before anything is painted.
+    auto out = std::make_shared<std::unique_ptr<AtomicFile>>();
+    StagedPdfDocument::Steps steps;
+    steps.before = [out, target](const std::string& documentName) {
         // A target that cannot be written is told before a page is painted.
-        job->out = std::make_unique<AtomicFile>(PdfTargetFor(target, documentName));
-        job->staging = MakeTempFile(ProcessTempDir(), "pdf");
-        printer.setOutputFileName(Utf8ToQString(job->staging));
-        return true;
+        *out = std::make_unique<AtomicFile>(PdfTargetFor(target, documentName));
     };
-    hooks.afterEnd = [job, written](QPrinter&, bool painted) {
-        if (!job->out) return false;
-        std::unique_ptr<AtomicFile> out = std::move(job->out);
-        const std::string staging = std::exchange(job->staging, std::string());
+    steps.deliver = [out, written](const std::string& staging, const std::string&, bool painted) {
+        if (!*out) return false;
+        std::unique_ptr<AtomicFile> file = std::move(*out);
         const std::string bytes = ReadStagedFile(staging);
-        std::remove(staging.c_str());
         if (!painted || !EndsLikeAPdf(bytes))
-            throw EInOutError("Cannot write file " + out->Target() + ": the PDF could not be completed");
-        out->Write(bytes);
-        out->Commit();
-        if (written) written(out->Target());
+            throw EInOutError("Cannot write file " + file->Target() + ": the PDF could not be completed");
+        file->Write(bytes);
+        file->Commit();
+        if (written) written(file->Target());
         return true;
     };
-    hooks.abandoned = [job](QPrinter&) {
-        job->out.reset();  // the partial file goes, the target stays as it was
-        if (!job->staging.empty()) std::remove(std::exchange(job->staging, std::string()).c_str());
-    };
-    return hooks;
+    steps.abandoned = [out] { out->reset(); };  // the partial file goes, the target stays as it was
+    return steps;
 }
 
 }  // namespace qdx

@@ -2,7 +2,7 @@
 // only complete, through the output writer.
 #pragma once
 
-#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/StagedPdfDocument.h"
 
 #include <functional>
 #include <string>
@@ -26,11 +26,11 @@ std::string DefaultPdfDirectory();
 // otherwise an unused name from the document name in DefaultPdfDirectory().
 std::string PdfTargetFor(const std::string& target, const std::string& documentName);
 
-// Document hooks for a PDF QPrinter: at StartDoc the target is chosen (PdfTargetFor with
-// target) and opened for writing (AtomicFile), and the printer writes into a file of the private
-// folder; at EndDoc that file's content goes to the target, which is then renamed into place,
-// and written is told its name. Every failure raises EInOutError with the reason; a failed or
-// abandoned document leaves the target as it was.
-QtPrinterDocHooks PdfDocHooks(std::string target, std::function<void(const std::string& file)> written);
+// The steps of a document of the built-in PDF printer: at StartDoc the target is chosen
+// (PdfTargetFor with target) and opened for writing (AtomicFile); at EndDoc the staged file's
+// content goes to the target, which is then renamed into place, and written is told its name.
+// Every failure raises EInOutError with the reason; a failed or abandoned document leaves the
+// target as it was.
+StagedPdfDocument::Steps PdfFileSteps(std::string target, std::function<void(const std::string& file)> written);
 
 }  // namespace qdx

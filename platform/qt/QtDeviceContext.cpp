@@ -6,7 +6,6 @@
 #include <QtGui/QGlyphRun>
 #include <QtGui/QPageLayout>
 #include <QtGui/QScreen>
-#include <QtPrintSupport/QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +55,12 @@ QtDeviceCaps QtDeviceCaps::Page(int widthPixels, int heightPixels, int dpiX, int
     return c;
 }
 
-QtDeviceCaps QtDeviceCaps::Printer(const QPrinter& printer, bool rawQueue)
+QtDeviceCaps QtDeviceCaps::Printer(const QPageLayout& layout, int resolution, bool rawQueue)
 {
     QtDeviceCaps c;
-    c.dpiX = c.dpiY = printer.resolution() > 0 ? printer.resolution() : 300;
-    const QPageLayout layout = printer.pageLayout();
+    c.dpiX = c.dpiY = resolution > 0 ? resolution : 300;
     const QRectF full = layout.fullRect(QPageLayout::Millimeter);
-    const QRectF paint = printer.fullPage() ? full : layout.paintRect(QPageLayout::Millimeter);
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
     c.physicalWidth = MmToPixels(full.width(), c.dpiX);
     c.physicalHeight = MmToPixels(full.height(), c.dpiY);
     c.offsetX = MmToPixels(paint.left() - full.left(), c.dpiX);
@@ -134,8 +132,8 @@ QtDeviceContext::QtDeviceContext(QPainter& painter, const QtDeviceCaps& caps) : 
     Attach(&painter);
 }
 
-QtDeviceContext::QtDeviceContext(std::unique_ptr<QPrinter> printer, const QtDeviceCaps& caps, QtPrinterDocHooks hooks)
-    : caps_(caps), printer_(std::move(printer)), hooks_(std::move(hooks))
+QtDeviceContext::QtDeviceContext(std::unique_ptr<StagedPdfDocument> document, const QtDeviceCaps& caps)
+    : caps_(caps), document_(std::move(document))
 {
 }
 
@@ -144,7 +142,8 @@ QtDeviceContext::~QtDeviceContext()
     if (docOpen_) {
         ownPainter_->end();
         docOpen_ = false;
-        if (hooks_.abandoned && printer_) hooks_.abandoned(*printer_);
+        device_ = nullptr;
+        if (document_) document_->Abandon();
     }
     if (borrowed_ && painter_) painter_->restore();
     painter_ = nullptr;
@@ -408,16 +407,17 @@ void QtDeviceContext::StretchBitmap(int x, int y, int width, int height, const B
 
 bool QtDeviceContext::StartDoc(const std::string& documentName)
 {
-    if (!printer_) return true;
+    if (!document_) return true;
     if (docOpen_) return false;
-    printer_->setDocName(Cp1252ToQString(documentName));
-    if (hooks_.beforeBegin && !hooks_.beforeBegin(*printer_, documentName)) return false;
+    QPagedPaintDevice* device = document_->Begin(documentName);
+    if (!device) return false;
     ownPainter_ = std::make_unique<QPainter>();
-    if (!ownPainter_->begin(printer_.get())) {
+    if (!ownPainter_->begin(device)) {
         ownPainter_.reset();
-        if (hooks_.abandoned) hooks_.abandoned(*printer_);
+        document_->Abandon();
         return false;
     }
+    device_ = device;
     Attach(ownPainter_.get());
     docOpen_ = true;
     firstPage_ = true;
@@ -426,31 +426,32 @@ bool QtDeviceContext::StartDoc(const std::string& documentName)
 
 bool QtDeviceContext::StartPage()
 {
-    if (!printer_) return true;
+    if (!document_) return true;
     if (!docOpen_) return false;
     if (firstPage_) {
         firstPage_ = false;
         return true;
     }
-    return printer_->newPage();
+    return device_->newPage();
 }
 
 bool QtDeviceContext::EndPage()
 {
-    if (!printer_) return true;
+    if (!document_) return true;
     firstPage_ = false;  // the next StartPage begins a new sheet
     return docOpen_;
 }
 
 bool QtDeviceContext::EndDoc()
 {
-    if (!printer_) return true;
+    if (!document_) return true;
     if (!docOpen_) return false;
     docOpen_ = false;
     Detach();
     const bool painted = ownPainter_->end();
     ownPainter_.reset();
-    return hooks_.afterEnd ? hooks_.afterEnd(*printer_, painted) : painted;
+    device_ = nullptr;
+    return document_->End(painted);
 }
 
 }  // namespace qdx

@@ -1,5 +1,5 @@
-// DeviceContext over QPainter: a raster page (QImage), a printer (QPrinter) or a widget being
-// painted (a QPainter the caller owns).
+// DeviceContext over QPainter: a raster page (QImage), a printed document (a PDF handed on to
+// a file or a queue when it ends) or a widget being painted (a QPainter the caller owns).
 //
 // Fonts follow the classic logical-font rules (negative height = character height without
 // internal leading, positive = cell height, non-zero width = average character width reached by
@@ -10,9 +10,11 @@
 
 #include "platform/DeviceContext.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/StagedPdfDocument.h"
 
 #include <QtCore/QString>
 #include <QtGui/QGlyphRun>
+#include <QtGui/QPageLayout>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
 
@@ -21,7 +23,6 @@
 #include <string>
 #include <vector>
 
-class QPrinter;
 class QScreen;
 
 namespace qdx {
@@ -37,25 +38,16 @@ struct QtDeviceCaps {
 
     // A page of the given size and resolution without unprintable border.
     static QtDeviceCaps Page(int widthPixels, int heightPixels, int dpiX, int dpiY);
-    // The printer's page layout at its resolution (pixels = millimetres x dpi / 25.4, rounded);
-    // a raw queue answers DT_CHARSTREAM, anything else DT_RASPRINTER.
-    static QtDeviceCaps Printer(const QPrinter& printer, bool rawQueue);
+    // A printer's page layout at its resolution (pixels = millimetres x dpi / 25.4, rounded),
+    // painted inside the layout's margins; a raw queue answers DT_CHARSTREAM, anything else
+    // DT_RASPRINTER.
+    static QtDeviceCaps Printer(const QPageLayout& layout, int resolution, bool rawQueue);
     // A screen (DT_RASDISPLAY); null: a 1920 x 1080 screen at 96 dpi.
     static QtDeviceCaps Screen(const QScreen* screen);
 
     int Get(DeviceCap index) const;
 };
 
-// Steps around a printer's document that the owner of the printer takes.
-struct QtPrinterDocHooks {
-    // Before painting starts (StartDoc), with the document name: e.g. picks the output file.
-    // False refuses the document.
-    std::function<bool(QPrinter& printer, const std::string& documentName)> beforeBegin;
-    // After painting ended (EndDoc) with whether it succeeded; answers EndDoc's result.
-    std::function<bool(QPrinter& printer, bool painted)> afterEnd;
-    // The document was begun but never ended (the context is destroyed first).
-    std::function<void(QPrinter& printer)> abandoned;
-};
 
 class QtDeviceContext : public DeviceContext {
 public:
@@ -65,17 +57,16 @@ public:
     // Drawing through a painter the caller owns and keeps active while the context lives
     // (a widget's paint event). The painter's state is restored when the context goes.
     QtDeviceContext(QPainter& painter, const QtDeviceCaps& caps);
-    // A printer: StartDoc begins painting on it (QPainter::begin), StartPage after the first
-    // page starts a new one, EndDoc ends painting. Measuring works before StartDoc; drawing
-    // outside a document is ignored.
-    QtDeviceContext(std::unique_ptr<QPrinter> printer, const QtDeviceCaps& caps, QtPrinterDocHooks hooks = {});
+    // A printed document: StartDoc begins it and paints on its device, StartPage after the
+    // first page starts a new one, EndDoc ends painting and hands the document on. Measuring
+    // works before StartDoc; drawing outside a document is ignored.
+    QtDeviceContext(std::unique_ptr<StagedPdfDocument> document, const QtDeviceCaps& caps);
     ~QtDeviceContext() override;
 
     QtDeviceContext(const QtDeviceContext&) = delete;
     QtDeviceContext& operator=(const QtDeviceContext&) = delete;
 
     const QtDeviceCaps& Caps() const { return caps_; }
-    QPrinter* Printer() const { return printer_.get(); }
     // The active painter; null on a printer outside a document.
     QPainter* Painter() const { return painter_; }
 
@@ -117,8 +108,8 @@ private:
                   const std::vector<int>* advances);
 
     QtDeviceCaps caps_;
-    std::unique_ptr<QPrinter> printer_;
-    QtPrinterDocHooks hooks_;
+    std::unique_ptr<StagedPdfDocument> document_;
+    QPagedPaintDevice* device_ = nullptr;  // the document's, while it is open
     std::unique_ptr<QPainter> ownPainter_;
     QPainter* painter_ = nullptr;
     bool borrowed_ = false;

@@ -1,14 +1,10 @@
 #include "platform/qt/QtPrintSpooler.h"
 
+#include "platform/qt/CupsDriver.h"
 #include "platform/qt/CupsQueues.h"
 #include "platform/qt/PdfOutput.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtText.h"
-
-#include <QtPrintSupport/QPageSetupDialog>
-#include <QtPrintSupport/QPrinter>
-#include <QtPrintSupport/QPrinterInfo>
-#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +20,8 @@ constexpr std::uint32_t kAllFields = DevMode::DM_ORIENTATION | DevMode::DM_PAPER
 
 constexpr int kStatusNotFound = 0x0406;   // IPP: client-error-not-found
 constexpr int kStatusBadHandle = 0x0400;  // IPP: client-error-bad-request
+// The border of a queue whose driver tells none, as printer dialogs assume.
+constexpr double kDriverlessMarginPoints = 10;
 
 std::string Env(const char* name)
 {
@@ -57,7 +55,7 @@ void MergeDevMode(DevMode& base, const DevMode& in)
 
 struct QtPrintSpooler::PrinterState {
     bool pdf = false;
-    QPrinterInfo info;
+    std::optional<CupsDriver> driver;
     std::vector<PaperForm> forms;
     DevMode defaults;
     bool raw = false;
@@ -104,24 +102,22 @@ QtPrintSpooler::PrinterState* QtPrintSpooler::StateOf(const std::string& name, b
         d.PrintQuality = kPdfPrinterDpi;
     } else {
         if (name.empty() || name == kPdfPrinterName) return nullptr;
-        state->info = QPrinterInfo::printerInfo(Utf8ToQString(name));
-        if (state->info.isNull()) {
+        const auto queue = FindCupsQueue(name);
+        if (!queue) {
             printers_.erase(name);
             return nullptr;
         }
-        state->forms = PrinterForms(state->info.supportedPageSizes());
-        const QPrinter probe(state->info, QPrinter::HighResolution);
+        state->driver = CupsDriverOf(name);
+        state->forms = PrinterForms(state->driver ? state->driver->papers : std::vector<CupsPaper>{});
+        const CupsPaper* paper = state->driver ? state->driver->DefaultPaper() : nullptr;
+        const QPageSize size = paper ? PageSizeOf(*paper) : QPageSize(QPageSize::A4);
         DevMode& d = state->defaults;
-        QPageSize size = state->info.defaultPageSize();
-        if (!size.isValid()) size = probe.pageLayout().pageSize();
         d.PaperSize = static_cast<std::int16_t>(PaperNumberOf(state->forms, size));
         const QSizeF mm = size.size(QPageSize::Millimeter);
         d.PaperWidth = Tenths(mm.width());
         d.PaperLength = Tenths(mm.height());
-        d.Orientation = probe.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-        d.PrintQuality = static_cast<std::int16_t>(probe.resolution());
-        const auto queue = FindCupsQueue(name);
-        state->raw = queue && queue->raw;
+        d.PrintQuality = kQueueDpi;
+        state->raw = queue->raw;
     }
     state->defaults.DeviceName = name;
     state->defaults.Fields = kAllFields;
@@ -156,21 +152,19 @@ void QtPrintSpooler::SetNotFound(const std::string& name)
 std::vector<std::string> QtPrintSpooler::PrinterList()
 {
     std::vector<std::string> out;
-    for (const QString& n : QPrinterInfo::availablePrinterNames()) {
-        std::string name = QStringToUtf8(n);
+    for (std::string& name : CupsQueueNames())
         if (name != kPdfPrinterName) out.push_back(std::move(name));
-    }
     if (pdfEnabled_) out.emplace_back(kPdfPrinterName);
     return out;
 }
 
 std::string QtPrintSpooler::DefaultPrinterName()
 {
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    const QString def = QPrinterInfo::defaultPrinterName();
-    if (!def.isEmpty() && names.contains(def)) return QStringToUtf8(def);
-    for (const QString& n : names)
-        if (n != QLatin1String(kPdfPrinterName)) return QStringToUtf8(n);
+    std::string def;
+    const std::vector<std::string> names = CupsQueueNames(&def);
+    if (!def.empty() && def != kPdfPrinterName) return def;
+    for (const std::string& n : names)
+        if (n != kPdfPrinterName) return n;
     return pdfEnabled_ ? std::string(kPdfPrinterName) : std::string();
 }
 
@@ -254,74 +248,66 @@ const std::vector<PaperForm>& QtPrintSpooler::FormsOf(const std::string& name)
     return state ? state->forms : StandardPaperForms();
 }
 
-std::unique_ptr<QPrinter> QtPrintSpooler::MakePrinter(const std::string& name, const DevMode& devMode)
+std::optional<PrinterPage> QtPrintSpooler::PageFor(const std::string& name, const DevMode& devMode)
 {
     PrinterState* state = StateOf(name);
-    if (!state) return nullptr;
+    if (!state) return std::nullopt;
     DevMode d = state->defaults;
     MergeDevMode(d, devMode);
 
-    std::unique_ptr<QPrinter> printer;
-    if (state->pdf) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setResolution(kPdfPrinterDpi);
-        printer->setFullPage(true);
-        printer->setCreator(QStringLiteral("QDXRel"));
-    } else {
-        printer = std::make_unique<QPrinter>(state->info, QPrinter::HighResolution);
+    PrinterPage page;
+    page.pdf = state->pdf;
+    int number = d.PaperSize;
+    page.size = PageSizeOfPaper(state->forms, number, d.PaperWidth, d.PaperLength);
+    if (!page.size.isValid()) {
+        number = state->defaults.PaperSize;
+        page.size = PageSizeOfPaper(state->forms, number, 0, 0);
     }
+    if (!page.size.isValid()) page.size = QPageSize(QPageSize::A4);
+    page.orientation = d.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    page.copies = std::max<int>(1, d.Copies);
+    page.collate = d.Collate != 0;
+    page.printQuality = d.PrintQuality;
+    if (state->pdf) return page;
 
-    QPageSize size = PageSizeOfPaper(state->forms, d.PaperSize, d.PaperWidth, d.PaperLength);
-    if (!size.isValid()) size = PageSizeOfPaper(state->forms, state->defaults.PaperSize, 0, 0);
-    if (!size.isValid()) size = QPageSize(QPageSize::A4);
-    const auto orientation = d.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
-    if (state->pdf) {
-        printer->setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    } else {
-        printer->setPageSize(size);
-        printer->setPageOrientation(orientation);
-        // Negative qualities (draft .. high) leave the driver's default resolution.
-        if (d.PrintQuality > 0 && printer->supportedResolutions().contains(d.PrintQuality))
-            printer->setResolution(d.PrintQuality);
+    // The driver's own paper of that size gives the job's media name and the border.
+    const CupsPaper* paper = nullptr;
+    if (state->driver) {
+        const bool isForm = number >= 1 && number <= static_cast<int>(state->forms.size()) && number != kCustomPaper;
+        const std::string key =
+            isForm && !state->forms[number - 1].key.empty() ? state->forms[number - 1].key : QStringToUtf8(page.size.key());
+        const QSizeF points = page.size.size(QPageSize::Point);
+        paper = state->driver->Paper(key, points.width(), points.height());
     }
-    printer->setCopyCount(std::max<int>(1, d.Copies));
-    printer->setCollateCopies(d.Collate != 0);
-    return printer;
+    page.media = paper ? paper->key : QStringToUtf8(page.size.key());
+    // A size the driver does not list keeps the border of its default paper.
+    if (!paper && state->driver) paper = state->driver->DefaultPaper();
+    if (paper)
+        page.margins = QMarginsF(paper->left, paper->top, paper->right, paper->bottom);
+    else if (!state->driver)
+        page.margins = QMarginsF(kDriverlessMarginPoints, kDriverlessMarginPoints, kDriverlessMarginPoints,
+                                 kDriverlessMarginPoints);
+    return page;
 }
 
-DevMode QtPrintSpooler::DevModeOf(const std::string& name, const QPrinter& printer)
+DevMode QtPrintSpooler::DevModeFor(const std::string& name, const QPageLayout& layout, int copies, bool collate,
+                                   int resolution)
 {
     DevMode d = DefaultDevMode(name);
-    const QPageLayout layout = printer.pageLayout();
     const QPageSize size = layout.pageSize();
     d.PaperSize = static_cast<std::int16_t>(PaperNumberOf(FormsOf(name), size));
     const QSizeF mm = size.size(QPageSize::Millimeter);
     d.PaperWidth = Tenths(mm.width());
     d.PaperLength = Tenths(mm.height());
     d.Orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
-    d.Copies = static_cast<std::int16_t>(std::max(1, printer.copyCount()));
-    d.Collate = printer.collateCopies() ? 1 : 0;
-    d.PrintQuality = static_cast<std::int16_t>(printer.resolution());
+    d.Copies = static_cast<std::int16_t>(std::max(1, copies));
+    d.Collate = collate ? 1 : 0;
+    d.PrintQuality = static_cast<std::int16_t>(resolution);
     d.Fields = kAllFields;
     return d;
 }
 
-bool QtPrintSpooler::PromptPageSetup(void* parentWindow, const std::string& name, DevMode& devMode)
-{
-    // Without a widget application there is no dialog to show; the settings stand.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
-    std::unique_ptr<QPrinter> printer = MakePrinter(name, devMode);
-    if (!printer) return false;
-    QPageSetupDialog dialog(printer.get(), static_cast<QWidget*>(parentWindow));
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const DevMode chosen = DevModeOf(name, *printer);
-    devMode.PaperSize = chosen.PaperSize;
-    devMode.PaperWidth = chosen.PaperWidth;
-    devMode.PaperLength = chosen.PaperLength;
-    devMode.Orientation = chosen.Orientation;
-    return true;
-}
+bool QtPrintSpooler::PromptPageSetup(void*, const std::string&, DevMode&) { return true; }
 
 int QtPrintSpooler::DocumentProperties(void* parentWindow, PrinterHandle handle, const std::string&, DevMode* out,
                                        const DevMode* in, int mode)
@@ -376,16 +362,32 @@ std::unique_ptr<DeviceContext> QtPrintSpooler::CreateDC(const std::string&, cons
         SetNotFound(device);
         return nullptr;
     }
-    std::unique_ptr<QPrinter> printer = MakePrinter(device, devMode);
-    const QtDeviceCaps caps = QtDeviceCaps::Printer(*printer, state->raw);
-    QtPrinterDocHooks hooks;
-    if (state->pdf) {
-        hooks = PdfDocHooks(PdfOutputFile(), [shared = pdf_](const std::string& file) {
+    const std::optional<PrinterPage> page = PageFor(device, devMode);
+    if (page->pdf) {
+        const QPageLayout layout(page->size, page->orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        auto steps = PdfFileSteps(PdfOutputFile(), [shared = pdf_](const std::string& file) {
             shared->last = file;
             if (shared->handler) shared->handler(file);
         });
+        return std::make_unique<QtDeviceContext>(
+            std::make_unique<StagedPdfDocument>(layout, kPdfPrinterDpi, QStringLiteral("QDXRel"), std::move(steps)),
+            QtDeviceCaps::Printer(layout, kPdfPrinterDpi, false));
     }
-    return std::make_unique<QtDeviceContext>(std::move(printer), caps, std::move(hooks));
+
+    const QPageLayout layout(page->size, page->orientation, page->margins, QPageLayout::Point);
+    CupsJobOptions options;
+    options.media = page->media;
+    options.copies = page->copies;
+    options.collate = page->collate;
+    options.landscape = page->orientation == QPageLayout::Landscape;
+    if (state->driver) options.sides = state->driver->sides;
+    StagedPdfDocument::Steps steps;
+    steps.deliver = [device, options](const std::string& file, const std::string& documentName, bool painted) {
+        return painted && SubmitCupsJob(device, file, QStringToUtf8(Cp1252ToQString(documentName)), options) > 0;
+    };
+    return std::make_unique<QtDeviceContext>(
+        std::make_unique<StagedPdfDocument>(layout, kQueueDpi, QString(), std::move(steps)),
+        QtDeviceCaps::Printer(layout, kQueueDpi, state->raw));
 }
 
 void QtPrintSpooler::SetPrinterDevMode(const DevMode& devMode)

@@ -1,12 +1,14 @@
-// PrintSpooler over CUPS (through Qt PrintSupport, libcups where Qt has no call) plus a virtual
-// printer, "QDXRel PDF", that writes PDF files: 600 dpi, A4 by default, no unprintable border.
+// PrintSpooler over CUPS plus a virtual printer, "QDXRel PDF", that writes PDF files: 600 dpi,
+// A4 by default, no unprintable border. Needs Qt GUI only: a document is painted as a PDF in the
+// process's private folder and then written to its file or sent to the queue with libcups, at
+// 1200 dpi inside the border the queue's driver gives its paper (10 points without a driver).
 //
 // Environment:
 //   QDXREL_NO_PDF_PRINTER=1  leaves the virtual printer out (so "no printer installed" is
 //                            reachable on a machine without CUPS queues)
 //   QDXREL_PDF_OUTPUT        the file (or, ending in '/' or naming a folder, the folder) the
 //                            virtual printer writes to, unless SetPdfOutputFile named one
-//   CUPS_SERVER              the scheduler to ask (libcups and Qt follow it)
+//   CUPS_SERVER              the scheduler to ask
 //
 // Printer list: the CUPS queues in the scheduler's order, then the virtual printer. The default
 // printer is the CUPS default queue, else the first queue, else the virtual printer.
@@ -14,25 +16,40 @@
 // Device modes: DocumentProperties is stateless like a driver's: DM_OUT_BUFFER gives the
 // printer's defaults merged with the fields of in (DM_IN_BUFFER); DM_IN_PROMPT shows a page
 // setup dialog preset with them. Paper numbers are positions in EnumForms (see PaperForms.h),
-// 256 is the custom size PaperWidth x PaperLength.
+// 256 is the custom size PaperWidth x PaperLength. A job carries the copies, collation and
+// orientation of its settings; a raw queue answers DT_CHARSTREAM.
 #pragma once
 
 #include "platform/PrintSpooler.h"
 #include "platform/qt/PaperForms.h"
 
+#include <QtGui/QPageLayout>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-class QPrinter;
 
 namespace qdx {
 
 inline constexpr char kPdfPrinterName[] = "QDXRel PDF";
 inline constexpr int kPdfPrinterDpi = 600;
+// The resolution of the PDF a queue's job is painted as.
+inline constexpr int kQueueDpi = 1200;
 
+// What a printer's settings ask of a page.
+struct PrinterPage {
+    QPageSize size;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    int copies = 1;
+    bool collate = true;
+    bool pdf = false;          // the virtual printer
+    std::string media;         // the queue driver's name of the size (a job's "media" option)
+    QMarginsF margins;         // the unprintable border in points, of the page as oriented
+    int printQuality = -1;     // the settings' PrintQuality
+};
 class QtPrintSpooler : public PrintSpooler {
 public:
     QtPrintSpooler();
@@ -60,12 +77,12 @@ public:
     // The default printer: the CUPS default queue, else the first queue, else the virtual one.
     std::string DefaultPrinterName();
 
-    // A QPrinter for the named printer with the fields of devMode that its Fields mask names
-    // applied; null when there is no such printer. Used for device contexts and dialogs.
-    std::unique_ptr<QPrinter> MakePrinter(const std::string& name, const DevMode& devMode);
-    // Reads a QPrinter's settings back into a device mode (paper, orientation, copies,
-    // collate, resolution) for the named printer.
-    DevMode DevModeOf(const std::string& name, const QPrinter& printer);
+    // The page the named printer prints for the fields of devMode that its Fields mask names;
+    // empty when there is no such printer.
+    std::optional<PrinterPage> PageFor(const std::string& name, const DevMode& devMode);
+    // The named printer's settings with the paper and orientation of layout and the given
+    // copies, collation and resolution: what a dialog chose.
+    DevMode DevModeFor(const std::string& name, const QPageLayout& layout, int copies, bool collate, int resolution);
     // The printer's own default settings.
     DevMode DefaultDevMode(const std::string& name);
     // What SetPrinterDevMode handed over for the named printer; null when nothing.
@@ -81,7 +98,7 @@ public:
     void ClosePrinter(PrinterHandle handle) override;
     int LastError() override { return lastError_; }
     std::string LastErrorText() override { return lastErrorText_; }
-    // parentWindow, when not null, is the QWidget* that the page setup dialog belongs to.
+    // DM_IN_PROMPT asks PromptPageSetup.
     int DocumentProperties(void* parentWindow, PrinterHandle handle, const std::string& deviceName, DevMode* out,
                            const DevMode* in, int mode) override;
     bool EnumForms(PrinterHandle handle, std::vector<FormInfo>& forms) override;
@@ -91,12 +108,16 @@ public:
                                             const DevMode& devMode) override;
     void SetPrinterDevMode(const DevMode& devMode) override;
 
+protected:
+    // Lets a person change the paper and orientation of devMode for the named printer; false
+    // when cancelled. Without dialogs the settings stand.
+    virtual bool PromptPageSetup(void* parentWindow, const std::string& name, DevMode& devMode);
+
 private:
     struct PrinterState;
     PrinterState* StateOf(const std::string& name, bool refresh = false);
     const std::string* NameOf(PrinterHandle handle);
     void SetNotFound(const std::string& name);
-    bool PromptPageSetup(void* parentWindow, const std::string& name, DevMode& devMode);
 
     bool pdfEnabled_ = true;
     std::string pdfOutput_;

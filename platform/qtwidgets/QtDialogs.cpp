@@ -1,8 +1,8 @@
-#include "platform/qt/QtDialogs.h"
+#include "platform/qtwidgets/QtDialogs.h"
 
 #include "platform/qt/PdfOutput.h"
-#include "platform/qt/QtPrintSpooler.h"
 #include "platform/qt/QtText.h"
+#include "platform/qtwidgets/DialogPrintSpooler.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -91,7 +91,7 @@ QString MessageText(const std::string& utf8)
     return text;
 }
 
-QtDialogs::QtDialogs(QtPrintSpooler* spooler, QWidget* parent) : spooler_(spooler), parent_(parent) {}
+QtDialogs::QtDialogs(DialogPrintSpooler* spooler, QWidget* parent) : spooler_(spooler), parent_(parent) {}
 
 QWidget* QtDialogs::Parent() const
 {

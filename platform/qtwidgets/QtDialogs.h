@@ -10,7 +10,7 @@
 
 namespace qdx {
 
-class QtPrintSpooler;
+class DialogPrintSpooler;
 
 // The application's title, the caption of boxes that have none of their own. Not Qt's display
 // name: Qt would append that to every window title.
@@ -22,7 +22,7 @@ public:
     // spooler: the printers the print dialog offers and where its choice goes (may be null:
     // then the dialog shows Qt's default printer). parent: the window the dialogs belong to
     // (null: the active window).
-    explicit QtDialogs(QtPrintSpooler* spooler = nullptr, QWidget* parent = nullptr);
+    explicit QtDialogs(DialogPrintSpooler* spooler = nullptr, QWidget* parent = nullptr);
 
     void SetParent(QWidget* parent) { parent_ = parent; }
 
@@ -46,7 +46,7 @@ public:
 private:
     QWidget* Parent() const;
 
-    QtPrintSpooler* spooler_;
+    DialogPrintSpooler* spooler_;
     QPointer<QWidget> parent_;
 };
 

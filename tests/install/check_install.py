@@ -26,6 +26,30 @@ def qdx(*args):
     return run([str(PREFIX / "bin" / "qdx"), *args], env=env).stdout
 
 
+# The libraries of windows and their print dialogs, which no program without a window loads.
+WIDGET_LIBRARIES = ("libQt6Widgets", "libQt6PrintSupport")
+
+
+def loaded_widget_libraries(binary, env=None):
+    """The widget libraries among those the dynamic loader brings in for binary."""
+    loaded = run(["ldd", str(binary)], env=env).stdout
+    return [line.split()[0] for line in loaded.splitlines() if line.split() and line.split()[0].startswith(WIDGET_LIBRARIES)]
+
+
+def headless_build_programs():
+    """The build's programs without windows: the example report writer, benchmarks and fuzz targets."""
+    build = Path(ARGS.build)
+    programs = [build / "examples/make_vendas"]
+    for folder in ("bench", "fuzz"):
+        for path in sorted((build / folder).rglob("*")) if (build / folder).is_dir() else []:
+            if "CMakeFiles" in path.parts or not path.is_file() or not os.access(path, os.X_OK):
+                continue
+            with open(path, "rb") as f:
+                if f.read(4) == b"\x7fELF":
+                    programs.append(path)
+    return programs
+
+
 def help_commands():
     """The command names the general help lists."""
     text = qdx("help")
@@ -50,6 +74,13 @@ class InstalledTree(unittest.TestCase):
         for binary in ("bin/qdx", "bin/qdxrel", "lib/libqdxrel.so"):
             sections = run(["readelf", "-S", "-W", str(prefix / binary)]).stdout
             self.assertNotIn(".debug_info", sections, binary)
+
+    def test_programs_without_windows_load_no_widget_libraries(self):
+        env = dict(os.environ, LD_LIBRARY_PATH=str(PREFIX / "lib"))
+        for binary in (PREFIX / "bin/qdx", PREFIX / "lib/libqdxrel.so", *headless_build_programs()):
+            self.assertEqual(loaded_widget_libraries(binary, env), [], binary)
+        # The viewer does load them: the check sees what it looks for.
+        self.assertNotEqual(loaded_widget_libraries(PREFIX / "bin/qdxrel", env), [])
 
     def test_manual_pages_render_cleanly_and_name_every_command(self):
         for page in ("qdx.1", "qdxrel.1"):
@@ -154,6 +185,7 @@ class HostProgram(unittest.TestCase):
         needed = re.findall(r"\(NEEDED\).*\[(.+)\]", run(["readelf", "-d", str(program)]).stdout)
         self.assertIn("libqdxrel.so." + qdx("--version").split()[-1].split(".")[0], needed)
         self.assertEqual([name for name in needed if "Qt" in name], [])
+        self.assertEqual(loaded_widget_libraries(program, self.host_environment()), [])
 
     def test_the_program_is_the_documented_one(self):
         source = (self.example / "host.cpp").read_text()

@@ -1,6 +1,7 @@
-// QtDialogs: filters, message texts shown as plain text, the password box, notes.
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtPrintSpooler.h"
+// QtDialogs: filters, message texts shown as plain text, the password box, notes; the print
+// and page setup dialogs of DialogPrintSpooler.
+#include "platform/qtwidgets/QtDialogs.h"
+#include "platform/qtwidgets/DialogPrintSpooler.h"
 #include "tests/platform/QtTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,19 @@
 namespace qdx {
 namespace {
 
-using testing::OnNextModal;
+// Runs act on the next modal dialog once it is shown (polling the event loop it runs).
+void OnNextModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start(10);
+}
 
 TEST(QtDialogs, FileFiltersInQtForm)
 {
@@ -141,7 +154,7 @@ TEST(QtDialogs, PrintDialogMapsTheOptionsBothWays)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QtPrintSpooler spooler;
+    DialogPrintSpooler spooler;
     const std::string chosenFile = QDir(dir.path()).filePath("chosen.pdf").toStdString();
     spooler.SetPdfOutputFile(chosenFile);
     QtDialogs dialogs(&spooler);
@@ -184,7 +197,7 @@ TEST(QtDialogs, PrintDialogMapsTheOptionsBothWays)
 // Cancel answers IDCANCEL.
 TEST(QtDialogs, PageSetupPromptOfDocumentProperties)
 {
-    QtPrintSpooler spooler;
+    DialogPrintSpooler spooler;
     const PrinterHandle h = spooler.OpenPrinter(kPdfPrinterName);
     DevMode settings = spooler.DefaultDevMode(kPdfPrinterName);
     settings.PaperSize = 11;  // A5

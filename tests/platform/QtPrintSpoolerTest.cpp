@@ -10,7 +10,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtPrintSupport/QPrinter>
 
 namespace qdx {
 namespace {
@@ -179,11 +178,11 @@ TEST(QtPrintSpooler, SettingsMergeByTheirFieldMask)
     EXPECT_EQ(both.PaperSize, 11);
     EXPECT_EQ(both.Orientation, 2);
 
-    auto printer = spooler.MakePrinter(kPdfPrinterName, both);
-    ASSERT_TRUE(printer);
-    EXPECT_EQ(printer->copyCount(), 3);
-    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
-    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    const auto page = spooler.PageFor(kPdfPrinterName, both);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->copies, 3);
+    EXPECT_EQ(page->size.id(), QPageSize::A5);
+    EXPECT_EQ(page->orientation, QPageLayout::Landscape);
 
     spooler.SetPrinterDevMode(both);
     ASSERT_TRUE(spooler.DialogDevMode(kPdfPrinterName));

@@ -1,12 +1,11 @@
-// Small helpers: looking at what was painted, answering modal dialogs, running poppler.
+// Small helpers: looking at what was painted, running poppler.
 #pragma once
 
 #include <QtCore/QProcess>
 #include <QtCore/QRect>
-#include <QtCore/QTimer>
 #include <QtGui/QImage>
-#include <QtWidgets/QApplication>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -47,20 +46,6 @@ inline std::string Poppler(const QString& tool, const QStringList& args)
     p.start(tool, args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return "";
     return p.readAllStandardOutput().toStdString();
-}
-
-// Runs act on the next modal dialog once it is shown (polling the event loop it runs).
-inline void OnNextModal(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start(10);
 }
 
 }  // namespace qdx::testing

@@ -1,8 +1,15 @@
-// Test entry for the Qt platform tests: a widget application on the offscreen platform, with a
-// home folder of its own so that the user's printer defaults and documents stay out of the way.
+// Test entry for the Qt platform tests: an application on the offscreen platform (a widget one
+// for the dialogs' tests, QDX_TEST_WIDGETS), with a home folder of its own so that the user's
+// printer defaults and documents stay out of the way.
 #include <gtest/gtest.h>
 #include <QtCore/QTemporaryDir>
+#ifdef QDX_TEST_WIDGETS
 #include <QtWidgets/QApplication>
+using TestApplication = QApplication;
+#else
+#include <QtGui/QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 #include <cstdlib>
 
@@ -18,7 +25,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (home.isValid()) qputenv("HOME", home.path().toUtf8());
 
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
