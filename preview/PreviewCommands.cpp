@@ -50,6 +50,7 @@ void QtPreviewWindow::ReplayPage(int page)
 {
     if (page < 1 || page > plug_.PageCount()) throw Exception(kPageOutOfRange);
     SetPageEditText(std::to_string(page));
+    ViewsFollowPage(page);
     RepaintPage();
 }
 
@@ -278,6 +279,7 @@ void QtPreviewWindow::PanEnd()
 
 void QtPreviewWindow::ScrollBy(int dx, int dy)
 {
+    if (ViewsScrollBy(dx, dy)) return;
     // The scroll bars keep every position within their range.
     if (dx != 0) scroller_->horizontalScrollBar()->setValue(scroller_->horizontalScrollBar()->value() + dx);
     if (dy != 0) scroller_->verticalScrollBar()->setValue(scroller_->verticalScrollBar()->value() + dy);
@@ -315,6 +317,8 @@ void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (host_) host_->OpenAnotherReport();
         break;
     case PreviewKeyCommand::FullScreen: ToggleFullScreen(); break;
+    case PreviewKeyCommand::Sidebar: ToggleSidebar(); break;
+    case PreviewKeyCommand::Continuous: ToggleContinuous(); break;
     case PreviewKeyCommand::WholePage: FitWholePage(); break;
     case PreviewKeyCommand::TrueSize: TrueSize(); break;
     case PreviewKeyCommand::ExportPdf:

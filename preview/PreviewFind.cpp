@@ -120,7 +120,7 @@ void PreviewFind::CloseBar()
     bar_.hide();
     current_.reset();
     bar_.SetNote({});
-    window_.pageBox_->update();
+    window_.RepaintPage();
     window_.pageBox_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -167,7 +167,7 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
     current_ = step.match;
     if (!step.match) {
         bar_.SetNote(bar_.Query().isEmpty() ? QString() : QStringLiteral("Nenhuma ocorrência"));
-        window_.pageBox_->update();
+        window_.RepaintPage();
         return;
     }
     bar_.SetNote(!step.wrapped ? QString()
@@ -179,11 +179,12 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
         window_.ReplayPage(step.match->page);
         window_.UpdateNavigationButtons();
     } else {
-        window_.pageBox_->update();
+        window_.RepaintPage();
     }
     const std::vector<PlacedText>& items = PageItems(step.match->page);
     if (step.match->item < static_cast<int>(items.size())) {
         const QRect box = MatchBox(items[static_cast<std::size_t>(step.match->item)], *step.match);
+        if (window_.ViewsEnsureVisible(step.match->page, box, kScrollRoom)) return;
         const QPoint centre = window_.pageBox_->mapTo(window_.pageHolder_, box.center());
         window_.scroller_->ensureVisible(centre.x(), centre.y(), box.width() / 2 + kScrollRoom,
                                          box.height() / 2 + kScrollRoom);

@@ -49,6 +49,12 @@ PreviewKeyCommand ClassifyPreviewKey(int key, Qt::KeyboardModifiers modifiers)
         if (ctrl && !alt && !shift) return {K::ExportPdf};
         break;
     case Qt::Key_F11: return {K::FullScreen};
+    case Qt::Key_F9:
+        if (!ctrl && !alt) return {K::Sidebar};
+        break;
+    case Qt::Key_F8:
+        if (!ctrl && !alt) return {K::Continuous};
+        break;
     case Qt::Key_0:
         if (ctrl) return {K::WholePage};
         break;

@@ -22,6 +22,8 @@ struct PreviewKeyCommand {
         Close,       // Ctrl+W, Ctrl+Q, Esc
         Open,        // Ctrl+O: another report
         FullScreen,  // F11
+        Sidebar,     // F9: the page thumbnails beside the page
+        Continuous,  // F8: the pages one under another
         WholePage,   // Ctrl+0
         TrueSize,    // Ctrl+1
         Enter,       // Return or Enter: go to the page typed into the page edit

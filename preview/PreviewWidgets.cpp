@@ -217,20 +217,24 @@ void PageHolder::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), PageGroundColor(palette()));
-    const QRect page_ = PageRect();
-    if (page_.isEmpty()) return;
+    PaintPageShadow(painter, PageRect(), palette());
+}
+
+void PaintPageShadow(QPainter& painter, const QRect& page, const QPalette& palette)
+{
+    if (page.isEmpty()) return;
     // A soft shadow: rings fading outwards, offset down; deeper on a dark ground, where a
     // light one would not show.
     QColor shadow(Qt::black);
-    const bool dark = palette().color(QPalette::Window).lightness() <= 128;
+    const bool dark = palette.color(QPalette::Window).lightness() <= 128;
     constexpr int kRings = 6;
     for (int i = kRings; i >= 1; --i) {
         shadow.setAlpha((dark ? 150 : 70) * (kRings + 1 - i) / (kRings + 1) / kRings * 2);
         painter.setPen(Qt::NoPen);
         painter.setBrush(shadow);
-        painter.drawRoundedRect(QRectF(page_.translated(0, 2)).adjusted(-i, -i + 1, i, i), i, i);
+        painter.drawRoundedRect(QRectF(page.translated(0, 2)).adjusted(-i, -i + 1, i, i), i, i);
     }
-    painter.fillRect(page_, Qt::white);
+    painter.fillRect(page, Qt::white);
 }
 
 }  // namespace qdx

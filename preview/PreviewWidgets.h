@@ -66,6 +66,8 @@ private:
 // The neutral ground around the page: a grey a little darker than the window, in a light
 // theme and in a dark one.
 QColor PageGroundColor(const QPalette& palette);
+// A white page at page with a soft shadow round it, on the ground.
+void PaintPageShadow(QPainter& painter, const QRect& page, const QPalette& palette);
 
 // The scrolled area under the page: the ground with a soft shadow around the page, which
 // stays white in any theme.

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -145,7 +146,12 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
         scroller_->setFrameShape(QFrame::NoFrame);
         scroller_->setWidgetResizable(false);
         scroller_->viewport()->setCursor(resources.Cursor(1000));
-        layout->addWidget(scroller_, 1);
+        // The page area, with the sidebar and the continuous view beside and in place of it.
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        layout->addLayout(row, 1);
+        row->addWidget(scroller_, 1);
         findBar_ = new FindBar(form_);
         layout->addWidget(findBar_);
         // A page narrower or lower than the area sits in its middle.
@@ -159,6 +165,7 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
 
         // Zoom menu of the page (right click).
         BuildMenus();
+        BuildViews(*row);
 
         // The page box for the current zoom.
         SizePageArea();
@@ -450,9 +457,11 @@ void QtPreviewWindow::Guarded(F&& command)
     }
 }
 
+void QtPreviewWindow::GuardedCall(const std::function<void()>& command) { Guarded(command); }
+
 // ---- PreviewLink and PreviewWindow ---------------------------------------------------------
 
-int QtPreviewWindow::PreviewClientWidth() const { return form_->width(); }
+int QtPreviewWindow::PreviewClientWidth() const { return form_->width() - SidebarWidth(); }
 
 void* QtPreviewWindow::PreviewWindowHandle() { return static_cast<QWidget*>(form_); }
 
@@ -479,6 +488,7 @@ void QtPreviewWindow::SetTotalEditText(const std::string& text)
 {
     // Loading a report sets its page count here: what was read for the last one is gone.
     if (find_) find_->ReportChanged();
+    ViewsReportChanged();
     edtTotal_->setText(QString::fromStdString(Cp1252ToUtf8(text)));
     // Both edits wide enough for the report's last page number.
     const int width = PageEditWidth();
@@ -518,6 +528,7 @@ void QtPreviewWindow::SizePageArea()
         PageBoxSize(PageWidth(R), PageHeight(R), R.geometry.FScaleX, R.geometry.FScaleY, ZoomDivisor(R));
     pageBox_->resize(size.width, size.height);
     pageHolder_->Relayout();
+    ViewsRelayout();
     RepaintPage();
 }
 
@@ -525,6 +536,7 @@ void QtPreviewWindow::RepaintPage()
 {
     paintFailed_ = false;
     pageBox_->update();
+    ViewsRepaint();
 }
 
 QWidget* QtPreviewWindow::Form() const { return form_; }

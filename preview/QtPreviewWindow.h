@@ -8,9 +8,10 @@
 // zoom menu's actions miQuarto ... miLarPagina and the print button's miMatEpson, miMatIBM
 // (their data() is the item's Tag) and miExportarPdf.
 //
-// The page is painted only in the page box's paint event: the replay draws through a device
-// context over the widget's painter, clipped to the exposed area. Page and zoom commands ask
-// for such a repaint; no picture of the page is kept.
+// The page is painted only in the page box's paint event (in the continuous view, in that
+// view's): the replay draws through a device context over the widget's painter, clipped to the
+// exposed area. Page and zoom commands ask for such a repaint; no picture of the page is kept,
+// only the page sidebar's thumbnails (PageSidebar, F9; ContinuousView, F8).
 #pragma once
 
 #include "engine/PreviewWindow.h"
@@ -22,9 +23,12 @@
 #include <QImage>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class QAction;
+class QBoxLayout;
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -35,6 +39,8 @@ class QScrollArea;
 namespace qdx {
 
 class BitmapSource;
+class ContinuousView;
+class PageSidebar;
 class FindBar;
 class PreviewFind;
 class Dialogs;
@@ -137,6 +143,11 @@ public:
     void CloseSoon();
     // Find (Ctrl+F) and copy (Ctrl+C).
     PreviewFind& Find() { return *find_; }
+    // The page sidebar (F9) and the continuous view (F8), on or off.
+    void ToggleSidebar();
+    void ToggleContinuous();
+    bool SidebarShown() const;
+    bool ContinuousShown() const;
 
 private:
     friend class PreviewFind;
@@ -163,6 +174,8 @@ private:
     QPushButton* AddButton(const char* name, int left, int width, const char* hint, const QIcon& glyph);
     template <class F>
     void Guarded(F&& command);
+    // Guarded for the commands of other files.
+    void GuardedCall(const std::function<void()>& command);
     // Replays page p on the page box: the page edit shows p, the box is repainted.
     void ReplayPage(int page);
     void SetZoom(long double zoom);
@@ -174,6 +187,21 @@ private:
     // when no page can be replayed now (printing, a paint under way, no printer).
     bool CanReplayOffscreen() const;
     bool ReplayOffscreen(DeviceContext& canvas, int page);
+
+    // The sidebar and the continuous view, kept in step with the page, the zoom and the report.
+    void BuildViews(QBoxLayout& row);
+    int SidebarWidth() const;
+    void GoToPage(int page);
+    void PageScrolledInto(int page);
+    void ViewsFollowPage(int page);
+    void ViewsRelayout();
+    void ViewsRepaint();
+    void ViewsReportChanged();
+    // False when the page area is not the continuous view.
+    bool ViewsEnsureVisible(int page, const QRect& box, int room);
+    bool ViewsScrollBy(int dx, int dy);
+    bool PaintThumbnail(QImage& image, int page);
+    void PaintContinuousPage(QPainter& painter, int page);
 
     TQDXPrintPlug& plug_;
     Dialogs* dialogs_;
@@ -198,6 +226,10 @@ private:
     QCursor dragCursor_, zoomDragCursor_;
     FindBar* findBar_ = nullptr;
     std::unique_ptr<PreviewFind> find_;
+    PageSidebar* sidebar_ = nullptr;
+    ContinuousView* continuous_ = nullptr;
+    QAction* sidebarAction_ = nullptr;
+    QAction* continuousAction_ = nullptr;
 
     std::string caption_;
     PixelSize restoredSize_;

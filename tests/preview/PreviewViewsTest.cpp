@@ -1,0 +1,207 @@
+// The page sidebar and the continuous view: F9 and F8 and their menu entries, thumbnails drawn
+// only in view and kept, a click on one turns the page, the page shown marked; pages one under
+// another, the wheel through the report, the page shown following it, the page buttons, page
+// box and zoom at work there, and only the pages in view replayed.
+#include "PreviewFixture.h"
+
+#include "preview/ContinuousView.h"
+#include "preview/PageSidebar.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <map>
+
+namespace qdx::testing {
+namespace {
+
+class PreviewViewsTest : public PreviewTest {
+protected:
+    void Open(int pages)
+    {
+        OpenReport(pages);
+        Window().Form()->resize(900, 700);
+        Window().Form()->show();
+        Settle();
+    }
+    void Key(Qt::Key key) { QTest::keyClick(Window().Form(), key); }
+    PageSidebar* Sidebar() { return Control<PageSidebar>("PageSidebar"); }
+    ContinuousView* Continuous() { return Control<ContinuousView>("ContinuousView"); }
+    std::string PageEdit() { return Window().PageEditText(); }
+    // Paints what the view shows now, as the screen would.
+    static void Paint(QAbstractScrollArea* view) { view->viewport()->grab(); }
+    static int PagesInView(ContinuousView* view)
+    {
+        int pages = 0;
+        for (int page = 1; page <= view->PageCount(); ++page)
+            pages += view->PageRect(page).intersects(view->viewport()->rect());
+        return pages;
+    }
+    void Wheel(QWidget* target, int steps)
+    {
+        const QPoint at = target->rect().center();
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &wheel);
+    }
+};
+
+TEST_F(PreviewViewsTest, F9AndTheMenuShowTheSidebarWithoutMovingAButton)
+{
+    Open(30);
+    std::map<QString, QRect> before;
+    const auto controls = [&] {
+        std::vector<QWidget*> named;
+        for (QWidget* control : Window().Toolbar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!control->objectName().isEmpty()) named.push_back(control);
+        return named;
+    };
+    for (QWidget* control : controls()) before[control->objectName()] = control->geometry();
+    ASSERT_GE(before.size(), 10u);
+    EXPECT_FALSE(Sidebar()->isVisible());
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(Sidebar()->isVisible());
+    EXPECT_TRUE(Action("miMiniaturas")->isChecked());
+    for (QWidget* control : controls())
+        EXPECT_EQ(control->geometry(), before[control->objectName()]) << control->objectName().toStdString();
+    // Page width is what is left beside the sidebar: no sideways scrolling.
+    Settle();
+    EXPECT_FALSE(Window().PageScroller()->horizontalScrollBar()->isVisible());
+    Action("miMiniaturas")->trigger();
+    EXPECT_FALSE(Sidebar()->isVisible());
+    EXPECT_FALSE(Action("miMiniaturas")->isChecked());
+}
+
+TEST_F(PreviewViewsTest, ThumbnailsAreDrawnOnlyInViewAndKept)
+{
+    Open(300);
+    Key(Qt::Key_F9);
+    Paint(Sidebar());
+    const int inView = Sidebar()->ThumbnailsDrawn();
+    EXPECT_GT(inView, 0);
+    EXPECT_LT(inView, 10);
+    Paint(Sidebar());  // again: the thumbnails kept are not drawn again
+    EXPECT_EQ(Sidebar()->ThumbnailsDrawn(), inView);
+    // Far on, only the thumbnails that come into view are drawn.
+    Window().LastPage();
+    Paint(Sidebar());
+    EXPECT_LE(Sidebar()->ThumbnailsDrawn(), 2 * inView + 1);
+    EXPECT_EQ(Sidebar()->MarkedPage(), 300);
+    EXPECT_TRUE(Sidebar()->viewport()->rect().contains(Sidebar()->ThumbnailRect(300)));
+    // A thumbnail is the page drawn small: not all white.
+    const QImage shot = Sidebar()->viewport()->grab().toImage();
+    const QRect box = Sidebar()->ThumbnailRect(300);
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) ink += qGray(shot.pixel(x, y)) < 160;
+    EXPECT_GT(ink, 0);
+}
+
+TEST_F(PreviewViewsTest, AClickOnAThumbnailTurnsToItsPageWhichIsMarked)
+{
+    Open(12);
+    Key(Qt::Key_F9);
+    const QRect third = Sidebar()->ThumbnailRect(3);
+    QTest::mouseClick(Sidebar()->viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    EXPECT_EQ(PageEdit(), "3");
+    EXPECT_EQ(Sidebar()->MarkedPage(), 3);
+    Control<QPushButton>("bttProxima")->click();
+    EXPECT_EQ(Sidebar()->MarkedPage(), 4);
+    // The mark is drawn round the page shown only.
+    const QImage shot = Sidebar()->viewport()->grab().toImage();
+    const QColor mark = Sidebar()->palette().color(QPalette::Highlight);
+    const auto marked = [&](int page) {
+        const QRect box = Sidebar()->ThumbnailRect(page);
+        return shot.pixelColor(box.left() + 2, box.bottom() + 16) == mark;  // beside the page number
+    };
+    EXPECT_TRUE(marked(4));
+    EXPECT_FALSE(marked(3));
+}
+
+TEST_F(PreviewViewsTest, TheContinuousViewShowsPagesOneUnderAnotherAndFollowsTheWheel)
+{
+    Open(1000);
+    Key(Qt::Key_F8);
+    ContinuousView* view = Continuous();
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_FALSE(Window().PageScroller()->isVisible());
+    EXPECT_TRUE(Action("miContinuo")->isChecked());
+    // One under another, a gap between them.
+    const QRect first = view->PageRect(1), second = view->PageRect(2);
+    EXPECT_EQ(first.left(), second.left());
+    EXPECT_GT(second.top(), first.bottom() + 1);
+    EXPECT_EQ(first.size(), Window().PageBoxWidget()->size());
+
+    // The wheel scrolls on through the pages; the page shown follows.
+    while (Plug().CurrentPage() < 3) Wheel(view->viewport(), 3);
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    EXPECT_EQ(PageEdit(), "3");
+    EXPECT_EQ(view->PageShown(), 3);
+    EXPECT_TRUE(Control<QPushButton>("bttPrimeira")->isEnabled());
+
+    // Page buttons and the page box scroll the view to their page.
+    Control<QPushButton>("bttProxima")->click();
+    EXPECT_EQ(view->PageShown(), 4);
+    EXPECT_LE(std::abs(view->PageRect(4).top() - QtPreviewWindow::kPageMargin), 1);
+    auto* edit = Control<QLineEdit>("edtPagina");
+    edit->setFocus();
+    edit->setText(QStringLiteral("600"));
+    edit->setModified(true);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Plug().CurrentPage(), 600);
+    EXPECT_EQ(view->PageShown(), 600);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->PageRect(600).topLeft()));
+
+    // Zoom: the pages grow and the page shown stays in view.
+    const int width = view->PageRect(600).width();
+    Window().ZoomIn();
+    EXPECT_GT(view->PageRect(600).width(), width);
+    EXPECT_EQ(Plug().CurrentPage(), 600);
+    EXPECT_LE(std::abs(view->PageRect(600).top() - QtPreviewWindow::kPageMargin), 1);
+
+    Key(Qt::Key_End);
+    EXPECT_EQ(view->PageShown(), 1000);
+    EXPECT_TRUE(view->viewport()->rect().intersects(view->PageRect(1000)));
+    Key(Qt::Key_F8);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(Window().PageScroller()->isVisible());
+    EXPECT_EQ(Plug().CurrentPage(), 1000);
+}
+
+TEST_F(PreviewViewsTest, TheContinuousViewReplaysOnlyThePagesInView)
+{
+    Open(10000);
+    Key(Qt::Key_F8);
+    ContinuousView* view = Continuous();
+    Window().FitWholePage();
+    Settle();
+    const auto replaysOfAPaint = [&] {
+        const long long before = view->PagesDrawn();
+        Paint(view);
+        return view->PagesDrawn() - before;
+    };
+    const struct {
+        const char* where;
+        int page;
+    } places[] = {{"at the start", 1}, {"in the middle", 5000}, {"at the end", 10000}};
+    for (const auto& place : places) {
+        Window().ShowView(place.page, Plug().Render().geometry.FZoom);
+        const int inView = PagesInView(view);
+        EXPECT_GE(inView, 1) << place.where;
+        EXPECT_LE(inView, 3) << place.where;
+        EXPECT_EQ(replaysOfAPaint(), inView) << place.where;
+    }
+    // A scroll step repaints the strip it uncovers: the one or two pages there.
+    view->ScrollBy(0, 30);
+    const long long before = view->PagesDrawn();
+    QCoreApplication::processEvents();
+    EXPECT_LE(view->PagesDrawn() - before, 2);
+}
+
+}  // namespace
+}  // namespace qdx::testing
