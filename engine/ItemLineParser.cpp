@@ -5,10 +5,14 @@
 #include "platform/Errors.h"
 #include "platform/Limits.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 #include <optional>
 #include <vector>
@@ -107,6 +111,15 @@ const char* FindLineEnd(const char* p, const char* end, const char** separators,
 }
 
 #if defined(__SSE2__)
+#if defined(__GNUC__)
+#define QDX_INLINE inline __attribute__((always_inline))
+#else
+#define QDX_INLINE inline
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QDX_HAVE_AVX2_PATH 1
+#endif
+
 // A bit per byte of 64 bytes: line ends, separators, digits, decimal points.
 struct ByteClasses {
     std::uint64_t ends = 0, seps = 0, digits = 0, points = 0;
@@ -132,16 +145,30 @@ inline bool ClassifyChunk(const char* p, ByteClasses& c)
     return ends != 0;
 }
 
-// All 64 bytes at p.
-inline ByteClasses ClassifyBlock(const char* p)
-{
-    ByteClasses c;
-    ClassifyChunk<0>(p, c);
-    ClassifyChunk<16>(p, c);
-    ClassifyChunk<32>(p, c);
-    ClassifyChunk<48>(p, c);
-    return c;
-}
+// All 64 bytes at p, 16 at a time.
+struct Sse2Blocks {
+    using Block = ByteClasses;
+    static QDX_INLINE int Zeros(std::uint64_t bits) { return std::countr_zero(bits); }
+    // The classes of the 64 bytes at offset 0 to 63 of current, the rest taken from next.
+    static QDX_INLINE ByteClasses Window(const Block& current, const Block& next, int offset)
+    {
+        const int left = 63 - offset;
+        ByteClasses w;
+        w.ends = (current.ends >> offset) | ((next.ends << 1) << left);
+        w.seps = (current.seps >> offset) | ((next.seps << 1) << left);
+        w.digits = (current.digits >> offset) | ((next.digits << 1) << left);
+        w.points = (current.points >> offset) | ((next.points << 1) << left);
+        return w;
+    }
+    static QDX_INLINE void Classify(const char* p, Block& c)
+    {
+        c = ByteClasses();
+        ClassifyChunk<0>(p, c);
+        ClassifyChunk<16>(p, c);
+        ClassifyChunk<32>(p, c);
+        ClassifyChunk<48>(p, c);
+    }
+};
 
 // Up to 64 bytes at p, 16 at a time, until a line end is among them.
 ByteClasses ClassifyLine(const char* p)
@@ -151,127 +178,98 @@ ByteClasses ClassifyLine(const char* p)
     return c;
 }
 
-// The classes of the 64 bytes from any position of a run of lines, put together from two
-// consecutive blocks, each block classified once however many lines share it.
-class ClassifiedBlocks {
-public:
-    ClassifiedBlocks(const char* begin, const char* end) : end_(end) { Start(begin); }
+namespace sse2 {
+using Blocks = Sse2Blocks;
+#include "engine/ItemLineParserQuickCheck.inc"
+}  // namespace sse2
+using sse2::QuickCheck;
 
-    // False when fewer than two blocks are left from p on.
-    bool At(const char* p, ByteClasses& out)
+#if defined(QDX_HAVE_AVX2_PATH)
+// The same check again for processors with AVX2 and BMI2, chosen when the program starts.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt,lzcnt")
+#endif
+// All 64 bytes at p, 32 at a time.
+struct Avx2Blocks {
+    static QDX_INLINE std::uint64_t Mask32(__m256i bytes, char c)
     {
-        std::ptrdiff_t offset = p - base_;
-        if (offset >= 2 * kBlock) {
-            Start(p);
-            offset = 0;
-        } else if (offset >= kBlock) {
-            base_ += kBlock;
-            offset -= kBlock;
-            current_ = next_;
-            if (end_ - base_ >= 2 * kBlock) next_ = ClassifyBlock(base_ + kBlock);
-        }
-        if (end_ - base_ < 2 * kBlock) return false;
-        if (offset == 0) {
-            out = current_;
-        } else {
-            const int right = static_cast<int>(offset), left = kBlock - right;
-            out.ends = (current_.ends >> right) | (next_.ends << left);
-            out.seps = (current_.seps >> right) | (next_.seps << left);
-            out.digits = (current_.digits >> right) | (next_.digits << left);
-            out.points = (current_.points >> right) | (next_.points << left);
-        }
-        return true;
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c))));
     }
-
-private:
-    static constexpr int kBlock = 64;
-
-    void Start(const char* p)
+    static QDX_INLINE void Half(const char* p, int shift, ByteClasses& c)
     {
-        base_ = p;
-        if (end_ - base_ < 2 * kBlock) return;
-        current_ = ClassifyBlock(p);
-        next_ = ClassifyBlock(p + kBlock);
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
+                                             _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+        const __m256i points = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')),
+                                               _mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')));
+        const __m256i offset = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+        const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(9)), offset);
+        c.ends |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(ends))) << shift;
+        c.points |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(points))) << shift;
+        c.digits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(digit))) << shift;
+        c.seps |= Mask32(v, kFieldSeparator) << shift;
     }
-
-    const char* base_ = nullptr;
-    const char* end_;
-    ByteClasses current_, next_;
-};
-
-// The check of the usual item on 64 bytes at once: a line shorter than 64 bytes with five to
-// eight separators, X and Y plain decimals, alignment, style and band short unsigned integers.
-// True only when the item is valid by the general rules too; on false (nothing moved) the
-// general path decides.
-class QuickCheck {
-public:
-    static constexpr std::ptrdiff_t kWindow = 64;
-
-    // The 64 bytes at the cursor classified here.
-    static bool Run(LineCursor& in)
+    // The four classes as the lanes of one register, so that a window costs two shifts.
+    using Block = __m256i;
+    // 64 for no bit at all, without a test.
+    static QDX_INLINE int Zeros(std::uint64_t bits) { return static_cast<int>(_tzcnt_u64(bits)); }
+    static QDX_INLINE void Classify(const char* p, Block& out)
     {
-        const char* p = in.Position();
-        if (in.End() - p < kWindow) return false;
-        return Run(in, ClassifyLine(p));
+        ByteClasses c;
+        Half(p, 0, c);
+        Half(p + 32, 32, c);
+        out = _mm256_set_epi64x(static_cast<long long>(c.points), static_cast<long long>(c.digits),
+                                 static_cast<long long>(c.seps), static_cast<long long>(c.ends));
     }
-
-    // classes: those of the 64 bytes at the cursor (at least up to the line's end).
-    static bool Run(LineCursor& in, const ByteClasses& classes)
+    static QDX_INLINE ByteClasses Window(const Block& current, const Block& next, int offset)
     {
-        const char* p = in.Position();
-        if (!classes.ends) return false;
-        const int length = std::countr_zero(classes.ends);
-        std::uint64_t seps = classes.seps & ((std::uint64_t{1} << length) - 1);
-        // Field k lies between separators k and k + 1 (the line's start and end around them).
-        const int s1 = NextBit(seps), s2 = NextBit(seps), s3 = NextBit(seps), s4 = NextBit(seps);
-        if (!seps) return false;  // fewer than five
-        const int s5 = NextBit(seps);
-        const int s6 = seps ? std::countr_zero(seps) : length;
-        for (int k = 5; k < kTrackedSeparators; ++k) seps &= seps - 1;
-        if (seps) return false;  // more than kTrackedSeparators
-        // Alignment, style and band: digits throughout but for the two separators between them.
-        const std::uint64_t between = (std::uint64_t{1} << s4) | (std::uint64_t{1} << s5);
-        // Combined without branches, as bits.
-        const unsigned integers = static_cast<unsigned>((Bits(s3 + 1, s6) & ~(classes.digits | between)) == 0) &
-                                  static_cast<unsigned>(ShortLength(s4 - s3 - 1)) &
-                                  static_cast<unsigned>(ShortLength(s5 - s4 - 1)) &
-                                  static_cast<unsigned>(ShortLength(s6 - s5 - 1));
-        if (!(integers & static_cast<unsigned>(PlainDecimal(classes, p, 0, s1)) &
-              static_cast<unsigned>(PlainDecimal(classes, p, s1 + 1, s2))))
-            return false;
-        in.SkipLine(p + length);
-        return true;
-    }
-
-private:
-    // The lowest bit set of bits, taken away.
-    static int NextBit(std::uint64_t& bits)
-    {
-        const int at = std::countr_zero(bits);
-        bits &= bits - 1;
-        return at;
-    }
-
-    static std::uint64_t Bits(int from, int to)
-    {
-        return ((std::uint64_t{1} << to) - 1) & ~((std::uint64_t{1} << from) - 1);
-    }
-
-    // 1 to 9 digits: an integer TryStrToInt always takes.
-    static bool ShortLength(int length) { return static_cast<unsigned>(length - 1) < 9; }
-
-    // An optional sign, 1 to 19 digits and at most one decimal separator: what TryStrToFloat
-    // takes as a plain decimal.
-    static bool PlainDecimal(const ByteClasses& c, const char* p, int from, int to)
-    {
-        if (from < to && (p[from] == '-' || p[from] == '+')) ++from;
-        const std::uint64_t field = Bits(from, to);
-        const std::uint64_t points = c.points & field;
-        const int digits = to - from - (points ? 1 : 0);
-        return ((field & ~(c.digits | c.points)) == 0) & ((points & (points - 1)) == 0) &
-               (static_cast<unsigned>(digits - 1) < 19);
+        // A shift by 64 gives nothing, as offset 0 wants of the next block.
+        const __m256i w = _mm256_or_si256(_mm256_srlv_epi64(current, _mm256_set1_epi64x(offset)),
+                                          _mm256_sllv_epi64(next, _mm256_set1_epi64x(64 - offset)));
+        const __m128i low = _mm256_castsi256_si128(w), high = _mm256_extracti128_si256(w, 1);
+        ByteClasses c;
+        c.ends = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));
+        c.seps = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));
+        c.digits = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));
+        c.points = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
+        return c;
     }
 };
+
+namespace avx2 {
+using Blocks = Avx2Blocks;
+#include "engine/ItemLineParserQuickCheck.inc"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+using QuickItemsFunction = std::int64_t (*)(const char*&, long&, const char*, std::int64_t);
+
+QuickItemsFunction ChooseQuickItems()
+{
+#if defined(QDX_HAVE_AVX2_PATH)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("popcnt"))
+        return avx2::QuickItems;
+#endif
+    return sse2::QuickItems;
+}
+
+std::atomic<QuickItemsFunction>& QuickItemsChoice()
+{
+    static std::atomic<QuickItemsFunction> choice{ChooseQuickItems()};
+    return choice;
+}
+
+QuickItemsFunction QuickItemsInUse() { return QuickItemsChoice().load(std::memory_order_relaxed); }
 #endif
 
 void SplitFields(std::string_view line, std::vector<std::string_view>& fields)
@@ -424,7 +422,13 @@ std::string_view LineCursor::Required()
 void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& scratch)
 {
 #if defined(__SSE2__)
-    if (!out && QuickCheck::Run(in)) return;
+    if (!out && in.End() - in.Position() >= QuickCheck::kWindow) {
+        const int length = QuickCheck::Length(ClassifyLine(in.Position()), in.Position());
+        if (length >= 0) {
+            in.SkipLine(in.Position() + length);
+            return;
+        }
+    }
 #endif
     const long firstLine = in.LineNumber() + 1;
     const char* const begin = in.Position();
@@ -471,15 +475,29 @@ void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& sc
     FinishItem(fields, firstLine, escaped, out);
 }
 
+void SetItemCheckPath(ItemCheckPath path)
+{
+#if defined(__SSE2__)
+    QuickItemsChoice().store(path == ItemCheckPath::Baseline ? sse2::QuickItems : ChooseQuickItems());
+#else
+    (void)path;
+#endif
+}
+
 std::int64_t CheckItems(LineCursor& in, bool escaped, std::int64_t most, std::string& scratch)
 {
     std::int64_t n = 0;
 #if defined(__SSE2__)
-    ClassifiedBlocks blocks(in.Position(), in.End());
-    ByteClasses classes;
-    for (; n < most && in.Position() != in.End(); ++n) {
-        if (blocks.At(in.Position(), classes) ? QuickCheck::Run(in, classes) : QuickCheck::Run(in)) continue;
+    const QuickItemsFunction quick = QuickItemsInUse();
+    while (n < most && in.Position() != in.End()) {
+        const char* at = in.Position();
+        long line = in.LineNumber();
+        const std::int64_t passed = quick(at, line, in.End(), most - n);
+        in.MoveTo(at, line);
+        n += passed;
+        if (n == most || in.Position() == in.End()) break;
         ParseItem(in, escaped, nullptr, scratch);
+        ++n;
     }
 #else
     for (; n < most && in.Position() != in.End(); ++n) ParseItem(in, escaped, nullptr, scratch);

@@ -25,6 +25,12 @@ public:
     bool Read(std::string_view& out);
     // Moves past the line that ends (before its CR or LF) at lineEnd.
     void SkipLine(const char* lineEnd);
+    // Moves to p, a line's start that many lines were counted at.
+    void MoveTo(const char* p, long line)
+    {
+        p_ = p;
+        line_ = line;
+    }
     // A line that must be there; past the end it is empty (and fails where a number is needed).
     std::string_view Required();
     long LineNumber() const { return line_; }
@@ -42,6 +48,11 @@ private:
 // into it (texts of an escaped document unescaped, cut at kMaxItemText characters); scratch
 // holds the joined lines of an item over many lines.
 void ParseItem(LineCursor& in, bool escaped, TQDXPrintItem* out, std::string& scratch);
+
+// The instructions the check of items may use: the best the processor has (the default), or the
+// baseline of its architecture, so that tests cover both. The verdicts are the same.
+enum class ItemCheckPath { Best, Baseline };
+void SetItemCheckPath(ItemCheckPath path);
 
 // Checks up to most items from the cursor on, as ParseItem without out does; returns how many
 // there were before the end.

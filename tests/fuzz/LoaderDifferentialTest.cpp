@@ -1,6 +1,7 @@
 // The document loader against the reference loader it replaced: every fixture of the tree, the
 // seed corpora and the regression inputs, and generated documents with their mutations.
 #include "FuzzTestSupport.h"
+#include "engine/ItemLineParser.h"
 #include "fuzz/LoaderComparison.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,20 @@ std::vector<std::string> TreeFixtures()
     return files;
 }
 
-TEST(LoaderDifferential, EveryFixtureSeedAndRegressionInput)
+// Every comparison runs with the item check on the processor's best instructions and on the
+// baseline ones.
+class LoaderDifferential : public ::testing::TestWithParam<ItemCheckPath> {
+protected:
+    void SetUp() override { SetItemCheckPath(GetParam()); }
+    void TearDown() override { SetItemCheckPath(ItemCheckPath::Best); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, LoaderDifferential, ::testing::Values(ItemCheckPath::Best, ItemCheckPath::Baseline),
+                         [](const ::testing::TestParamInfo<ItemCheckPath>& info) {
+                             return info.param == ItemCheckPath::Best ? "Best" : "Baseline";
+                         });
+
+TEST_P(LoaderDifferential, EveryFixtureSeedAndRegressionInput)
 {
     const auto files = TreeFixtures();
     ASSERT_GT(files.size(), 40u);
@@ -153,7 +167,7 @@ private:
     bool clean_ = false;  // only numbers that convert
 };
 
-TEST(LoaderDifferential, GeneratedDocumentsAndTheirMutations)
+TEST_P(LoaderDifferential, GeneratedDocumentsAndTheirMutations)
 {
     DocumentMaker maker(20261218);
     int compared = 0;
@@ -171,7 +185,7 @@ TEST(LoaderDifferential, GeneratedDocumentsAndTheirMutations)
 }
 
 // A document long enough for many blocks of the item index, each page shown out of order.
-TEST(LoaderDifferential, LongDocumentReadBySeeking)
+TEST_P(LoaderDifferential, LongDocumentReadBySeeking)
 {
     const char sep = static_cast<char>(160);
     std::string doc = std::string("QDXPrint") + sep + "t" + sep + "1" + sep + sep + "long\r\nPaginas\r\n29\r\n";
