@@ -74,7 +74,7 @@ DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& do
     }
     DocumentLayout layout;
     const DocumentHeaderCheck verdict =
-        ScanDocument(bytes, layout, [&file](std::uint64_t offset) { file->Passed(offset); });
+        ScanDocument(bytes, layout, [&file](std::uint64_t from, std::uint64_t to) { file->Passed(from, to); });
     file->ReleaseView();
     if (verdict != DocumentHeaderCheck::Valid) return verdict;
     doc.title = std::move(layout.title);

@@ -1,6 +1,6 @@
 // The items of a loaded report document, read from the document itself when they are needed:
-// the marks of the document pass say where every kItemsPerMark-th item starts, and a block of
-// items is read and decoded from there.
+// the marks of the document pass say where items start, at most kItemsPerMark apart, and the
+// block of items from a mark to the next is read and decoded from there.
 #pragma once
 
 #include "engine/DocumentScanner.h"
@@ -26,15 +26,17 @@ public:
     void ReadNext(TQDXPrintItem& item);
 
 private:
-    void LoadBlock(std::int64_t block);
+    void LoadBlock(std::size_t block);
+    std::size_t BlockOf(std::int64_t n) const;
     [[noreturn]] void Changed() const;
 
     std::unique_ptr<ReadOnlyFile> file_;
-    std::vector<std::uint64_t> marks_;
+    std::vector<ItemMark> marks_;
     std::int64_t count_ = 0;
     bool escaped_ = false;
 
-    std::int64_t block_ = -1;  // the block in buffer_
+    bool loaded_ = false;
+    std::size_t block_ = 0;  // the block in buffer_, once loaded
     std::vector<char> buffer_;
     const char* at_ = nullptr;  // next item in buffer_
     std::int64_t next_ = 0;     // its number

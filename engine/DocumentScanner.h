@@ -6,6 +6,7 @@
 #include "engine/DocumentFile.h"
 #include "engine/ReportData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,8 +15,15 @@
 
 namespace qdx {
 
-// Items between two marks of the item index.
+// Items between two marks of the item index, at most.
 inline constexpr std::int64_t kItemsPerMark = 64;
+
+// Where an item starts: its number and its byte offset in the document.
+struct ItemMark {
+    std::int64_t item = 0;
+    std::uint64_t offset = 0;
+    bool operator==(const ItemMark&) const = default;
+};
 
 struct DocumentLayout {
     std::string title;
@@ -23,14 +31,24 @@ struct DocumentLayout {
     TStyleTable styleTable;
     bool escaped = false;  // texts are written escaped
     std::int64_t itemCount = 0;
-    // Byte offset of item 0, kItemsPerMark, 2 kItemsPerMark, ..., then the end of the items.
-    std::vector<std::uint64_t> marks;
+    // Item 0 and then at most kItemsPerMark items apart, in order; last the item count at the
+    // end of the items.
+    std::vector<ItemMark> marks;
 };
 
+// Bytes in [from, to) of the document that the pass will not read again. Called from the
+// threads of the pass, on ranges that do not overlap.
+using PassedBytes = std::function<void(std::uint64_t from, std::uint64_t to)>;
+
 // Reads a document's bytes. Header problems come back as the verdict (nothing else is read);
-// every other fault raises EConvertError naming its line, as loading always has. passed, when
-// given, hears now and then how far the pass has come: the bytes before will not be read again.
-DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc,
-                                 const std::function<void(std::uint64_t)>& passed = {});
+// every other fault raises EConvertError naming its line, as loading always has. The items of a
+// long document are checked by several threads, the verdict and every fault the same as one
+// thread's.
+DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc, const PassedBytes& passed = {});
+
+// How the items are shared among threads: each takes at least minBytes of them, and at most
+// threads take part (1: the calling thread alone). For tests of the shared pass on small
+// documents; the default is some megabytes and the processors the system has.
+void SetItemScanSharing(std::size_t minBytes, unsigned threads);
 
 }  // namespace qdx

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -60,14 +61,14 @@ std::string_view ReadOnlyFile::View()
     return contents_;
 }
 
-void ReadOnlyFile::Passed(std::uint64_t offset)
+void ReadOnlyFile::Passed(std::uint64_t from, std::uint64_t to) const
 {
-    // In steps of a few megabytes: each step is one call to the system.
-    constexpr std::uint64_t kStep = 4u << 20;
-    if (!map_ || offset < released_ + kStep) return;
-    const std::uint64_t upTo = offset / kStep * kStep;
-    ::madvise(static_cast<char*>(map_) + released_, static_cast<std::size_t>(upTo - released_), MADV_DONTNEED);
-    released_ = upTo;
+    if (!map_) return;
+    // Whole pages only: the pages at either end may still be read.
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t first = (from + page - 1) / page * page, last = std::min(to, size_) / page * page;
+    if (first < last)
+        ::madvise(static_cast<char*>(map_) + first, static_cast<std::size_t>(last - first), MADV_DONTNEED);
 }
 
 void ReadOnlyFile::ReleaseView()

@@ -20,9 +20,10 @@ public:
     // Every byte of the file, valid until ReleaseView. Raises EInOutError carrying only the
     // system's reason when the file cannot be read.
     std::string_view View();
-    // The view's bytes before offset will not be read again: their pages may leave memory, so a
-    // pass over a long file keeps only what it is reading resident.
-    void Passed(std::uint64_t offset);
+    // The view's bytes in [from, to) will not be read again: their pages may leave memory, so a
+    // pass over a long file keeps only what it is reading resident. Threads of one pass may call
+    // it at once.
+    void Passed(std::uint64_t from, std::uint64_t to) const;
     // Gives the mapped view back, so its pages leave the process's memory; ReadAt still works.
     void ReleaseView();
     // Reads n bytes at offset into out; false when the file no longer holds them.
@@ -36,7 +37,6 @@ private:
     bool regular_ = false;
     std::uint64_t size_ = 0;
     void* map_ = nullptr;
-    std::uint64_t released_ = 0;  // bytes at the view's start given back
     bool viewed_ = false;
     std::string contents_;  // the bytes of a file that is not mapped
 };

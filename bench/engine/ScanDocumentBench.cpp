@@ -1,5 +1,6 @@
 // The document pass alone, over a report of 10,000 pages and 500,000 items held in memory:
-// bytes of document text checked per second on one core.
+// bytes of document text checked per second on one core, and shared among the threads a load
+// uses.
 #include "engine/DocumentScanner.h"
 
 #include <benchmark/benchmark.h>
@@ -35,19 +36,33 @@ std::string MakeDocument(int pages, int itemsPerPage)
     return doc;
 }
 
-void BM_ScanDocument_10000Pages(benchmark::State& state)
+const std::string& Document()
 {
     static const std::string doc = MakeDocument(10000, 50);
+    return doc;
+}
+
+void Scan(benchmark::State& state, unsigned threads)
+{
+    const std::string& doc = Document();
+    SetItemScanSharing(2u << 20, threads);
     for (auto _ : state) {
         DocumentLayout layout;
         benchmark::DoNotOptimize(ScanDocument(doc, layout));
         benchmark::DoNotOptimize(layout.itemCount);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(doc.size()));
+    SetItemScanSharing(2u << 20, 0);
 }
+
+void BM_ScanDocument_10000Pages(benchmark::State& state) { Scan(state, 1); }
+
+// Wall-clock time: the threads' work is not the calling thread's.
+void BM_ScanDocumentShared_10000Pages(benchmark::State& state) { Scan(state, 0); }
 
 }  // namespace
 
 BENCHMARK(BM_ScanDocument_10000Pages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanDocumentShared_10000Pages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

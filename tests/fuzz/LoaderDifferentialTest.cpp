@@ -1,6 +1,7 @@
 // The document loader against the reference loader it replaced: every fixture of the tree, the
 // seed corpora and the regression inputs, and generated documents with their mutations.
 #include "FuzzTestSupport.h"
+#include "engine/DocumentScanner.h"
 #include "engine/ItemLineParser.h"
 #include "fuzz/LoaderComparison.h"
 
@@ -35,17 +36,35 @@ std::vector<std::string> TreeFixtures()
 }
 
 // Every comparison runs with the item check on the processor's best instructions and on the
-// baseline ones.
-class LoaderDifferential : public ::testing::TestWithParam<ItemCheckPath> {
-protected:
-    void SetUp() override { SetItemCheckPath(GetParam()); }
-    void TearDown() override { SetItemCheckPath(ItemCheckPath::Best); }
+// baseline ones, and with the items shared among threads in pieces of a few bytes, so that
+// pieces start inside items over several lines and faults lie in any of them.
+struct Pass {
+    const char* name;
+    ItemCheckPath path;
+    std::size_t shareBytes;
+    unsigned threads;
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, LoaderDifferential, ::testing::Values(ItemCheckPath::Best, ItemCheckPath::Baseline),
-                         [](const ::testing::TestParamInfo<ItemCheckPath>& info) {
-                             return info.param == ItemCheckPath::Best ? "Best" : "Baseline";
-                         });
+class LoaderDifferential : public ::testing::TestWithParam<Pass> {
+protected:
+    void SetUp() override
+    {
+        SetItemCheckPath(GetParam().path);
+        SetItemScanSharing(GetParam().shareBytes, GetParam().threads);
+    }
+    void TearDown() override
+    {
+        SetItemCheckPath(ItemCheckPath::Best);
+        SetItemScanSharing(kDefaultShare, 0);
+    }
+    static constexpr std::size_t kDefaultShare = 2u << 20;
+};
+
+INSTANTIATE_TEST_SUITE_P(Passes, LoaderDifferential,
+                         ::testing::Values(Pass{"Best", ItemCheckPath::Best, 2u << 20, 1},
+                                           Pass{"Baseline", ItemCheckPath::Baseline, 2u << 20, 1},
+                                           Pass{"Shared", ItemCheckPath::Best, 24, 5}),
+                         [](const ::testing::TestParamInfo<Pass>& info) { return info.param.name; });
 
 TEST_P(LoaderDifferential, EveryFixtureSeedAndRegressionInput)
 {
