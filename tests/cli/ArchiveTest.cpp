@@ -190,6 +190,33 @@ TEST_F(ArchiveTest, ExtractedFilesFollowTheUmaskAndKeepTheirMode)
     EXPECT_EQ(ReadFile(SamplePath("Vendas.qdx")), ReadFile(dest / "Vendas.qdx"));
 }
 
+// An entry whose data does not match its checksum is refused, and the file it would replace
+// stays as it was, with nothing beside it.
+TEST_F(ArchiveTest, ADamagedEntryKeepsThePreviousFile)
+{
+    const std::string archive = (Dir() / "danificado.KLV").string();
+    ASSERT_TRUE(Succeeds(Qdx({"pack", archive, report, "--stored", "--raw-registry"})));
+    std::string bytes = ReadFile(archive);
+    // The entry's FileCrc (little-endian in its record) changed, the archive's own CRC made right.
+    const auto le = [](std::uint32_t v) {
+        std::string b(4, '\0');
+        for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(v >> (8 * i));
+        return b;
+    };
+    const std::size_t at = bytes.rfind(le(Crc32(ReadFile(report))), bytes.size() - 36);
+    ASSERT_NE(std::string::npos, at);
+    bytes[at] ^= 0x01;
+    bytes.replace(bytes.size() - 36, 4, le(Crc32(bytes.substr(0, bytes.size() - 36))));
+    WriteFile(archive, bytes);
+
+    const fs::path dest = Dir() / "destino";
+    fs::create_directory(dest);
+    WriteFile(dest / "Relatório.qdx", "anterior");
+    EXPECT_TRUE(FailsWith(Qdx({"extract", archive, dest.string()}), "File (0) is corrupt"));
+    EXPECT_EQ("anterior", ReadFile(dest / "Relatório.qdx"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(dest), fs::directory_iterator()));
+}
+
 TEST_F(ArchiveTest, SampleArchivesList)
 {
     const std::string document = ReadFile(SamplePath("Vendas.qdx"));
