@@ -90,10 +90,7 @@ void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long dou
     }
 
     // The trace shows what the host wrote, before placeholders are filled in.
-    if (R.FOutputMode == omCapture && FTrace.IsOpen()) {
-        FTrace.TraceItem(text, alignment, x, y);
-        if (text.find("@BMP@") != std::string::npos) FTrace.TraceBitmap(text, FBitmapFiles);
-    }
+    if (R.FOutputMode == omCapture) Notify([&](WrittenItemObserver& o) { o.ItemWritten({text, alignment, x, y}); });
 
     // Page settings and placeholders never raise the header: they are no content of the page.
     if (IsPageSettingOrNumberItem(text)) {
@@ -104,7 +101,8 @@ void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long dou
 
     // Recorded after substitution: a capture leaves placeholders in place (see
     // SubstitutePageNumbers), so that the replay fills in the final page count.
-    if (R.props.PreVisualizar && R.FOutputMode == omCapture) CaptureItem(text, alignment, x, y, R.FCurrentStyle);
+    if (R.props.PreVisualizar && R.FOutputMode == omCapture)
+        Notify([&](WrittenItemObserver& o) { o.ItemPlaced({text, alignment, x, y}, R.FCurrentStyle, R.geometry.FBand); });
 
     // "@NOVAPAGINA@" is recorded, for whoever reads the document, but draws nothing.
     if (text != "@NOVAPAGINA@") {
@@ -133,9 +131,9 @@ void TQDXPrintPlug::RaiseHeader()
         FHeaderStyleSave = R.FCurrentStyle;
         if (R.FOutputMode == omCapture && FJob.FCurrentPage > 1) EmitPageSettings();
         R.geometry.FBand = 1;
-        FTrace.TraceMarker("ICA");
+        Notify([](WrittenItemObserver& o) { o.BandEventBegins(1); });
         OnHeader(*this);
-        FTrace.TraceMarker("FCA");
+        Notify([](WrittenItemObserver& o) { o.BandEventEnds(1); });
         R.FCurrentStyle = FHeaderStyleSave;
         RestoreDefaultStyles();
     }
@@ -210,9 +208,9 @@ void TQDXPrintPlug::NewPage()
             if (OnBeforeFooter) OnBeforeFooter(*this);
             if (OnFooter) {
                 R.geometry.FBand = 2;
-                FTrace.TraceMarker("IRO");
+                Notify([](WrittenItemObserver& o) { o.BandEventBegins(2); });
                 OnFooter(*this);
-                FTrace.TraceMarker("FRO");
+                Notify([](WrittenItemObserver& o) { o.BandEventEnds(2); });
             }
         } catch (...) {
             RestoreDefaultStyles();
@@ -234,30 +232,6 @@ void TQDXPrintPlug::NewPage()
     if (R.FOutputMode == omReprint) return;
     ++FJob.FCurrentPage;
     R.geometry.FCurrentY = 0;
-}
-
-void TQDXPrintPlug::CaptureItem(const std::string& text, int alignment, long double x, long double y,
-                                const TQDXPrintFont& style)
-{
-    int row = FStyleTable.FindStyle(style);
-    if (row < 0) {
-        FTrace.TraceStyle(style, R.props.Compactado);
-        row = static_cast<int>(FStyleTable.size());
-        FStyleTable.AddStyle(style);
-        FJob.FLastTracedStyle = row;
-    } else if (row != FJob.FLastTracedStyle) {
-        FTrace.TraceStyle(style, R.props.Compactado);
-        FJob.FLastTracedStyle = row;
-    }
-    ++FJob.FItemCount;
-    FItem.X = x;
-    FItem.Y = y;
-    FItem.Text = text.substr(0, std::min(text.size(), kMaxItemText));
-    FItem.Alignment = static_cast<std::uint16_t>(alignment);
-    FItem.StyleIndex = row;
-    FItem.Band = static_cast<std::int16_t>(R.geometry.FBand);
-    // A lost item would make the report silently incomplete: a write error is reported.
-    FItemStore.Append(FItem);
 }
 
 void TQDXPrintPlug::ClosePage()
@@ -328,7 +302,7 @@ void TQDXPrintPlug::SetFormulario(const std::string& value)
 void TQDXPrintPlug::SetCompactado(bool value)
 {
     R.props.Compactado = value;
-    if (R.FOutputMode == omCapture && FTrace.IsOpen()) FTrace.TraceMarker(value ? "CMP" : "NCM");
+    if (R.FOutputMode == omCapture) Notify([value](WrittenItemObserver& o) { o.CompressionSet(value); });
 }
 
 }  // namespace qdx

@@ -102,7 +102,7 @@ TQDXPrintPlug::~TQDXPrintPlug()
         if (R.printer.FPrinterHandle) ReleasePrinter(R, false);
     } catch (...) {
     }
-    FTrace.Close();
+    trace_.Close();
     DeleteBitmapFiles();
     FItemStore.CloseAndDelete();
     if (!FLoadDir.empty()) {
@@ -155,7 +155,7 @@ void TQDXPrintPlug::BeginJob()
         R.FOutputMode = omPrint;
     }
     if (R.props.CorrecaoMargens) CorrectMargins(R);
-    if (!R.props.ArquivoQdt.empty()) FTrace.Open(R.props.ArquivoQdt);
+    if (!R.props.ArquivoQdt.empty()) trace_.Open(R.props.ArquivoQdt);
 
     if (R.props.PreVisualizar) {
         CreateStoreFile();
@@ -249,9 +249,9 @@ void TQDXPrintPlug::EndJob()
         if (OnBeforeFooter) OnBeforeFooter(*this);
         R.geometry.FBand = 2;
         try {
-            FTrace.TraceMarker("IRO");
+            Notify([](WrittenItemObserver& o) { o.BandEventBegins(2); });
             OnFooter(*this);
-            FTrace.TraceMarker("FRO");
+            Notify([](WrittenItemObserver& o) { o.BandEventEnds(2); });
         } catch (...) {
             RestoreDefaultStyles();
             throw;
@@ -260,8 +260,8 @@ void TQDXPrintPlug::EndJob()
     }
 
     if (R.FOutputMode == omCapture && !R.props.ArquivoQdt.empty()) {
-        FTrace.Close();
-        FBitmapFiles.clear();
+        trace_.Close();
+        trace_.ForgetBitmapFiles();
     }
 
     if (!R.props.PreVisualizar) {
@@ -277,7 +277,7 @@ void TQDXPrintPlug::EndJob()
             if (OnPrint && R.FOutputMode != omReprint) OnPrint(*this);
         }
         if (R.FOutputMode != omReprint) {
-            FTrace.Close();
+            trace_.Close();
             ReleasePrinter(R, false);
         }
     } else if (R.FOutputMode == omCapture) {
@@ -339,7 +339,7 @@ void TQDXPrintPlug::DeleteBitmapFiles()
 {
     // The names are those the trace has read, never files the component made; the list is only
     // emptied.
-    FBitmapFiles.clear();
+    trace_.ForgetBitmapFiles();
 }
 
 void TQDXPrintPlug::CreateStoreFile() { FItemStore.Create(FTempDir); }

@@ -10,15 +10,17 @@
 
 #include "device/PainterDevice.h"
 #include "engine/ControlOwner.h"
+#include "engine/ItemCapture.h"
 #include "engine/ItemStore.h"
 #include "engine/JobState.h"
+#include "engine/JobTrace.h"
 #include "engine/PreviewWindow.h"
 #include "engine/ReportData.h"
-#include "engine/Trace.h"
 #include "render/RenderState.h"
 
 #include <functional>
 #include <memory>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -191,7 +193,6 @@ public:
     const TPageIndex& PageIndex() const { return FPageIndex; }
     const TStyleTable& StyleTable() const { return FStyleTable; }
     ItemStore& Store() { return FItemStore; }
-    const TQDXPrintItem& CurrentItem() const { return FItem; }
     std::string TempDir() const { return FTempDir; }
     const TQDXPrintFont& NormalStyle() const { return FNormalStyle; }
     const TQDXPrintFont& CompressedStyle() const { return FCompressedStyle; }
@@ -200,7 +201,7 @@ public:
     void SetFitWidthPending(bool value) { FJob.FFitWidthPending = value; }
     bool Painting() const { return FPainting; }
     void SetPainting(bool value) { FPainting = value; }
-    const std::vector<std::string>& BitmapFiles() const { return FBitmapFiles; }
+    const std::vector<std::string>& BitmapFiles() const { return trace_.BitmapFiles(); }
     const std::string& DriverNote() const { return R.printer.FDriverNote; }
     PrintPlugServices& Services() { return services_; }
     // The character-grid printout of direct jobs with ModoMatricial.
@@ -226,7 +227,12 @@ private:
     void StartJob();
 
     // Dispatcher
-    void CaptureItem(const std::string& text, int alignment, long double x, long double y, const TQDXPrintFont& style);
+    // Tells every written-item observer, in order.
+    template <typename Call>
+    void Notify(Call call)
+    {
+        for (WrittenItemObserver* observer : observers_) call(*observer);
+    }
     void ClosePage();
     void CreateStoreFile();
     void RaiseHeader();
@@ -266,9 +272,11 @@ private:
         int Cabecalho = 0, Esquerda = 0, Inferior = 0, NaoImprimivel = 0, Rodape = 0, Superior = 0;
     } FJobMargins;
 
-    // Trace
-    TraceFile FTrace;
-    std::vector<std::string> FBitmapFiles;
+    // What follows the written items: the trace first, which sees them as the host wrote
+    // them, then the capture into the item store.
+    JobTrace trace_{R.props.Compactado};
+    ItemCapture capture_{FStyleTable, FItemStore, FJob, trace_};
+    std::array<WrittenItemObserver*, 2> observers_{&trace_, &capture_};
 
     // Preview
     std::unique_ptr<PreviewWindow> FPreviewForm;

@@ -1,0 +1,32 @@
+// The capture of a previewed job, a written-item observer: every placed item becomes a record
+// of the item store, its style a row of the style table (one row per distinct style).
+#pragma once
+
+#include "engine/ItemStore.h"
+#include "engine/JobState.h"
+#include "engine/ReportData.h"
+#include "engine/WrittenItemObserver.h"
+
+namespace qdx {
+
+class ItemCapture final : public WrittenItemObserver {
+public:
+    // follower hears when the style of the recorded items changes (the trace writes it down).
+    ItemCapture(TStyleTable& styles, ItemStore& store, JobState& job, WrittenItemObserver& follower)
+        : styles_(styles), store_(store), job_(job), follower_(follower)
+    {
+    }
+
+    // Raises EInOutError when the store cannot take the record: a lost item would leave the
+    // report silently incomplete.
+    void ItemPlaced(const WrittenItem& item, const TQDXPrintFont& style, int band) override;
+
+private:
+    TStyleTable& styles_;
+    ItemStore& store_;
+    JobState& job_;
+    WrittenItemObserver& follower_;
+    TQDXPrintItem record_;
+};
+
+}  // namespace qdx
