@@ -15,11 +15,8 @@ public:
 
     // The owner as the pointer type the preview put in; null when there is none.
     template <typename Window>
-        requires std::is_class_v<Window>
-    operator Window*() const
-    {
-        return static_cast<Window*>(window_);
-    }
+    requires std::is_class_v<Window>
+    operator Window*() const { return static_cast<Window*>(window_); }
     explicit operator bool() const { return window_ != nullptr; }
 
 private:

@@ -28,7 +28,6 @@ constexpr std::uint32_t kFieldsWritten = DevMode::DM_ORIENTATION | DevMode::DM_P
                                          DevMode::DM_PAPERWIDTH | DevMode::DM_COPIES | DevMode::DM_DEFAULTSOURCE |
                                          DevMode::DM_PRINTQUALITY | DevMode::DM_COLLATE;  // 0x870F
 
-
 std::int16_t QualityValue(TQDXPrintQuality q)
 {
     switch (q) {

@@ -18,8 +18,8 @@ struct CupsPaper {
 };
 
 struct CupsDriver {
-    std::vector<CupsPaper> papers;  // in the driver's order
-    std::string defaultPaper;       // a key of papers; empty when the driver names none
+    std::vector<CupsPaper> papers;    // in the driver's order
+    std::string defaultPaper;         // a key of papers; empty when the driver names none
     std::string sides = "one-sided";  // the default of the job option "sides"
 
     // The listed size named key, else the first of width x length points (within a point),

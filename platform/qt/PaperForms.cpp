@@ -8,7 +8,6 @@ namespace qdx {
 
 namespace {
 
-
 int Thousandths(double mm) { return static_cast<int>(std::lround(mm * 1000.0)); }
 
 QPageSize StandardSize(int number)

@@ -26,7 +26,6 @@ bool Unwanted(QChar c)
 
 bool Trimmed(QChar c) { return c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char('_'); }
 
-
 // Whether a PDF file ends as a complete one does: the printer does not tell when its writes
 // fail (a full disk), so a document cut short is recognised by its missing end marker.
 bool EndsLikeAPdf(const std::string& bytes)

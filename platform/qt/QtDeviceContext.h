@@ -48,7 +48,6 @@ struct QtDeviceCaps {
     int Get(DeviceCap index) const;
 };
 
-
 class QtDeviceContext : public DeviceContext {
 public:
     // A raster page over image, which must outlive the context. Caps: a page of the image's

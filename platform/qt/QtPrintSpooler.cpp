@@ -274,8 +274,8 @@ std::optional<PrinterPage> QtPrintSpooler::PageFor(const std::string& name, cons
     const CupsPaper* paper = nullptr;
     if (state->driver) {
         const bool isForm = number >= 1 && number <= static_cast<int>(state->forms.size()) && number != kCustomPaper;
-        const std::string key =
-            isForm && !state->forms[number - 1].key.empty() ? state->forms[number - 1].key : QStringToUtf8(page.size.key());
+        const std::string key = isForm && !state->forms[number - 1].key.empty() ? state->forms[number - 1].key
+                                                                                : QStringToUtf8(page.size.key());
         const QSizeF points = page.size.size(QPageSize::Point);
         paper = state->driver->Paper(key, points.width(), points.height());
     }

@@ -45,11 +45,12 @@ struct PrinterPage {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     int copies = 1;
     bool collate = true;
-    bool pdf = false;          // the virtual printer
-    std::string media;         // the queue driver's name of the size (a job's "media" option)
-    QMarginsF margins;         // the unprintable border in points, of the page as oriented
-    int printQuality = -1;     // the settings' PrintQuality
+    bool pdf = false;       // the virtual printer
+    std::string media;      // the queue driver's name of the size (a job's "media" option)
+    QMarginsF margins;      // the unprintable border in points, of the page as oriented
+    int printQuality = -1;  // the settings' PrintQuality
 };
+
 class QtPrintSpooler : public PrintSpooler {
 public:
     QtPrintSpooler();

@@ -20,7 +20,7 @@ struct Standard {
 Standard& StandardServices()
 {
     StartHeadlessApplication();
-    // Never destroyed: Qt's printer support may be gone before the program's own statics.
+    // Never destroyed: Qt's painting and font support may be gone before the program's own statics.
     static Standard* standard = new Standard;
     return *standard;
 }

@@ -1,7 +1,7 @@
 // QtDialogs: filters, message texts shown as plain text, the password box, notes; the print
 // and page setup dialogs of DialogPrintSpooler.
-#include "platform/qtwidgets/QtDialogs.h"
 #include "platform/qtwidgets/DialogPrintSpooler.h"
+#include "platform/qtwidgets/QtDialogs.h"
 #include "tests/platform/QtTestHelpers.h"
 
 #include <gtest/gtest.h>
