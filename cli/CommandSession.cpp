@@ -49,7 +49,7 @@ CommandSession::CommandSession()
     session_ = std::make_unique<ReportSession>(services);
     AddQtExportFormats(*session_, services_->spooler);
     session_->AddExportFormat("txt", [](ReportSession& session, const ExportRequest& request, int from, int to) {
-        ExportText(session.Plug(), request.output, from, to);
+        ExportText(session, request.output, from, to);
     });
 }
 

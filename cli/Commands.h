@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace qdx {
-class TQDXPrintPlug;
+class ReportSession;
 }
 
 namespace qdx::cli {
@@ -24,7 +24,7 @@ int CmdText(const Args& args);       // qdx text FILE [--page N]
 int CmdThumbnail(const Args& args);  // qdx thumbnail FILE OUT.png SIZE
 
 // Writes the pages' text, as qdx text prints it, to the file out.
-void ExportText(TQDXPrintPlug& plug, const std::string& out, int from, int to);
+void ExportText(ReportSession& session, const std::string& out, int from, int to);
 
 // Prints "qdx: " and a failure message (UTF-8) on standard error and returns the failure status.
 int Fail(const std::string& message);

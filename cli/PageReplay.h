@@ -3,7 +3,7 @@
 #pragma once
 
 #include "device/TextDevice.h"
-#include "engine/TQDXPrintPlug.h"
+#include "session/ReportSession.h"
 
 #include <QImage>
 
@@ -11,16 +11,10 @@
 
 namespace qdx::cli {
 
-// Lays the preview's page box out at dpi pixels per inch and returns its size in pixels (the
-// page and the room for its shadow).
-Size PreparePageBox(TQDXPrintPlug& plug, long double dpi);
-// Replays page onto canvas, with the page box PreparePageBox laid out.
-void ReplayPage(TQDXPrintPlug& plug, DeviceContext& canvas, int page);
-
 // The texts of pages from..to, placed at the printer's own resolution.
-std::vector<std::vector<PlacedText>> CollectText(TQDXPrintPlug& plug, int from, int to);
+std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to);
 
 // Page 1 with its longer side size pixels, without the shadow.
-QImage Thumbnail(TQDXPrintPlug& plug, int size);
+QImage Thumbnail(ReportSession& session, int size);
 
 }  // namespace qdx::cli

@@ -22,9 +22,9 @@ constexpr int kMaxThumbnailSize = 4096;
 
 }  // namespace
 
-void ExportText(TQDXPrintPlug& plug, const std::string& out, int from, int to)
+void ExportText(ReportSession& session, const std::string& out, int from, int to)
 {
-    const std::string text = DocumentText(CollectText(plug, from, to));
+    const std::string text = DocumentText(CollectText(session, from, to));
     AtomicFile file(out);
     file.Write(text);
     file.Commit();
@@ -36,13 +36,12 @@ int CmdText(const Args& args)
     if (o.positional.size() != 1) return Fail("usage: qdx text FILE [--page N] [--password-stdin]");
     CommandSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
-    TQDXPrintPlug& plug = session.Plug();
-    int from = 1, to = plug.PageCount();
+    int from = 1, to = session.Session().PageCount();
     if (auto page = o.IntValue("--page")) {
         session.Session().CheckPage(*page);
         from = to = *page;
     }
-    const std::string text = DocumentText(CollectText(plug, from, to));
+    const std::string text = DocumentText(CollectText(session.Session(), from, to));
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }
@@ -64,7 +63,7 @@ int CmdThumbnail(const Args& args)
     CommandSession session;
     session.Open(o.positional[0],
                  []() -> std::string { throw Exception("The report is protected by a password: no thumbnail"); });
-    const QImage image = Thumbnail(session.Plug(), size);
+    const QImage image = Thumbnail(session.Session(), size);
 
     QByteArray png;
     QBuffer buffer(&png);

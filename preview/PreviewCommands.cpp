@@ -33,15 +33,6 @@ namespace {
 
 constexpr const char* kPageOutOfRange = "Página fora do intervalo";
 
-// The level divisors by absolute value, smallest first.
-std::array<long double, 4> LevelDivisors(const RenderState& R)
-{
-    std::array<long double, 4> levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = std::fabs(R.geometry.FZoomLevels[i]);
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
 }  // namespace
 
 // ---- Pages ---------------------------------------------------------------------------------
@@ -119,9 +110,9 @@ void QtPreviewWindow::PaintCurrentPage()
 
 // ---- Zoom ----------------------------------------------------------------------------------
 
-void QtPreviewWindow::SetZoom(long double zoom)
+void QtPreviewWindow::SetZoom(const Zoom& zoom)
 {
-    plug_.Render().geometry.FZoom = zoom;
+    zoom.ApplyTo(plug_.Render());
     SizePageArea();
     SyncZoomBox();
 }
@@ -131,56 +122,26 @@ void QtPreviewWindow::SyncZoomBox()
     const long double zoom = plug_.Render().geometry.FZoom;
     cmbZoom_->setCurrentIndex(ZoomBoxIndexOf(zoom));
     // A zoom that is no entry still shows what it is.
-    cmbZoom_->setPlaceholderText(QStringLiteral("%1%").arg(ZoomPercent(zoom)));
+    cmbZoom_->setPlaceholderText(QStringLiteral("%1%").arg(Zoom::ShownPercent(zoom)));
 }
 
 void QtPreviewWindow::ZoomBoxClick()
 {
-    if (const auto zoom = ZoomOfBoxIndex(cmbZoom_->currentIndex())) SetZoom(*zoom);
+    if (const auto zoom = ZoomOfBoxIndex(cmbZoom_->currentIndex())) SetZoom(Zoom::Number(*zoom));
 }
 
-void QtPreviewWindow::ZoomMenuClick(int tag) { SetZoom(tag); }
+void QtPreviewWindow::ZoomMenuClick(int tag) { SetZoom(Zoom::Number(tag)); }
 
-void QtPreviewWindow::FitPageWidth() { SetZoom(0); }
+void QtPreviewWindow::FitPageWidth() { SetZoom(Zoom::PageWidth()); }
 
 void QtPreviewWindow::ZoomIn()
 {
-    RenderState& R = plug_.Render();
-    const long double zoom = R.geometry.FZoom;
-    if (zoom >= 300) return;
-    if (zoom > 4) {
-        R.geometry.FZoom = zoom + 10;
-    } else if (zoom == 0) {
-        // Page width is as big as the window makes it: the next step is bigger than that.
-        const auto next = PageWidthZoomIn(ZoomDivisor(R), LevelDivisors(R));
-        if (!next) return;
-        R.geometry.FZoom = *next;
-    } else {
-        const int level = CurrentZoomLevel(R);
-        if (level <= 1) return;
-        SetZoomLevel(R, level - 1);
-    }
-    SizePageArea();
-    SyncZoomBox();
+    if (const auto zoom = Zoom::In(plug_.Render())) SetZoom(*zoom);
 }
 
 void QtPreviewWindow::ZoomOut()
 {
-    RenderState& R = plug_.Render();
-    const long double zoom = R.geometry.FZoom;
-    if (zoom > 4) {
-        R.geometry.FZoom = zoom - 10 < 10 ? 10 : zoom - 10;
-    } else if (zoom == 0) {
-        const auto next = PageWidthZoomOut(ZoomDivisor(R), LevelDivisors(R));
-        if (!next) return;
-        R.geometry.FZoom = *next;
-    } else {
-        const int level = CurrentZoomLevel(R);
-        if (level >= 4) return;
-        SetZoomLevel(R, level + 1);
-    }
-    SizePageArea();
-    SyncZoomBox();
+    if (const auto zoom = Zoom::Out(plug_.Render())) SetZoom(*zoom);
 }
 
 void QtPreviewWindow::PreviewActivate()
@@ -200,7 +161,7 @@ void QtPreviewWindow::FitWholePage()
     const QSize area = scroller_->maximumViewportSize() - QSize(margins, margins);
     const long double width = PageWidth(R) * R.geometry.FScaleX / 10;
     const long double height = PageHeight(R) * R.geometry.FScaleY / 10;
-    SetZoom(WholePageZoom(width, height, area.width(), area.height()));
+    SetZoom(Zoom::WholePage(width, height, area.width(), area.height()));
 }
 
 void QtPreviewWindow::TrueSize()
@@ -212,16 +173,13 @@ void QtPreviewWindow::TrueSize()
         const qreal physical = screen->physicalDotsPerInchX() / screen->devicePixelRatio();
         if (physical >= 50 && physical <= 600) dpi = physical;
     }
-    SetZoom(TrueSizeZoom(plug_.Render().geometry.FScaleX, dpi));
+    SetZoom(Zoom::TrueSize(plug_.Render().geometry.FScaleX, dpi));
 }
 
 void QtPreviewWindow::ShowView(int page, long double zoom)
 {
     plug_.SetFitWidthPending(false);
-    // A level kept with less precision is that level again, so that the steps find it.
-    for (long double level : LevelDivisors(plug_.Render()))
-        if (std::fabs(zoom - level) < 1e-9L) zoom = level;
-    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(zoom);
+    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(Zoom::Remembered(zoom, plug_.Render()));
     const int pages = plug_.PageCount();
     if (pages < 1) return;
     plug_.SetCurrentPage(std::clamp(page, 1, pages));

@@ -17,6 +17,7 @@
 #include "engine/PreviewWindow.h"
 #include "preview/PreviewWidgets.h"
 #include "preview/ZoomModel.h"
+#include "session/Zoom.h"
 
 #include <QCursor>
 #include <QIcon>
@@ -178,7 +179,7 @@ private:
     void GuardedCall(const std::function<void()>& command);
     // Replays page p on the page box: the page edit shows p, the box is repainted.
     void ReplayPage(int page);
-    void SetZoom(long double zoom);
+    void SetZoom(const Zoom& zoom);
     void ScrollBy(int dx, int dy);
     // Ctrl+P and Ctrl+R: beep and tell where the file went.
     void FileWritten(const std::string& fileName);

@@ -1,5 +1,6 @@
 // The preview's zoom box and page sizes: which zoom box entry shows a zoom value, the zoom
 // value of each entry, the page box size for a zoom divisor and the window's restored size.
+// The zoom's own rules are session/Zoom's.
 #pragma once
 
 #include <array>
@@ -9,22 +10,6 @@ namespace qdx {
 
 // Zoom values of the zoom box entries "25%" ... "Largura" (0 = page width).
 inline constexpr std::array<int, 6> kZoomBoxValues{25, 50, 75, 100, 200, 0};
-
-// One zoom step from page width, whose size depends on the window: from the fitted divisor to
-// the next level divisor that shows the page bigger (in) or smaller (out); past the levels, to
-// the next whole ten per cent (10 % to 300 %). levels are the level divisors, smallest first.
-// Nothing when no step makes the page bigger (smaller).
-std::optional<long double> PageWidthZoomIn(long double fittedDivisor, const std::array<long double, 4>& levels);
-std::optional<long double> PageWidthZoomOut(long double fittedDivisor, const std::array<long double, 4>& levels);
-
-// The zoom at which a page shows at its real size: printer pixels per millimetre against the
-// screen's pixels per inch.
-long double TrueSizeZoom(long double printerPixelsPerMm, long double screenDpi);
-// The percentage at which the whole page (pageWidth x pageHeight pixels at 100 %) fits into
-// width x height pixels; at least 10.
-long double WholePageZoom(long double pageWidth, long double pageHeight, int width, int height);
-// The zoom box's text for a zoom that is no entry of it: "137%".
-int ZoomPercent(long double zoom);
 
 // The entry that matches a zoom value (Round(zoom) against kZoomBoxValues), -1 for none.
 int ZoomBoxIndexOf(long double zoom);

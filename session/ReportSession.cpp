@@ -148,12 +148,11 @@ void ReportSession::SetZoom(const Zoom& zoom)
     for (SessionObserver* o : observers_) o->ZoomChanged(zoom);
 }
 
-Zoom ReportSession::ZoomForDpi(int dpi) const
+long double ReportSession::PrinterDpi() const
 {
     const long double scale = plug_->Render().geometry.FScaleX;
     if (scale <= 0) throw Exception("No printer geometry to lay the pages out on");
-    // The preview divides printer pixels by the zoom divisor; a percentage gives the resolution.
-    return Zoom::Percent(100.0L * dpi / (scale * kMillimetresPerInch));
+    return scale * kMillimetresPerInch;
 }
 
 int ReportSession::PageBoxWidth() const { return plug_->Preview() ? plug_->Preview()->PageBoxWidth() : 0; }

@@ -117,9 +117,10 @@ public:
     Zoom CurrentZoom() const { return Zoom::Of(plug_->Render()); }
     // Applies the zoom and sizes the page area for it.
     void SetZoom(const Zoom& zoom);
-    // The zoom that shows a printer page at dpi pixels per inch; raises when no printer gives
-    // the page its geometry.
-    Zoom ZoomForDpi(int dpi) const;
+    // The printer's pixels per inch; raises when no printer gives the page its geometry.
+    long double PrinterDpi() const;
+    // The zoom that shows a printer page at dpi pixels per inch; raises as PrinterDpi.
+    Zoom ZoomForDpi(long double dpi) const { return Zoom::ForDpi(dpi, PrinterDpi()); }
     // The page box at the current zoom, in pixels (with the preview's shadow).
     int PageBoxWidth() const;
     int PageBoxHeight() const;

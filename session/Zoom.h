@@ -3,6 +3,8 @@
 // (a zoom level's, from its table of levels), 0 the page width, anything else a percentage.
 #pragma once
 
+#include <optional>
+
 namespace qdx {
 
 struct RenderState;
@@ -20,6 +22,27 @@ public:
     static Zoom PageWidth();
     // The component's zoom. A divisor that is none of its levels is kept as it is (level 0).
     static Zoom Of(const RenderState& state);
+    // The component's number as it is: 0 page width, 1 to 4 a divisor, else a percentage.
+    static Zoom Number(long double stored);
+    // A zoom kept as the component's number (the viewer remembers it so): a level kept with less
+    // precision is that level again, so that the zoom steps find it.
+    static Zoom Remembered(long double stored, const RenderState& state);
+    // The page at its real size on a screen of screenDpi pixels per inch, for a printer of
+    // printerPixelsPerMm pixels per millimetre.
+    static Zoom TrueSize(long double printerPixelsPerMm, long double screenDpi);
+    // The whole page (pageWidth x pageHeight pixels at 100 %) within width x height pixels; at
+    // least 10 %.
+    static Zoom WholePage(long double pageWidth, long double pageHeight, int width, int height);
+    // A printer page of printerDpi pixels per inch shown at dpi pixels per inch.
+    static Zoom ForDpi(long double dpi, long double printerDpi);
+    // The steps of the zoom buttons from the component's zoom: ten per cent up to 300 % (down to
+    // 10 %), a level up or down, and from page width, whose size depends on the window, to the
+    // next level or whole ten per cent that shows the page bigger (smaller). Nothing when there
+    // is no step.
+    static std::optional<Zoom> In(RenderState& state);
+    static std::optional<Zoom> Out(RenderState& state);
+    // The percentage the component's zoom number stands for: a level's divisor 1.6 is 63 %.
+    static int ShownPercent(long double stored);
 
     Kind kind() const { return kind_; }
     int level() const { return level_; }
