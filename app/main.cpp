@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     services.spooler = &spooler;
     services.system = &system;
     services.plug.bitmaps = &bitmaps;
-    services.plug.previews = &previews;
+    services.previews = &previews;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         services.plug.screenWidth = screen->size().width();
         services.plug.screenHeight = screen->size().height();

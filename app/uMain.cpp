@@ -71,7 +71,7 @@ void TfrmMain::FormCreate()
     if (!plug.spooler) plug.spooler = S.spooler;
     if (!plug.dialogs) plug.dialogs = S.dialogs;
     if (!plug.system) plug.system = S.system;
-    FSession = std::make_unique<ReportSession>(plug);
+    FSession = std::make_unique<ReportSession>(plug, S.previews);
     // A window that closes for the next report is no end of the program.
     FSession->Plug().OnClose = [this](TQDXPrintPlug&) {
         if (!FReplacing) PreviewClosed();

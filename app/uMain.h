@@ -39,6 +39,8 @@ struct ViewerServices {
     SystemServices* system = nullptr;
     // The print component's services; its spooler, dialogs and system default to the above.
     PrintPlugServices plug;
+    // The preview windows, which follow the viewer's report session; null: plug.previews.
+    SessionPreviewFactory* previews = nullptr;
     // update-mime-database and xdg-mime; null: none is run.
     CommandRunner* commands = nullptr;
     // The user's installation directories (InstallPaths::FromEnvironment() in the program).

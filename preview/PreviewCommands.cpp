@@ -29,70 +29,35 @@
 
 namespace qdx {
 
-namespace {
-
-constexpr const char* kPageOutOfRange = "Página fora do intervalo";
-
-}  // namespace
-
 // ---- Pages ---------------------------------------------------------------------------------
 
-void QtPreviewWindow::ReplayPage(int page)
-{
-    if (page < 1 || page > plug_.PageCount()) throw Exception(kPageOutOfRange);
-    SetPageEditText(std::to_string(page));
-    ViewsFollowPage(page);
-    RepaintPage();
-}
-
-void QtPreviewWindow::FirstPage()
-{
-    plug_.SetCurrentPage(1);
-    ReplayPage(1);
-    UpdateNavigationButtons();
-}
+void QtPreviewWindow::FirstPage() { session_.GoToPage(1); }
 
 void QtPreviewWindow::PreviousPage()
 {
-    if (plug_.CurrentPage() > 1) {
-        plug_.SetCurrentPage(plug_.CurrentPage() - 1);
-        ReplayPage(plug_.CurrentPage());
-    }
+    if (plug_.CurrentPage() > 1) session_.GoToPage(plug_.CurrentPage() - 1);
     UpdateNavigationButtons();
 }
 
 void QtPreviewWindow::NextPage()
 {
-    if (plug_.CurrentPage() < plug_.PageCount()) {
-        plug_.SetCurrentPage(plug_.CurrentPage() + 1);
-        ReplayPage(plug_.CurrentPage());
-    }
+    if (plug_.CurrentPage() < plug_.PageCount()) session_.GoToPage(plug_.CurrentPage() + 1);
     UpdateNavigationButtons();
 }
 
-void QtPreviewWindow::LastPage()
-{
-    plug_.SetCurrentPage(plug_.PageCount());
-    ReplayPage(plug_.PageCount());
-    UpdateNavigationButtons();
-}
+void QtPreviewWindow::LastPage() { session_.GoToPage(plug_.PageCount()); }
 
 void QtPreviewWindow::GoToTypedPage()
 {
     const int remembered = plug_.CurrentPage();
     const auto typed = TryStrToInt(PageEditText());
-    if (!typed) {
+    try {
+        if (typed) session_.GoToPage(*typed);
+    } catch (...) {
         SetPageEditText(std::to_string(remembered));
-        return;
+        throw;
     }
-    plug_.SetCurrentPage(*typed);
-    if (*typed < 1 || *typed > plug_.PageCount()) {
-        plug_.SetCurrentPage(remembered);
-        SetPageEditText(std::to_string(remembered));
-        throw Exception(kPageOutOfRange);
-    }
-    ReplayPage(plug_.CurrentPage());
-    UpdateNavigationButtons();
+    if (!typed) SetPageEditText(std::to_string(remembered));
 }
 
 void QtPreviewWindow::PaintCurrentPage()
@@ -110,12 +75,7 @@ void QtPreviewWindow::PaintCurrentPage()
 
 // ---- Zoom ----------------------------------------------------------------------------------
 
-void QtPreviewWindow::SetZoom(const Zoom& zoom)
-{
-    zoom.ApplyTo(plug_.Render());
-    SizePageArea();
-    SyncZoomBox();
-}
+void QtPreviewWindow::SetZoom(const Zoom& zoom) { session_.SetZoom(zoom); }
 
 void QtPreviewWindow::SyncZoomBox()
 {
@@ -182,9 +142,7 @@ void QtPreviewWindow::ShowView(int page, long double zoom)
     if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(Zoom::Remembered(zoom, plug_.Render()));
     const int pages = plug_.PageCount();
     if (pages < 1) return;
-    plug_.SetCurrentPage(std::clamp(page, 1, pages));
-    ReplayPage(plug_.CurrentPage());
-    UpdateNavigationButtons();
+    session_.GoToPage(std::clamp(page, 1, pages));
 }
 
 void QtPreviewWindow::ToggleFullScreen() { form_->setWindowState(form_->windowState() ^ Qt::WindowFullScreen); }

@@ -175,9 +175,7 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
                                : QStringLiteral("Não há mais ocorrências: recomeçando do fim"));
     TQDXPrintPlug& plug = window_.plug_;
     if (step.match->page != plug.CurrentPage()) {
-        plug.SetCurrentPage(step.match->page);
-        window_.ReplayPage(step.match->page);
-        window_.UpdateNavigationButtons();
+        window_.session_.GoToPage(step.match->page);
     } else {
         window_.RepaintPage();
     }

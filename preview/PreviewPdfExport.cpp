@@ -47,9 +47,7 @@ void QtPreviewWindow::ExportPdfFromPreview()
     WritePdfFile(*spooler, fileName,
                  [&plug](const std::string& printer) { plug.PrintPages(printer, 1, plug.PageCount(), 1, true); });
     if (!*alive) return;
-    plug.SetCurrentPage(page);
-    ReplayPage(page);
-    UpdateNavigationButtons();
+    session_.GoToPage(page);
     FileWritten(fileName);
 }
 

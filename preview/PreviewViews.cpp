@@ -98,9 +98,7 @@ int QtPreviewWindow::SidebarWidth() const { return sidebar_ && sidebar_->isVisib
 void QtPreviewWindow::GoToPage(int page)
 {
     if (page < 1 || page > plug_.PageCount()) return;
-    plug_.SetCurrentPage(page);
-    ReplayPage(page);
-    UpdateNavigationButtons();
+    session_.GoToPage(page);
 }
 
 void QtPreviewWindow::PageScrolledInto(int page)

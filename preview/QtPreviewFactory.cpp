@@ -11,9 +11,9 @@ QtPreviewFactory::QtPreviewFactory(PreviewResources& resources) : resources_(&re
 
 QtPreviewFactory::~QtPreviewFactory() = default;
 
-std::unique_ptr<PreviewWindow> QtPreviewFactory::Create(TQDXPrintPlug& component)
+std::unique_ptr<PreviewWindow> QtPreviewFactory::Create(ReportSession& session)
 {
-    auto window = std::make_unique<QtPreviewWindow>(component, *resources_);
+    auto window = std::make_unique<QtPreviewWindow>(session, *resources_);
     window->SetHost(host_);
     return window;
 }

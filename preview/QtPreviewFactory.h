@@ -1,8 +1,7 @@
-// Makes Qt preview windows for a print component: hand one to the component in
-// PrintPlugServices::previews.
+// Makes Qt preview windows for a report session: hand one to the session's constructor.
 #pragma once
 
-#include "engine/PreviewWindow.h"
+#include "session/ReportSession.h"
 
 #include <memory>
 
@@ -11,7 +10,7 @@ namespace qdx {
 class PreviewHost;
 class PreviewResources;
 
-class QtPreviewFactory : public PreviewFactory {
+class QtPreviewFactory : public SessionPreviewFactory {
 public:
     // Glyphs and cursors compiled into the program.
     QtPreviewFactory();
@@ -19,7 +18,7 @@ public:
     explicit QtPreviewFactory(PreviewResources& resources);
     ~QtPreviewFactory() override;
 
-    std::unique_ptr<PreviewWindow> Create(TQDXPrintPlug& component) override;
+    std::unique_ptr<PreviewWindow> Create(ReportSession& session) override;
     // The program behind the windows made from now on (not owned; null: none).
     void SetHost(PreviewHost* host) { host_ = host; }
 

@@ -98,8 +98,11 @@ constexpr int kEditWidth = 30;
 
 }  // namespace
 
-QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& resources)
-    : plug_(component), dialogs_(component.Services().dialogs), alive_(std::make_shared<bool>(true))
+QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resources)
+    : session_(session),
+      plug_(session.Plug()),
+      dialogs_(plug_.Services().dialogs),
+      alive_(std::make_shared<bool>(true))
 {
     // The glyphs first: a missing one fails the window before anything is built.
     std::array<QIcon, kButtons.size()> icons;
@@ -263,10 +266,12 @@ QtPreviewWindow::QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& res
     find_ = std::make_unique<PreviewFind>(*this, *findBar_);
     form_->SetEvents(this);
     pageBox_->SetEvents(this);
+    session_.AddObserver(this);
 }
 
 QtPreviewWindow::~QtPreviewWindow()
 {
+    session_.RemoveObserver(this);
     detached_ = true;
     *alive_ = false;
     if (panCursorSet_) QGuiApplication::restoreOverrideCursor();
@@ -486,8 +491,6 @@ std::string QtPreviewWindow::PageEditText() const { return Utf8ToCp1252(edtPagin
 
 void QtPreviewWindow::SetTotalEditText(const std::string& text)
 {
-    // Loading a report sets its page count here: what was read for the last one is gone.
-    if (find_) find_->ReportChanged();
     ViewsReportChanged();
     edtTotal_->setText(QString::fromStdString(Cp1252ToUtf8(text)));
     // Both edits wide enough for the report's last page number.
@@ -538,6 +541,24 @@ void QtPreviewWindow::RepaintPage()
     pageBox_->update();
     ViewsRepaint();
 }
+
+// ---- Following the session -----------------------------------------------------------------
+
+void QtPreviewWindow::ReportLoaded()
+{
+    // What was read for the last report is gone.
+    find_->ReportChanged();
+}
+
+void QtPreviewWindow::PageChanged(int page)
+{
+    SetPageEditText(std::to_string(page));
+    ViewsFollowPage(page);
+    RepaintPage();
+    UpdateNavigationButtons();
+}
+
+void QtPreviewWindow::ZoomChanged(const Zoom&) { SyncZoomBox(); }
 
 QWidget* QtPreviewWindow::Form() const { return form_; }
 

@@ -10,13 +10,15 @@
 //
 // The page is painted only in the page box's paint event (in the continuous view, in that
 // view's): the replay draws through a device context over the widget's painter, clipped to the
-// exposed area. Page and zoom commands ask for such a repaint; no picture of the page is kept,
-// only the page sidebar's thumbnails (PageSidebar, F9; ContinuousView, F8).
+// exposed area. The report session owns the page and the zoom: the commands change them through
+// it, and the window, one of its observers, follows by asking for such a repaint; no picture of
+// the page is kept, only the page sidebar's thumbnails (PageSidebar, F9; ContinuousView, F8).
 #pragma once
 
 #include "engine/PreviewWindow.h"
 #include "preview/PreviewWidgets.h"
 #include "preview/ZoomModel.h"
+#include "session/ReportSession.h"
 #include "session/Zoom.h"
 
 #include <QCursor>
@@ -65,14 +67,15 @@ public:
 // (UTF-8) without folder separators, else "Relatório", with ".pdf".
 std::string ProposedPdfFileName(const std::string& title);
 
-class QtPreviewWindow : public QObject, public PreviewWindow, private PreviewEvents {
+class QtPreviewWindow : public QObject, public PreviewWindow, public SessionObserver, private PreviewEvents {
     Q_OBJECT
 public:
     // Pixels at least between the page and the edges of the page area.
     static constexpr int kPageMargin = 20;
 
-    // Builds the window (not yet shown). Raises Exception when a glyph cannot be loaded.
-    QtPreviewWindow(TQDXPrintPlug& component, PreviewResources& resources);
+    // Builds the window of the session's component (not yet shown). Raises Exception when a
+    // glyph cannot be loaded.
+    QtPreviewWindow(ReportSession& session, PreviewResources& resources);
     // Detaches from the window, which goes away after the current event, and raises the
     // component's OnRelease.
     ~QtPreviewWindow() override;
@@ -98,6 +101,11 @@ public:
     int PageBoxHeight() const override;
     void SizePageArea() override;
     void RepaintPage() override;
+
+    // SessionObserver
+    void ReportLoaded() override;
+    void PageChanged(int page) override;
+    void ZoomChanged(const Zoom& zoom) override;
 
     // The window and the controls that are not found by name.
     QWidget* Form() const;
@@ -177,8 +185,6 @@ private:
     void Guarded(F&& command);
     // Guarded for the commands of other files.
     void GuardedCall(const std::function<void()>& command);
-    // Replays page p on the page box: the page edit shows p, the box is repainted.
-    void ReplayPage(int page);
     void SetZoom(const Zoom& zoom);
     void ScrollBy(int dx, int dy);
     // Ctrl+P and Ctrl+R: beep and tell where the file went.
@@ -204,6 +210,7 @@ private:
     bool PaintThumbnail(QImage& image, int page);
     void PaintContinuousPage(QPainter& painter, int page);
 
+    ReportSession& session_;
     TQDXPrintPlug& plug_;
     Dialogs* dialogs_;
     PreviewHost* host_ = nullptr;

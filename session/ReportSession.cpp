@@ -32,6 +32,17 @@ public:
     HeadlessPreview* last = nullptr;
 };
 
+// The component's preview windows, made as views of the session.
+class SessionViews : public PreviewFactory {
+public:
+    SessionViews(ReportSession& session, SessionPreviewFactory& previews) : session_(session), previews_(previews) {}
+    std::unique_ptr<PreviewWindow> Create(TQDXPrintPlug&) override { return previews_.Create(session_); }
+
+private:
+    ReportSession& session_;
+    SessionPreviewFactory& previews_;
+};
+
 void ExportRtf(ReportSession& session, const ExportRequest& request, int from, int to)
 {
     // Without a page range the component exports every page its own way.
@@ -46,9 +57,12 @@ void ExportMatrix(ReportSession& session, const ExportRequest& request, TQDXPrin
 
 }  // namespace
 
-ReportSession::ReportSession(PrintPlugServices services)
+ReportSession::ReportSession(PrintPlugServices services, SessionPreviewFactory* previews)
 {
-    if (!services.previews) {
+    if (previews) {
+        views_ = std::make_unique<SessionViews>(*this, *previews);
+        services.previews = views_.get();
+    } else if (!services.previews) {
         ownPreviews_ = std::make_unique<OwnPreviewFactory>();
         services.previews = ownPreviews_.get();
     }
@@ -113,7 +127,7 @@ void ReportSession::Load(const std::string& fileName, bool isPlainDocument)
     } catch (const EDocumentRefused& e) {
         throw OpenError(OpenFailure::BadDocument, e.what());
     }
-    for (SessionObserver* o : observers_) o->ReportLoaded();
+    Notify([](SessionObserver& o) { o.ReportLoaded(); });
 }
 
 std::string ReportSession::Title() const { return plug_->Preview() ? plug_->Preview()->Caption() : std::string(); }
@@ -137,15 +151,15 @@ void ReportSession::GoToPage(int page)
 {
     CheckPage(page);
     plug_->SetCurrentPage(page);
-    plug_->ShowPage(page);
-    for (SessionObserver* o : observers_) o->PageChanged(page);
+    Notify([page](SessionObserver& o) { o.PageChanged(page); });
 }
 
 void ReportSession::SetZoom(const Zoom& zoom)
 {
     zoom.ApplyTo(plug_->Render());
     if (PreviewWindow* preview = plug_->Preview()) preview->SizePageArea();
-    for (SessionObserver* o : observers_) o->ZoomChanged(zoom);
+    const Zoom applied = CurrentZoom();
+    Notify([&applied](SessionObserver& o) { o.ZoomChanged(applied); });
 }
 
 long double ReportSession::PrinterDpi() const
@@ -217,6 +231,14 @@ void ReportSession::AddObserver(SessionObserver* observer) { observers_.push_bac
 void ReportSession::RemoveObserver(SessionObserver* observer)
 {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void ReportSession::Notify(const std::function<void(SessionObserver&)>& tell)
+{
+    // An observer may go while it is told (a window closed by its reaction): it is not told again.
+    const std::vector<SessionObserver*> told = observers_;
+    for (SessionObserver* o : told)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) tell(*o);
 }
 
 }  // namespace qdx

@@ -46,6 +46,16 @@ public:
     virtual void ZoomChanged(const Zoom& zoom) {}
 };
 
+class ReportSession;
+
+// Makes the preview windows of a session's component: views that follow the session as its
+// observers and change its page and zoom through it.
+class SessionPreviewFactory {
+public:
+    virtual ~SessionPreviewFactory() = default;
+    virtual std::unique_ptr<PreviewWindow> Create(ReportSession& session) = 0;
+};
+
 // What Export writes.
 struct ExportRequest {
     std::string format;                        // rtf, epson, ibm, and the formats added (pdf, png)
@@ -75,9 +85,10 @@ public:
     // Writes the pages from..to (already checked) of request.
     using ExportFunction = std::function<void(ReportSession&, const ExportRequest& request, int from, int to)>;
 
-    // Services left null are the component's headless defaults; without a preview factory the
-    // session's own headless preview is used, which RenderPage draws through.
-    explicit ReportSession(PrintPlugServices services);
+    // Services left null are the component's headless defaults. The preview windows are made by
+    // previews when given, else by services.previews; without either the session's own headless
+    // preview is used, which RenderPage draws through.
+    explicit ReportSession(PrintPlugServices services, SessionPreviewFactory* previews = nullptr);
     ~ReportSession();
     ReportSession(const ReportSession&) = delete;
     ReportSession& operator=(const ReportSession&) = delete;
@@ -112,7 +123,7 @@ public:
     // Pages of a request: the range checked, or every page.
     std::pair<int, int> PagesOf(const std::optional<std::pair<int, int>>& pages) const;
 
-    // The page shown: checked, made current and replayed.
+    // The page shown: checked and made current; the observers are told, and a view shows it.
     void GoToPage(int page);
     Zoom CurrentZoom() const { return Zoom::Of(plug_->Render()); }
     // Applies the zoom and sizes the page area for it.
@@ -142,7 +153,9 @@ public:
 
 private:
     HeadlessPreview& OwnPreview() const;
+    void Notify(const std::function<void(SessionObserver&)>& tell);
 
+    std::unique_ptr<PreviewFactory> views_;  // makes previews' windows for the component
     std::unique_ptr<PreviewFactory> ownPreviews_;
     std::unique_ptr<TQDXPrintPlug> plug_;
     std::map<std::string, ExportFunction> exports_;

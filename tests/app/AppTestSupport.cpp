@@ -150,7 +150,7 @@ ViewerServices ViewerHarness::Services()
     };
     s.terminate = [this] { ++terminations; };
     if (windows) {
-        s.plug.previews = &previews;
+        s.previews = &previews;
         s.stateFolder = stateFolder;
     }
     return s;

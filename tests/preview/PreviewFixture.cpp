@@ -122,8 +122,7 @@ ReportSession& PreviewTest::Session()
         services.spooler = otherSpooler ? otherSpooler : &spooler;
         services.dialogs = otherDialogs ? otherDialogs : &dialogs;
         services.system = &system;
-        services.previews = &factory;
-        session = std::make_unique<ReportSession>(services);
+        session = std::make_unique<ReportSession>(services, &factory);
     }
     return *session;
 }

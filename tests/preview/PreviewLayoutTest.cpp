@@ -229,13 +229,10 @@ TEST_F(PreviewLayoutTest, CompiledInGlyphsAndCursors)
     services.spooler = &spooler;
     services.dialogs = &dialogs;
     services.system = &system;
-    services.previews = &programFactory;
     {
-        TQDXPrintPlug component(services);
-        component.BeginJob();
-        component.WriteItem(".", 0, 0, 0);
-        component.EndJob();
-        auto* window = dynamic_cast<QtPreviewWindow*>(component.Preview());
+        ReportSession session(services, &programFactory);
+        session.StartPreviewJob();
+        auto* window = dynamic_cast<QtPreviewWindow*>(session.Plug().Preview());
         ASSERT_NE(window, nullptr);
         for (const char* name : {"bttPrimeira", "bttAnterior", "bttProxima", "bttUltima", "bttImprime", "bttMaisZoom",
                                  "bttMenosZoom", "bttSair"}) {

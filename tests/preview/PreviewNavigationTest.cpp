@@ -1,6 +1,7 @@
 // Page navigation: the four page buttons, their enabled states and the typed page.
 #include "PreviewFixture.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +63,35 @@ TEST_F(PreviewNavigationTest, ButtonsWalkThroughTheReport)
         EXPECT_EQ(Buttons(), step.states) << step.button;
     }
     EXPECT_TRUE(Shown("MessageBox").empty());
+}
+
+TEST_F(PreviewNavigationTest, WindowFollowsTheSessionAndChangesItThroughIt)
+{
+    OpenReport(4);
+    struct Recorder : SessionObserver {
+        std::vector<std::string> events;
+        void PageChanged(int page) override { events.push_back("page " + std::to_string(page)); }
+        void ZoomChanged(const qdx::Zoom& zoom) override { events.push_back("zoom " + std::to_string(zoom.level())); }
+    } recorder;
+    Session().AddObserver(&recorder);
+
+    // Page and zoom set on the session show in the window.
+    Session().GoToPage(3);
+    EXPECT_EQ(PageEdit(), "3");
+    EXPECT_EQ(Buttons(), "1111");
+    Session().SetZoom(qdx::Zoom::Percent(50));
+    EXPECT_EQ(Control<QComboBox>("cmbZoom")->currentIndex(), 1);
+    EXPECT_EQ(Window().PageBoxWidget()->width(), 2485);
+
+    // The window's own commands go through the session: every observer sees them.
+    Click("bttUltima");
+    EXPECT_EQ(Buttons(), "1100");
+    Action("miDobro")->trigger();
+    TypePage(QStringLiteral("9"));
+    EXPECT_EQ(Shown("MessageBox"), std::vector<std::string>{"Página fora do intervalo"});
+    EXPECT_EQ(PageEdit(), "4");
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"page 3", "zoom 0", "page 4", "zoom 0"}));
+    Session().RemoveObserver(&recorder);
 }
 
 TEST_F(PreviewNavigationTest, TypedPageGoesThere)
