@@ -197,12 +197,33 @@ bool PrivateCupsScheduler::Start()
     return true;
 }
 
+pid_t PrivateCupsScheduler::SchedulerPid() const
+{
+    std::ifstream pidFile(dir_ + "/state/cupsd.pid");
+    if (pid_t fromFile = 0; pidFile >> fromFile && fromFile > 0) return fromFile;
+    return child_;
+}
+
+bool PrivateCupsScheduler::Signal(int signalNumber)
+{
+    if (child_ <= 0) return false;
+    const pid_t pid = SchedulerPid();
+    if (::kill(pid, signalNumber) != 0) return false;
+    if (signalNumber != SIGTERM && signalNumber != SIGKILL) return true;
+    if (pid != child_) ::kill(child_, signalNumber);
+    if (WaitChild(child_, 10000) < 0) {
+        ::kill(child_, SIGKILL);
+        WaitChild(child_, 5000);
+    }
+    child_ = -1;
+    return true;
+}
+
 void PrivateCupsScheduler::Stop()
 {
     if (child_ > 0) {
-        pid_t pid = child_;
-        std::ifstream pidFile(dir_ + "/state/cupsd.pid");
-        if (pid_t fromFile = 0; pidFile >> fromFile && fromFile > 0) pid = fromFile;
+        const pid_t pid = SchedulerPid();
+        ::kill(pid, SIGCONT);  // a frozen one could not end
         ::kill(pid, SIGTERM);
         if (pid != child_) ::kill(child_, SIGTERM);
         if (WaitChild(child_, 10000) < 0) {

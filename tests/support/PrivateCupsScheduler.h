@@ -27,7 +27,7 @@ public:
 
     // Whether the scheduler runs; when not, SkipReason says why (cupsd missing, it would not
     // start, a queue could not be made).
-    bool Available() const { return running_; }
+    bool Available() const { return running_ && child_ > 0; }
     const std::string& SkipReason() const { return reason_; }
 
     const std::string& Dir() const { return dir_; }
@@ -42,6 +42,11 @@ public:
     // Removes a queue; false on failure.
     bool DeleteQueue(const std::string& name);
 
+    // Sends the scheduler a signal, as an administrator or a crash would: after SIGTERM or
+    // SIGKILL it is waited for and no longer Available (the destructor still removes its
+    // folder); SIGSTOP and SIGCONT freeze and thaw it. False when it was not running.
+    bool Signal(int signalNumber);
+
     // Waits until file is a complete PDF (ends with its end-of-file marker and stops growing);
     // false when that does not happen within timeoutMs.
     bool WaitForPdf(const std::string& file, int timeoutMs = 30000) const;
@@ -52,6 +57,7 @@ private:
     // Runs a program with arguments (no shell), bounded in time; its exit status or -1.
     int Run(const std::string& program, const std::initializer_list<std::string>& args, int timeoutMs = 20000);
     std::string LogTail() const;
+    pid_t SchedulerPid() const;
 
     std::string dir_;
     std::string reason_;

@@ -1,0 +1,112 @@
+// qdx print when the scheduler goes away in the middle of a job, or the queue chosen is removed
+// while the pages are being painted: a message, a non-zero status and nothing left behind.
+#include "tests/cli/CliFixture.h"
+#include "tests/support/PrivateCupsScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace qdx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Every name below dir, relative to it; entries may vanish while it is read.
+std::string Tree(const fs::path& dir)
+{
+    std::string names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        names += it->path().lexically_relative(dir).string() + " ";
+    return names;
+}
+
+class PrintFaultTest : public CliTest {
+protected:
+    void SetUp() override
+    {
+        // A report whose pages take a while to paint: 600 pages of 40 lines.
+        Document d;
+        d.pageIndex.clear();
+        d.items.clear();
+        for (int page = 0; page < 600; ++page) {
+            for (int line = 0; line < 40; ++line)
+                d.items.push_back(
+                    Fields({"10", std::to_string(20 + 5 * line), "Linha " + std::to_string(line), "0", "0", "0"}));
+            d.pageIndex.push_back(std::to_string(d.items.size() - 1));
+        }
+        report = Write("Longo.qdx", d.Text());
+    }
+
+    fs::path Private() const { return Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid())); }
+
+    // True once some run's folder holds a staged PDF: the queue was found and pages are being
+    // painted, nothing is submitted yet.
+    bool WaitForStaging() const
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < deadline) {
+            std::error_code ec;
+            for (const auto& run : fs::directory_iterator(Private(), ec)) {
+                if (run.path().filename().string().rfind("run-", 0) != 0) continue;
+                std::error_code inner;
+                for (const auto& file : fs::directory_iterator(run.path(), inner))
+                    if (file.path().filename().string().rfind("pdf", 0) == 0) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    std::string report;
+};
+
+TEST_F(PrintFaultTest, TheSchedulerOrTheQueueGoingAwayMidJobFails)
+{
+    const struct {
+        const char* what;
+        std::function<bool(PrivateCupsScheduler&, const std::string& queue)> fault;
+    } cases[] = {
+        {"scheduler stopped", [](PrivateCupsScheduler& c, const std::string&) { return c.Signal(SIGTERM); }},
+        {"scheduler killed", [](PrivateCupsScheduler& c, const std::string&) { return c.Signal(SIGKILL); }},
+        {"queue removed", [](PrivateCupsScheduler& c, const std::string& q) { return c.DeleteQueue(q); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateCupsScheduler cups;
+        ASSERT_TRUE(cups.Available()) << cups.SkipReason();
+        const std::string out = cups.AddPdfQueue("qdxfalha");
+        ASSERT_FALSE(out.empty()) << cups.SkipReason();
+        Environment printing = env;
+        printing["CUPS_SERVER"] = cups.Socket();
+        if (auto it = printing.find("ASAN_OPTIONS"); it != printing.end()) it->second += ":detect_leaks=0";
+
+        ChildResult r;
+        std::thread print([&] { r = RunQdx({"print", report, "--printer", "qdxfalha"}, printing); });
+        const bool painting = WaitForStaging();
+        const bool faulted = painting && c.fault(cups, "qdxfalha");
+        print.join();
+        ASSERT_TRUE(painting) << "the print never began painting: " << r.err;
+        ASSERT_TRUE(faulted);
+
+        EXPECT_NE(0, r.status);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(0u, r.err.rfind("qdx: ", 0)) << r.err;
+        EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ("", Tree(Private()));
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace
+}  // namespace qdx::testing
