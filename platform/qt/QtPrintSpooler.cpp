@@ -1,5 +1,6 @@
 #include "platform/qt/QtPrintSpooler.h"
 
+#include "platform/Errors.h"
 #include "platform/qt/CupsDriver.h"
 #include "platform/qt/CupsQueues.h"
 #include "platform/qt/PdfOutput.h"
@@ -383,7 +384,10 @@ std::unique_ptr<DeviceContext> QtPrintSpooler::CreateDC(const std::string&, cons
     if (state->driver) options.sides = state->driver->sides;
     StagedPdfDocument::Steps steps;
     steps.deliver = [device, options](const std::string& file, const std::string& documentName, bool painted) {
-        return painted && SubmitCupsJob(device, file, QStringToUtf8(Cp1252ToQString(documentName)), options) > 0;
+        if (!painted) return false;
+        if (SubmitCupsJob(device, file, QStringToUtf8(Cp1252ToQString(documentName)), options) > 0) return true;
+        // The job's end has no other way to say that nothing reached the queue.
+        throw EInOutError("Cannot print on " + device + ": " + CupsLastStatusText());
     };
     return std::make_unique<QtDeviceContext>(
         std::make_unique<StagedPdfDocument>(layout, kQueueDpi, QString(), std::move(steps)),

@@ -1,6 +1,7 @@
 // QtPrintSpooler against a private CUPS scheduler: queues, defaults, jobs as PDF files, the
 // options and borders of jobs.
 #include "platform/Cp1252.h"
+#include "platform/Errors.h"
 #include "platform/TempDir.h"
 #include "platform/qt/QtPrintSpooler.h"
 #include "tests/platform/QtTestHelpers.h"
@@ -279,7 +280,13 @@ TEST_F(CupsPrinting, RefusedJobFailsTheDocumentAndLeavesNoFile)
     ASSERT_TRUE(dc->StartPage());
     dc->TextOut(100, 100, "Folha 1");
     ASSERT_TRUE(dc->EndPage());
-    EXPECT_FALSE(dc->EndDoc());
+    try {
+        dc->EndDoc();
+        ADD_FAILURE() << "a job the scheduler refused ended as printed";
+    } catch (const EInOutError& e) {
+        // The scheduler's own reason follows.
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot print on qdxsome: ", 0), 0u) << e.what();
+    }
     EXPECT_EQ(folder.entryList(QDir::Files), before);
 }
 
