@@ -24,19 +24,10 @@ std::string Number(long double value)
 
 void DumpPage(TQDXPrintPlug& plug, int page)
 {
-    const TPageIndex& index = plug.PageIndex();
-    const std::int64_t last = index[page - 1];
-    if (last == -1) return;
-    const std::int64_t first = page == 1 ? 0 : static_cast<std::int64_t>(index[page - 2]) + 1;
-    ItemStore& store = plug.Store();
-    if (first > last) return;
-    store.Seek(first);
-    TQDXPrintItem item;
-    for (std::int64_t r = first; r <= last; ++r) {
-        store.ReadNext(item);
+    plug.Report().ForEachItemOfPage(page, [](std::int64_t, const TQDXPrintItem& item) {
         std::printf("%s\t%s\t%u\t%d\t%d\t%s\n", Number(item.X).c_str(), Number(item.Y).c_str(),
                     unsigned(item.Alignment), item.StyleIndex, int(item.Band), Cp1252ToUtf8(item.Text).c_str());
-    }
+    });
 }
 
 }  // namespace
@@ -51,7 +42,7 @@ int CmdInfo(const Args& args)
     std::printf("title: %s\n", PrintableCp1252(session.Session().Title()).c_str());
     std::printf("pages: %d\n", plug.PageCount());
     std::printf("styles: %zu\n", plug.StyleTable().size());
-    std::printf("items: %lld\n", static_cast<long long>(plug.Store().RecordCount()));
+    std::printf("items: %lld\n", static_cast<long long>(plug.Report().RecordCount()));
     return 0;
 }
 

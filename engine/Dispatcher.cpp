@@ -236,8 +236,7 @@ void TQDXPrintPlug::NewPage()
 
 void TQDXPrintPlug::ClosePage()
 {
-    if (FItemStore.IsOpen()) FItemStore.Flush();
-    FPageIndex.push_back(FJob.FItemCount - 1);
+    RecordedReport::ClosePage(FJob.FItemCount - 1);
     ++FJob.FPageCount;
 }
 

@@ -293,11 +293,9 @@ void TQDXPrintPlug::EndJob()
 
 void TQDXPrintPlug::EndJobData()
 {
-    FPageIndex.clear();
-    FStyleTable.clear();
+    Clear();
     R.props.LarguraPagina = FJob.FJobStartWidth;
     R.props.ComprimentoPagina = FJob.FJobStartLength;
-    FItemStore.CloseAndDelete();
 }
 
 void TQDXPrintPlug::BuildPreviewWindow()
@@ -343,13 +341,6 @@ void TQDXPrintPlug::DeleteBitmapFiles()
 }
 
 void TQDXPrintPlug::CreateStoreFile() { FItemStore.Create(FTempDir); }
-
-TQDXPrintFont TQDXPrintPlug::StyleOfRow(int row) const
-{
-    TQDXPrintFont style = R.FCurrentStyle;
-    if (row >= 0 && row < static_cast<int>(FStyleTable.size())) RowToStyle(FStyleTable[row], style);
-    return style;
-}
 
 void TQDXPrintPlug::StartJob()
 {

@@ -33,47 +33,29 @@ void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
     if (n < 1 || n > PageCount()) throw Exception("Página fora do intervalo");
 
     // An empty first page draws nothing, not even its shadow.
-    const std::int64_t last = FPageIndex[n - 1];
-    if (last == -1) return;
+    if (FPageIndex[n - 1] == -1) return;
 
-    // The page's records, each with its band and style, dispatched as when they were written
-    // (positions as 64-bit numbers: an index entry may be any 32-bit value).
+    // The page's records, each with its band and style, dispatched as when they were written.
     struct ItemDeviceGuard {
         ReportDevice*& slot;
         ReportDevice* previous;
         ~ItemDeviceGuard() { slot = previous; }
     } guard{pageDevice_, pageDevice_};
     if (items) pageDevice_ = items;
-    const std::int64_t first = n == 1 ? 0 : static_cast<std::int64_t>(FPageIndex[n - 2]) + 1;
-    if (first <= last) {
-        FItemStore.Seek(first);
-        for (std::int64_t record = first; record <= last; ++record) {
-            FItemStore.ReadNext(FItem);
-            R.geometry.FBand = FItem.Band;
-            if (FItem.StyleIndex < 0 || FItem.StyleIndex >= static_cast<int>(FStyleTable.size()))
-                throw EConvertError("Style row " + std::to_string(FItem.StyleIndex) + " of item " +
-                                    std::to_string(record) + " is not in the style table");
-            RowToStyle(FStyleTable[FItem.StyleIndex], R.FCurrentStyle);
-            const TQDXPrintItem item = FItem;  // WriteItem may re-enter and reuse FItem
-            if (items) items->BeginItem(item.StyleIndex, item.Band);
-            WriteItem(item.Text, item.Alignment, item.X, item.Y);
-        }
-    }
+    ForEachItemOfPage(n, [&](std::int64_t record, const TQDXPrintItem& item) {
+        R.geometry.FBand = item.Band;
+        if (item.StyleIndex < 0 || item.StyleIndex >= static_cast<int>(FStyleTable.size()))
+            throw EConvertError("Style row " + std::to_string(item.StyleIndex) + " of item " + std::to_string(record) +
+                                " is not in the style table");
+        RowToStyle(FStyleTable[item.StyleIndex], R.FCurrentStyle);
+        if (items) items->BeginItem(item.StyleIndex, item.Band);
+        WriteItem(item.Text, item.Alignment, item.X, item.Y);
+    });
 
     // Page-number items of the preview name the page shown, while the preview stays where it was.
     if (R.FOutputMode == omScreen) FJob.FCurrentPage = rememberedPage;
 
     frame.EndPage(n);
-}
-
-bool TQDXPrintPlug::HasItems() const { return PageCount() >= 1 && FPageIndex[0] != -1; }
-
-std::vector<TQDXPrintFont> TQDXPrintPlug::Styles() const
-{
-    std::vector<TQDXPrintFont> styles;
-    styles.reserve(FStyleTable.size());
-    for (int row = 0; row < static_cast<int>(FStyleTable.size()); ++row) styles.push_back(StyleOfRow(row));
-    return styles;
 }
 
 void TQDXPrintPlug::ReplayPage(int page, ReportDevice& device)

@@ -15,6 +15,7 @@
 #include "engine/JobState.h"
 #include "engine/JobTrace.h"
 #include "engine/PreviewWindow.h"
+#include "engine/RecordedReport.h"
 #include "engine/ReportData.h"
 #include "render/RenderState.h"
 
@@ -46,7 +47,7 @@ struct PrintPlugServices {
     int screenHeight = 1080;
 };
 
-class TQDXPrintPlug : private PageSource {
+class TQDXPrintPlug : private PageSource, private RecordedReport {
 public:
     explicit TQDXPrintPlug(PrintPlugServices services);
     ~TQDXPrintPlug() override;
@@ -189,9 +190,12 @@ public:
     void SetCurrentPage(int page) { FJob.FCurrentPage = page; }
     int ItemCount() const { return FJob.FItemCount; }
     int PageCountClosed() const { return FJob.FPageCount; }
-    int PageCount() const override { return static_cast<int>(FPageIndex.size()); }
-    const TPageIndex& PageIndex() const { return FPageIndex; }
-    const TStyleTable& StyleTable() const { return FStyleTable; }
+    int PageCount() const override { return RecordedReport::PageCount(); }
+    using RecordedReport::PageIndex;
+    using RecordedReport::StyleTable;
+    // The recorded report, for the outputs and tools that read it.
+    RecordedReport& Report() { return *this; }
+    // The item store itself, for callers that close it or read it record by record.
     ItemStore& Store() { return FItemStore; }
     std::string TempDir() const { return FTempDir; }
     const TQDXPrintFont& NormalStyle() const { return FNormalStyle; }
@@ -204,21 +208,18 @@ public:
     const std::vector<std::string>& BitmapFiles() const { return trace_.BitmapFiles(); }
     const std::string& DriverNote() const { return R.printer.FDriverNote; }
     PrintPlugServices& Services() { return services_; }
-    // The character-grid printout of direct jobs with ModoMatricial.
-    CharacterGrid& Matrix() { return *grid_; }
 
 private:
     void LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&));
 
-    // Page index and style table emptied, page size restored, item store closed and deleted: the
-    // printer was released without keeping the job.
+    // The recorded report emptied and the page size restored: the printer was released without
+    // keeping the job.
     void EndJobData();
     // PageSource, for the exports
-    bool HasItems() const override;
-    std::vector<TQDXPrintFont> Styles() const override;
+    bool HasItems() const override { return RecordedReport::HasItems(); }
+    // Raises EConvertError when a row does not convert.
+    std::vector<TQDXPrintFont> Styles() const override { return RecordedReport::Styles(R.FCurrentStyle); }
     void ReplayPage(int page, ReportDevice& device) override;
-    // Style row converted back into a style; raises EConvertError when a column does not convert.
-    TQDXPrintFont StyleOfRow(int row) const;
 
     // Replays page n: frame gets the page's start and end, items (null: the output device of the
     // mode) its items.
@@ -252,11 +253,6 @@ private:
     // The job in progress: what BeginJob starts afresh.
     JobState FJob;
 
-    // Recorded report
-    TPageIndex FPageIndex;
-    TStyleTable FStyleTable;
-    ItemStore FItemStore;
-    TQDXPrintItem FItem;
     std::string FTempDir;
     std::string FLoadDir;  // private folder of the last loaded archive
     std::string FPrinterFailure;

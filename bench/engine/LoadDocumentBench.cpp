@@ -80,7 +80,7 @@ void LoadInto(const std::string& file, benchmark::State& state)
         benchmark::DoNotOptimize(plug.PageCount());
     }
     state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["items"] = static_cast<double>(plug.Store().RecordCount());
+    state.counters["items"] = static_cast<double>(plug.Report().RecordCount());
 }
 
 void BM_LoadDocument_OnePage(benchmark::State& state)

@@ -227,12 +227,12 @@ TEST_F(EngineTest, ACapturedReportSavesAndLoadsBackTheSame)
     EXPECT_EQ(index, other.PageIndex());
     EXPECT_EQ(plug->StyleTable().size(), other.StyleTable().size());
     EXPECT_EQ("Vendas de março", other.Preview()->Caption());
-    std::int64_t n = other.Store().RecordCount();
-    ASSERT_EQ(static_cast<std::int64_t>(items.size()), n);
-    other.Store().Seek(0);
+    std::vector<TQDXPrintItem> loaded;
+    RecordedReport& report = other.Report();
+    report.ForEachItem(0, report.RecordCount() - 1, [&](std::int64_t, const TQDXPrintItem& item) { loaded.push_back(item); });
+    ASSERT_EQ(items.size(), loaded.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        TQDXPrintItem item;
-        other.Store().ReadNext(item);
+        const TQDXPrintItem& item = loaded[i];
         EXPECT_EQ(items[i].Text, item.Text) << i;
         EXPECT_EQ(items[i].X, item.X) << i;
         EXPECT_EQ(items[i].Y, item.Y) << i;

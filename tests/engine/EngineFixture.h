@@ -97,15 +97,9 @@ protected:
     std::vector<TQDXPrintItem> StoreItems()
     {
         std::vector<TQDXPrintItem> items;
-        ItemStore& store = plug->Store();
-        std::int64_t n = store.RecordCount();
-        if (n == 0) return items;
-        store.Seek(0);
-        for (std::int64_t i = 0; i < n; ++i) {
-            TQDXPrintItem item;
-            store.ReadNext(item);
-            items.push_back(item);
-        }
+        RecordedReport& report = plug->Report();
+        report.ForEachItem(0, report.RecordCount() - 1,
+                           [&](std::int64_t, const TQDXPrintItem& item) { items.push_back(item); });
         return items;
     }
 

@@ -84,7 +84,7 @@ TEST_F(EngineTest, ThePageSizeComesFromThePrinterAndIsRestoredAfterTheJob)
     EXPECT_EQ(2100, plug->LarguraPagina());  // A4 sheet of the fake printer
     EXPECT_EQ(2970, plug->ComprimentoPagina());
     plug->EndJob();
-    std::string storeFile = plug->Store().FileName();
+    std::string storeFile = plug->Report().StoreFileName();
     EXPECT_TRUE(std::filesystem::exists(storeFile));
     plug->ClosePreview();
     EXPECT_EQ(1000, plug->LarguraPagina());

@@ -163,5 +163,76 @@ TEST_F(MatrixDevices, TheCharacterGridPlacesTextsOfItsPitchesAndPassesShapesOn)
     EXPECT_EQ(file.substr(file.size() - 2), Bytes({0x1B, '@'}));
 }
 
+TEST_F(MatrixDevices, TextIsPlacedByAlignmentAndClippedToTheGrids)
+{
+    s.props.ModoMatricial = true;
+    s.props.EntrelinhamentoMatricial = 4233;
+    CharacterGrid grid(s, dir.string() + "/");
+    grid.StartGridPrintout();
+    auto row = [&grid](int g, int line) {
+        std::string text;
+        for (int c = 0; c < CharacterGrid::kColumns; ++c) text += static_cast<char>(grid.Cell(g, c, line));
+        return text;
+    };
+    auto allBlank = [&row] {
+        for (int g = 0; g < 3; ++g)
+            for (int l = 0; l < CharacterGrid::kLines; ++l)
+                if (row(g, l) != std::string(CharacterGrid::kColumns, ' ')) return false;
+        return true;
+    };
+    // A 251-character line holding text from column c.
+    auto rowWith = [](int column, const std::string& text) {
+        std::string line(CharacterGrid::kColumns, ' ');
+        line.replace(static_cast<std::size_t>(column), text.size(), text);
+        return line;
+    };
+    const long double line5 = 5 * 4.233L;
+    const long double inch = kInchMm;
+    struct Case {
+        const char* name;
+        const char* style;
+        const char* text;
+        int alignment;
+        long double xmm, ymm;
+        int grid, line;
+        std::string row;  // empty: nothing placed anywhere
+    } cases[] = {
+        {"right-aligned", "Draft 10cpi", "ABCD", 2, 50, line5, 0, 5, rowWith(16, "ABCD")},
+        {"centred", "Draft 10cpi", "ABCD", 6, 50, line5, 0, 5, rowWith(18, "ABCD")},
+        {"left", "Draft 10cpi", "ABCD", 0, 50, line5, 0, 5, rowWith(20, "ABCD")},
+        {"starting left of column 0", "Draft 10cpi", "ABCD", 0, -2 * inch / 10, line5, 0, 5, rowWith(0, "CD")},
+        {"running past column 250", "Draft 10cpi", "ABCD", 0, 248 * inch / 10, line5, 0, 5, rowWith(248, "ABC")},
+        {"17 cpi", "Draft 17cpi", "xy", 0, 0, 0, 2, 0, rowWith(0, "xy")},
+        {"12 cpi, last line", "Draft 12cpi", "z", 0, inch, 400 * 4.233L, 1, 400, rowWith(12, "z")},
+        {"below the last line", "Draft 10cpi", "A", 0, 10, 401 * 4.233L, 0, 0, ""},
+        {"above the page", "Draft 10cpi", "A", 0, 10, -4.233L, 0, 0, ""},
+        {"far right", "Draft 10cpi", "A", 0, 1e30L, line5, 0, 0, ""},
+        {"not a pitch font", "Arial", "A", 0, 10, line5, 0, 0, ""},
+        {"pitch without a grid", "Draft 5cpi", "A", 0, 10, line5, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.ClearMatrixPage();
+        s.FCurrentStyle = Pitch(c.style);
+        grid.PlaceInMatrix(c.text, c.alignment, c.xmm * kScale, c.ymm * kScale);
+        if (c.row.empty()) {
+            EXPECT_TRUE(allBlank());
+        } else {
+            EXPECT_EQ(c.row, row(c.grid, c.line));
+        }
+    }
+
+    // Later text overwrites; nothing is placed without ModoMatricial.
+    grid.ClearMatrixPage();
+    s.FCurrentStyle = Pitch("Draft 10cpi");
+    grid.PlaceInMatrix("ABCD", 0, 50 * kScale, line5 * kScale);
+    grid.PlaceInMatrix("xy", 0, 50 * kScale, line5 * kScale);
+    EXPECT_EQ(rowWith(20, "xyCD"), row(0, 5));
+    s.props.ModoMatricial = false;
+    grid.ClearMatrixPage();
+    grid.PlaceInMatrix("ABCD", 0, 50 * kScale, line5 * kScale);
+    EXPECT_TRUE(allBlank());
+}
+
 }  // namespace
 }  // namespace qdx::testing

@@ -34,30 +34,6 @@ protected:
         plug->WriteItem("Dois", 0, 10, 20);
         plug->EndJob();
     }
-
-    CharacterGrid& Matrix() { return plug->Matrix(); }
-
-    // Line l of a grid as 251 characters.
-    std::string Row(int grid, int line)
-    {
-        std::string row;
-        for (int c = 0; c < CharacterGrid::kColumns; ++c) row += static_cast<char>(Matrix().Cell(grid, c, line));
-        return row;
-    }
-    // A 251-character line holding text from column c.
-    static std::string RowWith(int column, const std::string& text)
-    {
-        std::string row(CharacterGrid::kColumns, ' ');
-        row.replace(column, text.size(), text);
-        return row;
-    }
-    bool AllBlank()
-    {
-        for (int g = 0; g < 3; ++g)
-            for (int l = 0; l < CharacterGrid::kLines; ++l)
-                if (Row(g, l) != std::string(CharacterGrid::kColumns, ' ')) return false;
-        return true;
-    }
 };
 
 TEST_F(GridPrintoutTest, DirectJobWritesSetUpLinesFeedsAndResetPerPage)
@@ -82,60 +58,6 @@ TEST_F(GridPrintoutTest, DirectJobWritesSetUpLinesFeedsAndResetPerPage)
         const std::string page = kDC2 + Repeat(kCrLf, c.lines) + Repeat(kInchFeed, c.feeds) + c.setup;
         EXPECT_EQ(Hex(c.setup + page + page + kReset), Hex(ReadFile(GridFile())));
     }
-}
-
-TEST_F(GridPrintoutTest, TextIsPlacedByAlignmentAndClippedToTheGrids)
-{
-    GridSettings(4233);
-    plug->SetPreVisualizar(false);
-    plug->BeginJob();
-    const long double sx = plug->Render().geometry.FScaleX, sy = plug->Render().geometry.FScaleY;
-    const long double line5 = 5 * 4.233L;
-    const long double inch = 25.399982L;
-    struct Case {
-        const char* name;
-        const char* style;
-        const char* text;
-        int alignment;
-        long double xmm, ymm;
-        int grid, line;
-        std::string row;  // empty: nothing placed anywhere
-    } cases[] = {
-        {"right-aligned", "Draft 10cpi", "ABCD", 2, 50, line5, 0, 5, RowWith(16, "ABCD")},
-        {"centred", "Draft 10cpi", "ABCD", 6, 50, line5, 0, 5, RowWith(18, "ABCD")},
-        {"left", "Draft 10cpi", "ABCD", 0, 50, line5, 0, 5, RowWith(20, "ABCD")},
-        {"starting left of column 0", "Draft 10cpi", "ABCD", 0, -2 * inch / 10, line5, 0, 5, RowWith(0, "CD")},
-        {"running past column 250", "Draft 10cpi", "ABCD", 0, 248 * inch / 10, line5, 0, 5, RowWith(248, "ABC")},
-        {"17 cpi", "Draft 17cpi", "xy", 0, 0, 0, 2, 0, RowWith(0, "xy")},
-        {"12 cpi, last line", "Draft 12cpi", "z", 0, inch, 400 * 4.233L, 1, 400, RowWith(12, "z")},
-        {"below the last line", "Draft 10cpi", "A", 0, 10, 401 * 4.233L, 0, 0, ""},
-        {"above the page", "Draft 10cpi", "A", 0, 10, -4.233L, 0, 0, ""},
-        {"far right", "Draft 10cpi", "A", 0, 1e30L, line5, 0, 0, ""},
-        {"not a pitch font", "Arial", "A", 0, 10, line5, 0, 0, ""},
-        {"pitch without a grid", "Draft 5cpi", "A", 0, 10, line5, 0, 0, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Matrix().ClearMatrixPage();
-        plug->CurrentStyle().Name = c.style;
-        Matrix().PlaceInMatrix(c.text, c.alignment, c.xmm * sx, c.ymm * sy);
-        if (c.row.empty()) {
-            EXPECT_TRUE(AllBlank());
-        } else {
-            EXPECT_EQ(c.row, Row(c.grid, c.line));
-        }
-    }
-
-    // Later text overwrites; nothing is placed without ModoMatricial.
-    Matrix().ClearMatrixPage();
-    plug->CurrentStyle().Name = "Draft 10cpi";
-    Matrix().PlaceInMatrix("ABCD", 0, 50 * sx, line5 * sy);
-    Matrix().PlaceInMatrix("xy", 0, 50 * sx, line5 * sy);
-    EXPECT_EQ(RowWith(20, "xyCD"), Row(0, 5));
-    plug->SetModoMatricial(false);
-    Matrix().ClearMatrixPage();
-    Matrix().PlaceInMatrix("ABCD", 0, 50 * sx, line5 * sy);
-    EXPECT_TRUE(AllBlank());
 }
 
 TEST_F(GridPrintoutTest, PrintingALoadedReportWritesTheGridOfTheCurrentPitch)
