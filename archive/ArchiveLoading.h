@@ -1,7 +1,8 @@
-// The archive side of loading a report archive: every entry is extracted into a directory and
-// the report document among them is named.
+// The archive side of loading a report archive: the report document among its entries, inflated
+// into memory, or every entry extracted into a directory.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace qdx {
@@ -11,5 +12,27 @@ namespace qdx {
 // registry order, whose name ends in ".qdx" in any letter case, or else the archive's own file
 // name. The reader's errors propagate; the current directory is left alone.
 std::string ExtractReportArchive(const std::string& archiveFile, const std::string& destDir);
+
+// A report document held in an anonymous file in memory, gone with this object.
+class InflatedDocument {
+public:
+    explicit InflatedDocument(int fd) : fd_(fd) {}
+    ~InflatedDocument();
+    InflatedDocument(const InflatedDocument&) = delete;
+    InflatedDocument& operator=(const InflatedDocument&) = delete;
+
+    // A name that opens the document while this object lives.
+    std::string Path() const;
+
+private:
+    int fd_;
+};
+
+// The document that ExtractReportArchive would name, with the same content, inflated into memory
+// instead: every entry read and checked as ExtractReportArchive does, with the same errors, none
+// written to the file system. Null, having raised nothing, where memory cannot stand in for the
+// directory (an entry's name too long for a file, no entry of the document's name, no anonymous
+// files on the system): ExtractReportArchive then decides.
+std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archiveFile);
 
 }  // namespace qdx

@@ -132,6 +132,25 @@ private:
     std::string failure_;
 };
 
+// Bytes written only to be counted and summed up in a CRC-32.
+class CrcSink : public TStream {
+public:
+    std::size_t Read(void*, std::size_t) override { return 0; }
+    void Write(const void* buffer, std::size_t size) override
+    {
+        crc_ = ::crc32_z(crc_, static_cast<const Bytef*>(buffer), size);
+        size_ += static_cast<std::int64_t>(size);
+    }
+    void Seek(std::int64_t) override {}
+    std::int64_t Position() const override { return size_; }
+    std::int64_t Size() const override { return size_; }
+    std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
+
+private:
+    uLong crc_ = ::crc32_z(0, Z_NULL, 0);
+    std::int64_t size_ = 0;
+};
+
 }  // namespace
 
 std::string TZLBArchive::PrepareDir(const std::string& DestDir, const TZLBFileEntry& Entry, int Index) const
@@ -229,7 +248,8 @@ void TZLBArchive::CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int In
     }
 }
 
-void TZLBArchive::ExtractAll(const std::string& DestDir)
+template <typename Extract>
+void TZLBArchive::ForEachEntry(const Extract& extract)
 {
     if (FArchiveFile.empty()) throw Exception("No archive is currently open");
     std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
@@ -250,25 +270,7 @@ void TZLBArchive::ExtractAll(const std::string& DestDir)
             GetFileEntry(i, entry);
             const std::string name = entry.FileName.Str();
             if (!IsSafeEntryName(name)) throw Exception(Indexed("File (", i, ") has an invalid name"));
-            const std::string dir = PrepareDir(DestDir, entry, i);
-            const std::string fileName = Cp1252ToUtf8(name);
-            const std::string target = (dir == "/" ? "" : dir) + "/" + fileName;
-            if (!ConfirmReplace(target)) continue;
-
-            if (FWholeTargets) {
-                ExtractWhole(*archive, entry, i, target, "is corrupt");
-                if (OnFileExtracted) OnFileExtracted(DestDir + fileName);
-                continue;
-            }
-            TFileStream out(target, TFileStream::Mode::Create);
-            CopyEntry(*archive, entry, i, out);
-            if (FCheckCRC && CalcStreamCrc(out, 0) != entry.FileCrc) RaiseCorrupt(i);
-            try {
-                out.Close();
-            } catch (const EInOutError&) {
-                RaiseCorrupt(i);
-            }
-            if (OnFileExtracted) OnFileExtracted(DestDir + fileName);
+            extract(*archive, entry, i, name);
         }
     } catch (...) {
         // The archive is closed and the idle state reported; the first error is the one raised.
@@ -279,6 +281,45 @@ void TZLBArchive::ExtractAll(const std::string& DestDir)
         throw;
     }
     finish();
+}
+
+void TZLBArchive::ExtractAll(const std::string& DestDir)
+{
+    ForEachEntry([&](TStream& archive, const TZLBFileEntry& entry, int i, const std::string& name) {
+        const std::string dir = PrepareDir(DestDir, entry, i);
+        const std::string fileName = Cp1252ToUtf8(name);
+        const std::string target = (dir == "/" ? "" : dir) + "/" + fileName;
+        if (!ConfirmReplace(target)) return;
+
+        if (FWholeTargets) {
+            ExtractWhole(archive, entry, i, target, "is corrupt");
+            if (OnFileExtracted) OnFileExtracted(DestDir + fileName);
+            return;
+        }
+        TFileStream out(target, TFileStream::Mode::Create);
+        CopyEntry(archive, entry, i, out);
+        if (FCheckCRC && CalcStreamCrc(out, 0) != entry.FileCrc) RaiseCorrupt(i);
+        try {
+            out.Close();
+        } catch (const EInOutError&) {
+            RaiseCorrupt(i);
+        }
+        if (OnFileExtracted) OnFileExtracted(DestDir + fileName);
+    });
+}
+
+void TZLBArchive::ExtractAllTo(const std::function<TStream*(int Index, const std::string& FileName)>& streamFor)
+{
+    ForEachEntry([&](TStream& archive, const TZLBFileEntry& entry, int i, const std::string& name) {
+        if (TStream* out = streamFor(i, Cp1252ToUtf8(name))) {
+            CopyEntry(archive, entry, i, *out);
+            if (FCheckCRC && CalcStreamCrc(*out, 0) != entry.FileCrc) RaiseCorrupt(i);
+            return;
+        }
+        CrcSink dropped;
+        CopyEntry(archive, entry, i, dropped);
+        if (FCheckCRC && dropped.Crc() != entry.FileCrc) RaiseCorrupt(i);
+    });
 }
 
 void TZLBArchive::ExtractWhole(TStream& archive, const TZLBFileEntry& Entry, int Index, const std::string& Target,

@@ -43,7 +43,19 @@ public:
     std::int64_t Position() const override;
     std::int64_t Size() const override;
 
+    // Takes over an open descriptor (read and write), named fileName in messages.
+    TFileStream(int fd, const std::string& fileName) : fileName_(fileName), fd_(fd) {}
+
     const std::string& FileName() const { return fileName_; }
+    // The open descriptor; -1 once closed.
+    int Handle() const { return fd_; }
+    // The descriptor, no longer closed by the stream.
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes the file; raises EInOutError when the system reports a failure.
     void Close();
 

@@ -40,7 +40,46 @@ void CheckEntryCount(std::int64_t count)
                              std::to_string(kMaxArchiveEntries));
 }
 
+// The CRC of the last archive read whole inside a proof scope, with what identifies its file.
+struct Proof {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    std::uint32_t crc = 0;
+
+    bool Matches(const struct stat& st) const
+    {
+        return known && st.st_dev == device && st.st_ino == inode && st.st_size == size &&
+               st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec &&
+               st.st_ctim.tv_sec == changed.tv_sec && st.st_ctim.tv_nsec == changed.tv_nsec;
+    }
+};
+
+thread_local int tProofScopes = 0;
+thread_local Proof tProof;
+
+// CRC-32 of the archive's bytes before its trailer, read whole unless a scope proved the same
+// file before.
+std::uint32_t ArchiveCrc(const TZLBArchive& archive, TFileStream& file)
+{
+    struct stat st {};
+    const bool scoped = tProofScopes > 0 && ::fstat(file.Handle(), &st) == 0;
+    if (scoped && tProof.Matches(st)) return tProof.crc;
+    const std::uint32_t crc = archive.CalcStreamCrc(file, kZLBTrailerSize);
+    if (scoped) tProof = Proof{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, crc};
+    return crc;
+}
+
 }  // namespace
+
+ArchiveProofScope::ArchiveProofScope() { ++tProofScopes; }
+
+ArchiveProofScope::~ArchiveProofScope()
+{
+    if (--tProofScopes == 0) tProof = Proof{};
+}
 
 TZLBArchive::TZLBArchive()
     : FCrcTable(reinterpret_cast<const std::uint32_t*>(get_crc_table())), FExtractLimit(kMaxExtractedBytes)
@@ -78,7 +117,7 @@ bool TZLBArchive::OpenArchive(const std::string& FileName)
         const std::int64_t size = file->Size();
         if (size < static_cast<std::int64_t>(kZLBTrailerSize))
             throw Exception("The archive file appears to be corrupted");
-        const std::uint32_t crc = CalcStreamCrc(*file, kZLBTrailerSize);
+        const std::uint32_t crc = ArchiveCrc(*this, *file);
         std::uint8_t raw[kZLBTrailerSize];
         file->Seek(size - static_cast<std::int64_t>(kZLBTrailerSize));
         if (file->Read(raw, sizeof raw) != sizeof raw) throw Exception("The archive file appears to be corrupted");

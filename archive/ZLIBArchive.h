@@ -28,6 +28,17 @@ using TZLBNotifyEvent = std::function<void(TZLBArchive& Sender)>;
 using TErrorLogEvent = std::function<void(const std::string& Msg)>;
 using TProgressEvent = std::function<void(const std::string& Msg, int Percentage)>;
 
+// While one lives on a thread, an archive that OpenArchive proved whole there is not read whole
+// again as long as its file is unchanged, so that the steps of one open (the check, the password,
+// the load) read it once. Nested scopes share the outer one's proofs.
+class ArchiveProofScope {
+public:
+    ArchiveProofScope();
+    ~ArchiveProofScope();
+    ArchiveProofScope(const ArchiveProofScope&) = delete;
+    ArchiveProofScope& operator=(const ArchiveProofScope&) = delete;
+};
+
 class TZLBArchive {
 public:
     TZLBArchive();
@@ -74,6 +85,11 @@ public:
     void GetFileEntry(int Index, TZLBFileEntry& Entry) const;
 
     void ExtractAll(const std::string& DestDir);
+    // As ExtractAll, every entry read and checked in order under the same limit, but into the
+    // stream streamFor gives for it (its index and its file name, UTF-8), nothing written to the
+    // file system (entry paths unused, nothing to replace). Without a stream the entry is read
+    // and dropped, its CRC still checked with CheckCRC.
+    void ExtractAllTo(const std::function<TStream*(int Index, const std::string& FileName)>& streamFor);
     void ExtractFile(const std::string& DestDir, int Index);
     // Appends the entry's data at the stream's current position.
     bool ExtractToStream(int Index, TStream& Stream);
@@ -102,6 +118,8 @@ private:
     std::string PrepareDir(const std::string& DestDir, const TZLBFileEntry& Entry, int Index) const;
     bool ConfirmReplace(const std::string& Target);
     void CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int Index, TStream& Out);
+    template <typename Extract>
+    void ForEachEntry(const Extract& extract);
     bool ExtractEntryToStream(TStream& archive, int Index, TStream& Stream);
     void ExtractWhole(TStream& archive, const TZLBFileEntry& Entry, int Index, const std::string& Target,
                       const char* crcFailure);

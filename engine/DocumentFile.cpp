@@ -184,7 +184,8 @@ void TQDXPrintPlug::SaveDocument(const std::string& fileName)
     WriteDocument(fileName, R.props.Titulo, FPageIndex, FStyleTable, FItemStore);
 }
 
-// A report archive is extracted into a private folder, then its report document loaded.
+// A report archive's document is inflated into memory (or extracted into a private folder), then
+// loaded.
 void TQDXPrintPlug::LoadArchive(const std::string& fileName)
 {
     LoadArchiveWith(fileName, &TQDXPrintPlug::LoadDocument);
@@ -197,7 +198,17 @@ void TQDXPrintPlug::OpenArchive(const std::string& fileName)
 
 void TQDXPrintPlug::LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&))
 {
-    // A fresh private folder per load; the folder of the previous load goes once this one is in.
+    // The document inflated into memory where it can be, else into a fresh private folder per
+    // load; the folder of the previous load goes once this one is in.
+    if (const std::unique_ptr<InflatedDocument> document = InflateReportDocument(fileName)) {
+        (this->*load)(document->Path());
+        if (!FLoadDir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(FLoadDir, ec);
+            FLoadDir.clear();
+        }
+        return;
+    }
     const std::string dir = MakeTempSubdir(FTempDir, "klv");
     try {
         (this->*load)(ExtractReportArchive(fileName, dir));

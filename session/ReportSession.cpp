@@ -1,6 +1,7 @@
 #include "session/ReportSession.h"
 
 #include "archive/PasswordEntry.h"
+#include "archive/ZLIBArchive.h"
 #include "engine/DocumentFile.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
@@ -74,8 +75,16 @@ ReportSession::ReportSession(PrintPlugServices services, SessionPreviewFactory* 
 
 ReportSession::~ReportSession() { plug_.reset(); }
 
+void ReportSession::Open(const std::string& fileName, const PasswordSource& askPassword)
+{
+    // The check, the password and the load read an archive whole once.
+    const ArchiveProofScope proofs;
+    Open(Check(fileName, askPassword));
+}
+
 ReportSession::CheckedReport ReportSession::Check(const std::string& fileName, const PasswordSource& askPassword) const
 {
+    const ArchiveProofScope proofs;
     // A FIFO or a device is no report, and opening one could wait for ever.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec))
@@ -106,6 +115,7 @@ ReportSession::CheckedReport ReportSession::Check(const std::string& fileName, c
 
 void ReportSession::Open(const CheckedReport& report)
 {
+    const ArchiveProofScope proofs;
     StartPreviewJob();
     Load(report.fileName, report.isPlainDocument);
 }

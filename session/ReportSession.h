@@ -100,7 +100,7 @@ public:
     };
 
     // Raises OpenError, or the reader's own errors for a file that cannot be read.
-    void Open(const std::string& fileName, const PasswordSource& askPassword) { Open(Check(fileName, askPassword)); }
+    void Open(const std::string& fileName, const PasswordSource& askPassword);
     // What Open checks before anything of the shown report changes: the file, its content and an
     // archive's password. Raises as Open does.
     CheckedReport Check(const std::string& fileName, const PasswordSource& askPassword) const;

@@ -10,9 +10,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace qdx {
 namespace {
@@ -59,6 +64,124 @@ TEST(ExtractReportArchive, ReaderErrorsPropagate)
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "File (0) is corrupt");
     }
+}
+
+// What a load reads of an archive through a folder: the named document's bytes, or the error.
+std::string ThroughFolder(const std::string& archive)
+{
+    ScratchDir dir;
+    try {
+        const std::string document = ExtractReportArchive(archive, dir.Path());
+        return testing::Exists(document) ? "document " + ReadBytes(document) : "no document";
+    } catch (const std::exception& e) {
+        return std::string("error ") + e.what();
+    }
+}
+
+// The same through memory; nothing when memory cannot stand in for the folder.
+std::optional<std::string> ThroughMemory(const std::string& archive)
+{
+    try {
+        const std::unique_ptr<InflatedDocument> document = InflateReportDocument(archive);
+        if (!document) return std::nullopt;
+        return "document " + ReadBytes(document->Path());
+    } catch (const std::exception& e) {
+        return std::string("error ") + e.what();
+    }
+}
+
+TEST(InflateReportDocument, TheFoldersDocumentOrErrorWhereverMemoryStandsIn)
+{
+    ScratchDir dir;
+    const auto build = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries,
+                           const std::function<void(std::string&)>& damage = {}) {
+        TZLBArchiveWriter writer;
+        writer.SetPackRegistry(false);
+        for (const auto& [entry, data] : entries) writer.AddData(entry, data);
+        writer.Write(dir / name);
+        if (damage) {
+            std::string bytes = ReadBytes(dir / name);
+            damage(bytes);
+            testing::WriteBytes(dir / name, bytes);
+        }
+        return dir / name;
+    };
+    // Entry index's data spoilt: its first bytes are no zlib stream.
+    const auto spoil = [](int index) {
+        return [index](std::string& bytes) {
+            testing::EditRawRecord(bytes, index, [&bytes](TZLBFileEntry& e) {
+                bytes.replace(static_cast<std::size_t>(e.DataOffset), 4, "\xFF\xFF\xFF\xFF");
+            });
+        };
+    };
+    const std::string text = testing::SampleText(5000);
+    struct Case {
+        std::string archive;
+        bool inMemory;
+    } cases[] = {
+        {build("one.klv", {{"r.qdx", text}}), true},
+        {build("later_replaces.klv", {{"r.qdx", "first"}, {"x.bin", "x"}, {"r.qdx", text}}), true},
+        {build("case_differs.klv", {{"r.qdx", text}, {"R.QDX", "other"}}), true},
+        {build("corrupt_before.klv", {{"x.bin", text}, {"r.qdx", text}}, spoil(0)), true},
+        {build("corrupt_after.klv", {{"r.qdx", text}, {"x.bin", text}}, spoil(1)), true},
+        {build("bad_name_after.klv", {{"r.qdx", text}, {"x.bin", "x"}},
+               [](std::string& bytes) {
+                   testing::EditRawRecord(bytes, 1, [](TZLBFileEntry& e) { e.FileName.Assign("../x.bin"); });
+               }),
+         true},
+        {build("long_name.klv", {{"r.qdx", text}, {std::string(200, '\xE9') + ".bin", "x"}}), false},
+        {build("no_document.klv", {{"readme.txt", text}}), false},
+        {build("named_like_itself.klv", {{"named_like_itself.klv", text}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const std::optional<std::string> inMemory = ThroughMemory(c.archive);
+        EXPECT_EQ(inMemory.has_value(), c.inMemory);
+        if (inMemory) {
+            EXPECT_EQ(*inMemory, ThroughFolder(c.archive));
+        }
+    }
+    // Every fixture: where memory stands in, it reads what the folder holds.
+    for (const auto& entry : std::filesystem::directory_iterator(QDX_ARCHIVE_FIXTURES)) {
+        if (entry.path().extension() != ".klv") continue;
+        SCOPED_TRACE(entry.path().string());
+        if (const std::optional<std::string> inMemory = ThroughMemory(entry.path().string())) {
+            EXPECT_EQ(*inMemory, ThroughFolder(entry.path().string()));
+        }
+    }
+}
+
+TEST(ArchiveProofScope, AnArchiveChangedSinceItsProofIsProvenAgain)
+{
+    ScratchDir dir;
+    TZLBArchiveWriter writer;
+    writer.AddData("r.qdx", testing::SampleText(3000));
+    writer.Write(dir / "a.klv");
+    const std::string whole = ReadBytes(dir / "a.klv");
+    std::string damaged = whole;
+    damaged[100] = static_cast<char>(damaged[100] ^ 1);
+    const auto opens = [&] {
+        TZLBArchive archive;
+        try {
+            return archive.OpenArchive(dir / "a.klv");
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    // Outside a scope every open reads the whole file, however soon the change came.
+    ASSERT_TRUE(opens());
+    testing::WriteBytes(dir / "a.klv", damaged);
+    EXPECT_FALSE(opens());
+    // Inside one, a file of another time stamp or size is read again.
+    testing::WriteBytes(dir / "a.klv", whole);
+    const ArchiveProofScope scope;
+    ASSERT_TRUE(opens());
+    testing::WriteBytes(dir / "a.klv", damaged);
+    const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 100, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "a.klv").c_str(), later, 0), 0);
+    EXPECT_FALSE(opens());
+    testing::WriteBytes(dir / "a.klv", whole + "x");
+    EXPECT_FALSE(opens());
 }
 
 TEST(PasswordEntry, FoundByTheArchivesFileNameIgnoringCaseElseAnyPasswordEntry)

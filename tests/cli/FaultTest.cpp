@@ -88,17 +88,19 @@ protected:
 
     fs::path Private() const { return Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid())); }
 
-    // Waits until the run's own folder holds the extracted archive (the open is under way), then
-    // waits extra more; false when that never happens.
+    // Waits until the run holds the archive or its document inflated from it open (the open is
+    // under way), then waits extra more; false when that never happens.
     bool WaitForWork(pid_t pid, std::chrono::milliseconds extra) const
     {
-        const std::string prefix = "run-" + std::to_string(pid) + "-";
+        const fs::path fds = fs::path("/proc") / std::to_string(pid) / "fd";
+        const fs::path opened = fs::weakly_canonical(archive);
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (Clock::now() < deadline) {
-            for (const auto& name : Tree(Private())) {
-                const auto slash = name.find('/');
-                if (name.rfind(prefix, 0) == 0 && slash != std::string::npos &&
-                    name.compare(slash + 1, 3, "klv") == 0) {
+            std::error_code ec;
+            for (auto it = fs::directory_iterator(fds, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                std::error_code linkError;
+                const fs::path target = fs::read_symlink(it->path(), linkError);
+                if (!linkError && (target == opened || target.string().rfind("/memfd:qdx-document", 0) == 0)) {
                     std::this_thread::sleep_for(extra);
                     return true;
                 }
