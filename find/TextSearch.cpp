@@ -47,7 +47,8 @@ std::string FoldForSearch(const std::string& cp1252)
 TextSearch::TextSearch(int pageCount, PageTexts pageTexts)
     : pageCount_(pageCount < 0 ? 0 : pageCount),
       pageTexts_(std::move(pageTexts)),
-      texts_(static_cast<std::size_t>(pageCount_))
+      texts_(static_cast<std::size_t>(pageCount_)),
+      folded_texts_(static_cast<std::size_t>(pageCount_))
 {
 }
 
@@ -61,8 +62,28 @@ void TextSearch::SetQuery(const std::string& query, bool exact)
 const std::vector<std::string>& TextSearch::TextsOf(int page)
 {
     auto& texts = texts_[static_cast<std::size_t>(page - 1)];
-    if (!texts) texts = pageTexts_(page);
-    return *texts;
+    if (!texts) {
+        texts = pageTexts_(page);
+        ++pagesRead_;
+    }
+    if (exact_) return *texts;
+    auto& folded = folded_texts_[static_cast<std::size_t>(page - 1)];
+    if (!folded) {
+        folded.emplace();
+        folded->reserve(texts->size());
+        for (const std::string& text : *texts) folded->push_back(FoldForSearch(text));
+    }
+    return *folded;
+}
+
+void TextSearch::Read(int page)
+{
+    if (page >= 1 && page <= pageCount_) TextsOf(page);
+}
+
+bool TextSearch::IsRead(int page) const
+{
+    return page >= 1 && page <= pageCount_ && texts_[static_cast<std::size_t>(page - 1)].has_value();
 }
 
 std::vector<TextMatch> TextSearch::MatchesOn(int page)
@@ -71,7 +92,7 @@ std::vector<TextMatch> TextSearch::MatchesOn(int page)
     if (folded_.empty() || page < 1 || page > pageCount_) return matches;
     const std::vector<std::string>& texts = TextsOf(page);
     for (std::size_t item = 0; item < texts.size(); ++item) {
-        const std::string text = exact_ ? texts[item] : FoldForSearch(texts[item]);
+        const std::string& text = texts[item];
         for (std::size_t at = text.find(folded_); at != std::string::npos; at = text.find(folded_, at + folded_.size()))
             matches.push_back({page, static_cast<int>(item), static_cast<int>(at), static_cast<int>(folded_.size())});
     }

@@ -53,15 +53,24 @@ public:
     SearchStep Next(const TextMatch& from);
     SearchStep Previous(const TextMatch& from);
 
+    // Reads page's texts ahead of the search, so that a later step only compares.
+    void Read(int page);
+    bool IsRead(int page) const;
+    int PagesRead() const { return pagesRead_; }
+
 private:
+    // The page's texts as the query compares them: folded unless the search is exact.
     const std::vector<std::string>& TextsOf(int page);
 
     int pageCount_;
     PageTexts pageTexts_;
     std::vector<std::optional<std::vector<std::string>>> texts_;
+    // Folded once per page, so that a step through pages read before only compares.
+    std::vector<std::optional<std::vector<std::string>>> folded_texts_;
     std::string query_;
     std::string folded_;
     bool exact_ = false;
+    int pagesRead_ = 0;
 };
 
 }  // namespace qdx

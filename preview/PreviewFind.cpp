@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -29,6 +30,8 @@ const QColor kCurrentMatchColour(255, 128, 0, 140);
 const QColor kCurrentMatchEdge(200, 80, 0);
 // Room left round the match scrolled into view.
 constexpr int kScrollRoom = 60;
+// Milliseconds of reading ahead at a time, short enough not to be felt.
+constexpr int kReadAheadSlice = 8;
 
 // Keys a line edit has a use of; with the keys in the find bar's text they stay there.
 bool EditUsesKey(int key, bool ctrl)
@@ -72,6 +75,8 @@ PreviewFind::PreviewFind(QtPreviewWindow& window, FindBar& bar) : window_(window
     connect(&bar_, &FindBar::NextAsked, this, guarded(&PreviewFind::FindNext));
     connect(&bar_, &FindBar::PreviousAsked, this, guarded(&PreviewFind::FindPrevious));
     connect(&bar_, &FindBar::CloseAsked, this, guarded(&PreviewFind::CloseBar));
+    readAhead_.setInterval(0);
+    connect(&readAhead_, &QTimer::timeout, this, guarded(&PreviewFind::ReadAhead));
 }
 
 bool PreviewFind::Key(int key, Qt::KeyboardModifiers modifiers)
@@ -126,6 +131,7 @@ void PreviewFind::CloseBar()
 
 void PreviewFind::ReportChanged()
 {
+    readAhead_.stop();
     search_.reset();
     current_.reset();
     itemsPage_ = 0;
@@ -150,6 +156,27 @@ void PreviewFind::QueryChanged()
     TextSearch& search = Search();
     current_.reset();
     Show(search.FirstFrom(window_.plug_.CurrentPage()), true);
+    // The pages after the one shown first: the next steps go there.
+    readAheadFrom_ = window_.plug_.CurrentPage();
+    readAhead_.start();
+}
+
+void PreviewFind::ReadAhead()
+{
+    const int pages = window_.plug_.PageCount();
+    if (!search_ || !bar_.isVisible() || search_->PagesRead() >= pages) {
+        readAhead_.stop();
+        return;
+    }
+    // Printing or a paint under way: the next tick tries again.
+    if (!window_.CanReplayOffscreen()) return;
+    QElapsedTimer slice;
+    slice.start();
+    for (int looked = 0; looked < pages && slice.elapsed() < kReadAheadSlice; ++looked) {
+        const int page = (readAheadFrom_ - 1) % pages + 1;
+        readAheadFrom_ = page % pages + 1;
+        if (!search_->IsRead(page)) search_->Read(page);
+    }
 }
 
 void PreviewFind::Step(bool forward)

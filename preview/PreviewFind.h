@@ -7,6 +7,7 @@
 #include "find/TextSearch.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ public:
 
     // The match shown, if any.
     const std::optional<TextMatch>& CurrentMatch() const { return current_; }
+    // Pages whose texts the search has read; with the bar open the rest are read when idle.
+    int PagesRead() const { return search_ ? search_->PagesRead() : 0; }
 
 private:
     // The texts of page as the page box shows them at the current zoom.
@@ -50,6 +53,8 @@ private:
     void Show(const SearchStep& step, bool forward);
     // The part of item that a match covers, in page box pixels.
     static QRect MatchBox(const PlacedText& item, const TextMatch& match);
+    // Reads a few pages ahead of the search while the window is idle.
+    void ReadAhead();
 
     QtPreviewWindow& window_;
     FindBar& bar_;
@@ -59,6 +64,8 @@ private:
     int itemsPage_ = 0;
     long double itemsZoom_ = 0;
     std::vector<PlacedText> items_;
+    QTimer readAhead_;
+    int readAheadFrom_ = 1;  // the next page the read-ahead looks at
 };
 
 }  // namespace qdx

@@ -169,5 +169,22 @@ TEST_F(PreviewTest, CtrlFFindsTheFloristInTheSampleOnEachPageItIsOn)
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 1}));
 }
 
+TEST_F(PreviewTest, WithTheBarOpenThePagesAreReadAheadWhileIdle)
+{
+    OpenReport(40);
+    Window().Form()->show();
+    Settle();
+    QTest::keyClick(Window().PageBoxWidget(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(Control<QLineEdit>("edtLocalizar"), QStringLiteral("gina 3"));
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    EXPECT_LT(Window().Find().PagesRead(), 40);
+    QTRY_COMPARE(Window().Find().PagesRead(), 40);
+    // Reading ahead left the reader where they were.
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    EXPECT_EQ(Window().PageEditText(), "3");
+    QTest::keyClick(Window().PageBoxWidget(), Qt::Key_F3);
+    EXPECT_EQ(Plug().CurrentPage(), 30);
+}
+
 }  // namespace
 }  // namespace qdx::testing
