@@ -1,7 +1,9 @@
 // Find on the benchmark report of 10,000 pages and 500,000 items, each page's texts read as the
 // viewer reads them (the page replayed into a text device at page width, on the built-in PDF
 // printer): the next match on the page after, on a page not yet read; a match a thousand pages
-// on over unread pages; and the step to a match at the far end once every page has been read.
+// on over unread pages; and the step to a match at the far end once every page has been read,
+// as the open find bar reads them ahead while the viewer is idle.
+#include "bench/LongReport.h"
 #include "device/TextCaptureContext.h"
 #include "engine/HeadlessPreview.h"
 #include "engine/TQDXPrintPlug.h"
@@ -20,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -28,36 +29,7 @@ namespace {
 using namespace qdx;
 
 constexpr int kPages = 10000;
-constexpr int kItemsPerPage = 50;
-
-// The report bench/compare writes: three columns of "Cliente NNNNNN R$ ..." in three styles.
-std::string WriteReport(const std::string& path)
-{
-    const std::string sep(1, static_cast<char>(160));
-    std::ofstream out(path, std::ios::binary);
-    out << "QDXPrint" << sep << "QDXRel" << sep << "1" << sep << sep << "Relat\xF3rio de vendas\r\n";
-    out << "Paginas\r\n" << kPages - 1 << "\r\n";
-    for (int p = 1; p <= kPages; ++p) out << p * kItemsPerPage - 1 << "\r\n";
-    out << "Estilos\r\n2\r\n";
-    out << "3" << sep << "Arial" << sep << "0" << sep << "0" << sep << "4" << sep << "400" << sep << "10" << sep
-        << "16777215\r\n";
-    out << "4" << sep << "Arial" << sep << "0" << sep << "0" << sep << "5" << sep << "700" << sep << "12" << sep
-        << "16777215\r\n";
-    out << "3,5" << sep << "Courier New" << sep << "1" << sep << "255" << sep << "4" << sep << "400" << sep << "9"
-        << sep << "15790320\r\n";
-    out << "Itens\r\n";
-    char line[160];
-    for (int p = 0; p < kPages; ++p)
-        for (int i = 0; i < kItemsPerPage; ++i) {
-            const int n = p * kItemsPerPage + i;
-            const int length =
-                std::snprintf(line, sizeof line, "%d,5%s%d%sCliente %06d R$ %d,%02d%s%d%s%d%s0\r\n", 10 + (i % 3) * 60,
-                              sep.c_str(), 10 + i * 5, sep.c_str(), n, (n * 37) % 10000, n % 100, sep.c_str(),
-                              (i % 3) * 2, sep.c_str(), i % 3, sep.c_str());
-            out.write(line, length);
-        }
-    return path;
-}
+constexpr int kItemsPerPage = bench::kLongReportItemsPerPage;
 
 // The report loaded into a preview job, and its pages' texts read on demand.
 struct Report {
@@ -71,7 +43,7 @@ struct Report {
         plug.SetAutoSelecionarImpressora(false);
         plug.SetImpressora(kPdfPrinterName);
         ReportSession::StartPreviewJob(plug);
-        plug.LoadDocument(WriteReport(dir + "big.qdx"));
+        plug.LoadDocument(bench::WriteLongReport(dir + "big.qdx", kPages));
         auto& preview = dynamic_cast<HeadlessPreview&>(*plug.Preview());
         plug.Render().geometry.FZoom = 0;  // page width, as the viewer opens
         preview.SizePageArea();
