@@ -1,5 +1,7 @@
 #include "platform/qt/CupsDriver.h"
 
+#include "platform/qt/CupsConnection.h"
+
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
@@ -41,8 +43,16 @@ const CupsPaper* CupsDriver::DefaultPaper() const
 std::optional<CupsDriver> CupsDriverOf(const std::string& queue)
 {
     if (queue.empty()) return std::nullopt;
-    const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.c_str());
-    if (!file) return std::nullopt;
+    CupsConnection connection;
+    if (!connection.Usable()) return std::nullopt;
+    char file[1024] = "";  // empty: libcups makes a temporary file
+    time_t modified = 0;
+    const http_status_t got = cupsGetPPD3(connection.Http(), queue.c_str(), &modified, file, sizeof file);
+    connection.Checked();
+    if (got != HTTP_STATUS_OK) {
+        if (file[0]) std::remove(file);
+        return std::nullopt;
+    }
     const std::string name = file;
     std::unique_ptr<ppd_file_t, PpdClose> ppd(ppdOpenFile(name.c_str()));
     std::remove(name.c_str());  // a copy fetched for this process

@@ -1,5 +1,7 @@
 #include "platform/qt/CupsQueues.h"
 
+#include "platform/qt/CupsConnection.h"
+
 #include <cups/cups.h>
 
 #include <strings.h>
@@ -32,14 +34,27 @@ std::optional<CupsQueue> FromDest(cups_dest_t* dest)
     return q;
 }
 
+// The queue named name, or the default one for null.
+std::optional<CupsQueue> NamedQueue(const char* name)
+{
+    CupsConnection connection;
+    if (!connection.Usable()) return std::nullopt;
+    cups_dest_t* dest = cupsGetNamedDest(connection.Http(), name, nullptr);
+    connection.Checked();
+    return FromDest(dest);
+}
+
 }  // namespace
 
 std::vector<std::string> CupsQueueNames(std::string* defaultQueue)
 {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<std::string> names;
     if (defaultQueue) defaultQueue->clear();
+    CupsConnection connection;
+    if (!connection.Usable()) return names;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(connection.Http(), &dests);
+    connection.Checked();
     for (int i = 0; i < count; ++i) {
         std::string name = dests[i].name ? dests[i].name : "";
         if (dests[i].instance) name += std::string("/") + dests[i].instance;
@@ -53,10 +68,10 @@ std::vector<std::string> CupsQueueNames(std::string* defaultQueue)
 std::optional<CupsQueue> FindCupsQueue(const std::string& name)
 {
     if (name.empty()) return std::nullopt;
-    return FromDest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr));
+    return NamedQueue(name.c_str());
 }
 
-std::optional<CupsQueue> DefaultCupsQueue() { return FromDest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
+std::optional<CupsQueue> DefaultCupsQueue() { return NamedQueue(nullptr); }
 
 int SubmitCupsJob(const std::string& queue, const std::string& file, const std::string& title,
                   const CupsJobOptions& options)
@@ -71,18 +86,18 @@ int SubmitCupsJob(const std::string& queue, const std::string& file, const std::
     count = cupsAddOption("sides", options.sides.c_str(), count, &list);
     // Sent beside a landscape page as printer dialogs do; the scheduler turns it onto the sheet.
     if (options.landscape) count = cupsAddOption("landscape", "", count, &list);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), file.c_str(), title.c_str(), count, list);
+    CupsConnection connection;
+    const int job = connection.Usable()
+                        ? cupsPrintFile2(connection.Http(), queue.c_str(), file.c_str(), title.c_str(), count, list)
+                        : 0;
+    connection.Checked();
     cupsFreeOptions(count, list);
     return job;
 }
 
-int CupsLastStatus() { return static_cast<int>(cupsLastError()); }
+int CupsLastStatus() { return CupsConnectionStatus(); }
 
-std::string CupsLastStatusText()
-{
-    const char* text = cupsLastErrorString();
-    return text ? text : "";
-}
+std::string CupsLastStatusText() { return CupsConnectionStatusText(); }
 
 std::string UriWithoutUserInfo(const std::string& uri)
 {

@@ -1,6 +1,7 @@
 // The CUPS queues: their names, a queue's make and model and device URI, whether it is a raw
 // queue, the default queue, jobs, and CUPS's last status. Every call asks the scheduler
-// CUPS_SERVER names (or the default one); none waits for long when no scheduler runs.
+// CUPS_SERVER names (or the default one) on a connection of its own; none waits for long when no
+// scheduler runs, nor longer than CupsTimeoutSeconds() of silence when it does not answer.
 #pragma once
 
 #include <optional>

@@ -9,6 +9,7 @@
 //   QDXREL_PDF_OUTPUT        the file (or, ending in '/' or naming a folder, the folder) the
 //                            virtual printer writes to, unless SetPdfOutputFile named one
 //   CUPS_SERVER              the scheduler to ask
+//   QDXREL_CUPS_TIMEOUT      seconds of silence before the scheduler is given up on (30)
 //
 // Printer list: the CUPS queues in the scheduler's order, then the virtual printer. The default
 // printer is the CUPS default queue, else the first queue, else the virtual printer.

@@ -1,5 +1,6 @@
-// qdx print when the scheduler goes away in the middle of a job, or the queue chosen is removed
-// while the pages are being painted: a message, a non-zero status and nothing left behind.
+// qdx print when the scheduler goes away or freezes in the middle of a job, or the queue chosen
+// is removed while the pages are being painted: a message, a non-zero status and nothing left
+// behind. A frozen scheduler is given up on after QDXREL_CUPS_TIMEOUT seconds.
 #include "tests/cli/CliFixture.h"
 #include "tests/support/PrivateCupsScheduler.h"
 
@@ -47,6 +48,18 @@ protected:
         report = Write("Longo.qdx", d.Text());
     }
 
+    // The environment of a qdx printing through cups, waiting kSilenceSeconds for a silent one.
+    Environment Printing(const PrivateCupsScheduler& cups) const
+    {
+        Environment printing = env;
+        printing["CUPS_SERVER"] = cups.Socket();
+        printing["QDXREL_CUPS_TIMEOUT"] = std::to_string(kSilenceSeconds);
+        if (auto it = printing.find("ASAN_OPTIONS"); it != printing.end()) it->second += ":detect_leaks=0";
+        return printing;
+    }
+
+    static constexpr int kSilenceSeconds = 2;
+
     fs::path Private() const { return Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid())); }
 
     // True once some run's folder holds a staged PDF: the queue was found and pages are being
@@ -75,10 +88,14 @@ TEST_F(PrintFaultTest, TheSchedulerOrTheQueueGoingAwayMidJobFails)
     const struct {
         const char* what;
         std::function<bool(PrivateCupsScheduler&, const std::string& queue)> fault;
+        std::string says;  // the message's start, when the fault has one of its own
     } cases[] = {
-        {"scheduler stopped", [](PrivateCupsScheduler& c, const std::string&) { return c.Signal(SIGTERM); }},
-        {"scheduler killed", [](PrivateCupsScheduler& c, const std::string&) { return c.Signal(SIGKILL); }},
-        {"queue removed", [](PrivateCupsScheduler& c, const std::string& q) { return c.DeleteQueue(q); }},
+        {"scheduler stopped", [](PrivateCupsScheduler& c, const std::string&) { return c.Signal(SIGTERM); }, ""},
+        {"scheduler killed", [](PrivateCupsScheduler& c, const std::string&) { return c.Signal(SIGKILL); }, ""},
+        {"queue removed", [](PrivateCupsScheduler& c, const std::string& q) { return c.DeleteQueue(q); }, ""},
+        // Accepts connections and never answers; the destructor thaws it to end it.
+        {"scheduler frozen", [](PrivateCupsScheduler& c, const std::string&) { return c.Signal(SIGSTOP); },
+         "qdx: Cannot print on qdxfalha: the scheduler did not answer for " + std::to_string(kSilenceSeconds) + " s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,9 +103,7 @@ TEST_F(PrintFaultTest, TheSchedulerOrTheQueueGoingAwayMidJobFails)
         ASSERT_TRUE(cups.Available()) << cups.SkipReason();
         const std::string out = cups.AddPdfQueue("qdxfalha");
         ASSERT_FALSE(out.empty()) << cups.SkipReason();
-        Environment printing = env;
-        printing["CUPS_SERVER"] = cups.Socket();
-        if (auto it = printing.find("ASAN_OPTIONS"); it != printing.end()) it->second += ":detect_leaks=0";
+        const Environment printing = Printing(cups);
 
         ChildResult r;
         std::thread print([&] { r = RunQdx({"print", report, "--printer", "qdxfalha"}, printing); });
@@ -102,10 +117,29 @@ TEST_F(PrintFaultTest, TheSchedulerOrTheQueueGoingAwayMidJobFails)
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(0u, r.err.rfind("qdx: ", 0)) << r.err;
         EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+        EXPECT_EQ(0u, r.err.rfind(c.says, 0)) << r.err;
         EXPECT_EQ("", r.out);
         EXPECT_EQ("", Tree(Private()));
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+TEST_F(PrintFaultTest, AFrozenSchedulerEndsThePrintBeforeItBegins)
+{
+    PrivateCupsScheduler cups;
+    ASSERT_TRUE(cups.Available()) << cups.SkipReason();
+    const std::string out = cups.AddPdfQueue("qdxfalha");
+    ASSERT_FALSE(out.empty()) << cups.SkipReason();
+    ASSERT_TRUE(cups.Signal(SIGSTOP));
+
+    // The queue named is looked for in the listing, which the silence leaves empty.
+    const ChildResult r = RunQdx({"print", report, "--printer", "qdxfalha"}, Printing(cups));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(0, r.status);
+    EXPECT_EQ("qdx: Impossível inicializar impressora\n", r.err);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("", Tree(Private()));
+    EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "platform/qt/CupsConnection.h"
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+namespace qdx {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Silence {
+    std::string server;
+    Clock::time_point since;
+};
+
+std::mutex silenceMutex;
+std::optional<Silence> lastSilence;  // the last scheduler given up on
+
+struct OwnStatus {
+    bool set = false;
+    std::string text;
+};
+thread_local OwnStatus ownStatus;
+
+std::string SilenceText() { return "the scheduler did not answer for " + std::to_string(CupsTimeoutSeconds()) + " s"; }
+
+bool RecentlySilent(const std::string& server)
+{
+    std::lock_guard lock(silenceMutex);
+    return lastSilence && lastSilence->server == server &&
+           Clock::now() - lastSilence->since < std::chrono::seconds(CupsTimeoutSeconds());
+}
+
+}  // namespace
+
+int CupsTimeoutSeconds()
+{
+    const char* value = std::getenv("QDXREL_CUPS_TIMEOUT");
+    if (!value || !*value) return 30;
+    char* end = nullptr;
+    const long seconds = std::strtol(value, &end, 10);
+    return *end || seconds < 1 || seconds > 3600 ? 30 : static_cast<int>(seconds);
+}
+
+CupsConnection::CupsConnection() : server_(cupsServer())
+{
+    ownStatus.set = false;
+    if (RecentlySilent(server_)) {
+        ownStatus = {true, SilenceText()};
+        return;
+    }
+    usable_ = true;
+    const int timeoutMs = CupsTimeoutSeconds() * 1000;
+    http_ = httpConnect2(server_.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr);
+    if (!http_) return;
+    httpSetTimeout(http_, CupsTimeoutSeconds(), &CupsConnection::OnSilence, this);
+}
+
+CupsConnection::~CupsConnection()
+{
+    if (http_) httpClose(http_);
+    if (silent_) cupsSetServer(server_.c_str());
+}
+
+int CupsConnection::OnSilence(http_t* http, void* self)
+{
+    auto* c = static_cast<CupsConnection*>(self);
+    c->silent_ = true;
+    {
+        std::lock_guard lock(silenceMutex);
+        lastSilence = Silence{c->server_, Clock::now()};
+    }
+    // Whatever else libcups still waits for on this connection ends at once, and so do the
+    // requests it falls back to on its own default connection, which has no bound: this
+    // thread's server is one that cannot be reached until the connection is closed.
+    httpShutdown(http);
+    cupsSetServer("/dev/null/unanswered");
+    return 0;
+}
+
+void CupsConnection::Checked()
+{
+    if (silent_) ownStatus = {true, SilenceText()};
+}
+
+int CupsConnectionStatus() { return ownStatus.set ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE : cupsLastError(); }
+
+std::string CupsConnectionStatusText()
+{
+    if (ownStatus.set) return ownStatus.text;
+    const char* text = cupsLastErrorString();
+    return text ? text : "";
+}
+
+}  // namespace qdx
