@@ -107,6 +107,7 @@ void TfrmMain::FormShow()
     } else {
         FFileName = FArguments.front();
     }
+    const ReportSession::OpeningScope opening;
     if (!OpenReport()) {
         FTerminate = true;
         return;
@@ -186,6 +187,7 @@ bool TfrmMain::SwitchToReport(const std::string& fileName)
     const std::string shown = FFileName;
     const ReportSession::CheckedReport shownReport = FChecked;
     FFileName = fileName;
+    const ReportSession::OpeningScope opening;
     if (!OpenReport()) {
         FFileName = shown;
         FChecked = shownReport;

@@ -75,10 +75,13 @@ ReportSession::ReportSession(PrintPlugServices services, SessionPreviewFactory* 
 
 ReportSession::~ReportSession() { plug_.reset(); }
 
+ReportSession::OpeningScope::OpeningScope() : proofs_(std::make_unique<ArchiveProofScope>()) {}
+
+ReportSession::OpeningScope::~OpeningScope() = default;
+
 void ReportSession::Open(const std::string& fileName, const PasswordSource& askPassword)
 {
-    // The check, the password and the load read an archive whole once.
-    const ArchiveProofScope proofs;
+    const OpeningScope opening;
     Open(Check(fileName, askPassword));
 }
 

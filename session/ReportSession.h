@@ -18,6 +18,7 @@
 
 namespace qdx {
 
+class ArchiveProofScope;
 class HeadlessPreview;
 
 // Why the session refused a file; the message is the exception's text.
@@ -92,6 +93,19 @@ public:
     ~ReportSession();
     ReportSession(const ReportSession&) = delete;
     ReportSession& operator=(const ReportSession&) = delete;
+
+    // Held from a Check to the Open that follows it (a password may be asked in between), so
+    // that an unchanged archive is read whole once.
+    class OpeningScope {
+    public:
+        OpeningScope();
+        ~OpeningScope();
+        OpeningScope(const OpeningScope&) = delete;
+        OpeningScope& operator=(const OpeningScope&) = delete;
+
+    private:
+        std::unique_ptr<ArchiveProofScope> proofs_;
+    };
 
     // A file that passed Check: what Open(const CheckedReport&) loads.
     struct CheckedReport {
