@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace qdx {
@@ -17,7 +18,8 @@ constexpr std::size_t kInputBlock = 256 * 1024;
 struct TZInflater::State {
     TStream& source;
     z_stream z{};
-    std::vector<unsigned char> input = std::vector<unsigned char>(kInputBlock);
+    // Left uninitialised: a small entry touches only the pages its bytes are read into.
+    std::unique_ptr<unsigned char[]> input = std::make_unique_for_overwrite<unsigned char[]>(kInputBlock);
     bool sourceEnded = false;
     bool streamEnded = false;
     std::string pendingError;  // a fault found behind bytes already handed out
@@ -42,9 +44,9 @@ std::size_t TZInflater::Read(void* buffer, std::size_t size)
     std::size_t produced = 0;
     while (produced < size) {
         if (s.z.avail_in == 0 && !s.sourceEnded) {
-            const std::size_t got = s.source.Read(s.input.data(), s.input.size());
+            const std::size_t got = s.source.Read(s.input.get(), kInputBlock);
             if (got == 0) s.sourceEnded = true;
-            s.z.next_in = s.input.data();
+            s.z.next_in = s.input.get();
             s.z.avail_in = static_cast<uInt>(got);
         }
         const std::size_t want = std::min<std::size_t>(size - produced, UINT_MAX);
