@@ -65,7 +65,11 @@ DocumentHeaderCheck CheckDocumentHeader(const std::string& headerLine)
 
 DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& doc, ItemStore& store)
 {
-    auto file = std::make_unique<ReadOnlyFile>(fileName);
+    return ReadDocument(std::make_unique<ReadOnlyFile>(fileName), doc, store);
+}
+
+DocumentHeaderCheck ReadDocument(std::unique_ptr<ReadOnlyFile> file, LoadedDocument& doc, ItemStore& store)
+{
     std::string_view bytes;
     try {
         bytes = file->View();
@@ -147,7 +151,21 @@ void TQDXPrintPlug::LoadDocument(const std::string& fileName)
     }
 }
 
+void TQDXPrintPlug::LoadDocumentBytes(const std::string& name, std::string bytes)
+{
+    try {
+        OpenDocumentFrom([&] { return std::make_unique<ReadOnlyFile>(name, std::move(bytes)); });
+    } catch (const EDocumentRefused& refused) {
+        services_.dialogs->ShowMessage(refused.what());
+    }
+}
+
 void TQDXPrintPlug::OpenDocument(const std::string& fileName)
+{
+    OpenDocumentFrom([&] { return std::make_unique<ReadOnlyFile>(fileName); });
+}
+
+void TQDXPrintPlug::OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnlyFile>()>& open)
 {
     if (!FPreviewForm) BuildPreviewWindow();
 
@@ -156,7 +174,7 @@ void TQDXPrintPlug::OpenDocument(const std::string& fileName)
     LoadedDocument doc;
     ItemStore fresh;
     fresh.Create(FTempDir);
-    switch (ReadDocument(fileName, doc, fresh)) {
+    switch (ReadDocument(open(), doc, fresh)) {
     case DocumentHeaderCheck::WrongFormat: throw EDocumentRefused("Formato de arquivo inválido");
     case DocumentHeaderCheck::UnknownVersion: throw EDocumentRefused("Versão de arquivo não conhecida");
     case DocumentHeaderCheck::Valid: break;

@@ -5,8 +5,10 @@
 #include "engine/ItemStore.h"
 #include "engine/ReportData.h"
 #include "platform/Errors.h"
+#include "platform/ReadOnlyFile.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qdx {
@@ -40,6 +42,8 @@ struct LoadedDocument {
 // naming the line for a field that must be a number). Every item is checked before this
 // returns; the document's items then become the store's records.
 DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& doc, ItemStore& store);
+// As above, from a file already open (or bytes in memory).
+DocumentHeaderCheck ReadDocument(std::unique_ptr<ReadOnlyFile> file, LoadedDocument& doc, ItemStore& store);
 
 // Writes a report document of version 1. Texts holding character 160, CR, LF or ESC are written
 // escaped, flagged in header field 4, so they read back unchanged.

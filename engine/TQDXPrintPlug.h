@@ -29,6 +29,7 @@ namespace qdx {
 
 class TQDXPrintPlug;
 class CharacterGrid;
+class ReadOnlyFile;
 
 using TNotifyEvent = std::function<void(TQDXPrintPlug& sender)>;
 // Lets a host add a control to the preview toolbar: owner is the toolbar, (x, y) the place.
@@ -142,6 +143,9 @@ public:
     // raises EDocumentRefused (with the message LoadDocument shows) instead of showing it.
     void OpenDocument(const std::string& fileName);
     void OpenArchive(const std::string& fileName);
+    // As LoadDocument, the document's bytes given rather than read; name stands for the file in
+    // messages.
+    void LoadDocumentBytes(const std::string& name, std::string bytes);
     // Writes the recorded report as a report document of version 1.
     void SaveDocument(const std::string& fileName);
     void ShowPage(int n);
@@ -210,6 +214,7 @@ public:
     PrintPlugServices& Services() { return services_; }
 
 private:
+    void OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnlyFile>()>& open);
     void LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&));
 
     // The recorded report emptied and the page size restored: the printer was released without

@@ -26,6 +26,11 @@ ReadOnlyFile::ReadOnlyFile(const std::string& name) : name_(name)
     }
 }
 
+ReadOnlyFile::ReadOnlyFile(std::string name, std::string bytes)
+    : name_(std::move(name)), viewed_(true), contents_(std::move(bytes))
+{
+}
+
 ReadOnlyFile::~ReadOnlyFile()
 {
     ReleaseView();

@@ -13,6 +13,9 @@ public:
     // Opens name for reading. Raises EInOutError "Cannot open file NAME: REASON" (a directory's
     // reason is "it is a directory").
     explicit ReadOnlyFile(const std::string& name);
+    // A file whose bytes are already in memory: read as a file of that name would be, with no
+    // call to the system.
+    ReadOnlyFile(std::string name, std::string bytes);
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
