@@ -1,6 +1,8 @@
-// One input of fuzz_document: the bytes as a report document, loaded the viewer's way and
-// every page replayed onto the recording canvas, at the zoom and on the printer the document's
-// header asks for (see DocumentOptions).
+// One input of fuzz_document: the bytes as a report document, handed to the process's viewer
+// from memory and loaded the viewer's way, at the zoom and on the printer the document's
+// header asks for (see DocumentOptions); then every page replayed onto the preview's canvas,
+// and the report exported as RTF, as a raw dot-matrix printout and printed on the character
+// grid.
 #include "fuzz/Inputs.h"
 #include "fuzz/Scratch.h"
 #include "fuzz/Viewer.h"
@@ -9,27 +11,25 @@
 
 namespace qdx::fuzz {
 
-Result RunDocument(std::string_view bytes)
+Result RunDocument(std::string_view bytes) { return RunDocument(bytes, Viewer::Shared()); }
+
+Result RunDocument(std::string_view bytes, Viewer& viewer)
 {
     Result result;
     if (bytes.size() > kMaxInput) return result;
     Scratch& scratch = Scratch::Get();
-    const std::string folder = scratch.FreshFolder("doc");
-    const std::string file = folder + "report.qdx";
-    Scratch::WriteFile(file, bytes);
+    scratch.StartInput();
 
     result.outcome = Outcome::Accepted;
-    {
-        Viewer viewer(DocumentOptions(bytes));
-        try {
-            viewer.StartJob();
-            viewer.Plug().LoadDocument(file);
-        } catch (const Exception&) {
-            result.outcome = Outcome::Rejected;
-        }
-        viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);
+    try {
+        viewer.StartJob(DocumentOptions(bytes));
+        viewer.Plug().LoadDocumentBytes("report.qdx", std::string(bytes));
+    } catch (const Exception&) {
+        result.outcome = Outcome::Rejected;
     }
-    Scratch::Remove(folder);
+    viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);
+    viewer.ReplayOntoExports(result);
+    viewer.StopJob();
     scratch.CheckClean("fuzz_document");
     return result;
 }

@@ -2,8 +2,8 @@
 // that tells an archive from a document, the password entry taken out and matched against a
 // fixed typed password, then the job with its placeholder item, LoadArchive (every entry
 // extracted into a fresh private folder, the report document among them loaded) or
-// LoadDocument, and every page replayed. The load runs even when the password does not match,
-// so that the fuzzer reaches it.
+// LoadDocument, every page replayed and the report exported (as RunDocument does). The load
+// runs even when the password does not match, so that the fuzzer reaches it.
 #include "fuzz/Inputs.h"
 #include "fuzz/Scratch.h"
 #include "fuzz/Viewer.h"
@@ -71,7 +71,7 @@ Result RunLoadArchive(std::string_view input)
                 outcome = Outcome::Rejected;
             }
         }
-        Viewer viewer;
+        Viewer& viewer = Viewer::Shared();
         try {
             viewer.StartJob();
             if (check.isPlainDocument)
@@ -83,6 +83,8 @@ Result RunLoadArchive(std::string_view input)
         }
         scratch.CheckConfined("fuzz_load_archive", {folder, file}, {});
         viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);
+        viewer.ReplayOntoExports(result);
+        viewer.StopJob();
     }
     Scratch::Remove(folder);
     scratch.CheckClean("fuzz_load_archive");

@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <vector>
 
 namespace qdx::fuzz {
@@ -27,26 +27,29 @@ namespace {
     std::abort();
 }
 
-// The open descriptors of the process with what they refer to.
-std::map<int, std::string> OpenDescriptors()
+// The numbers of the process's open descriptors.
+std::vector<int> OpenDescriptors()
 {
-    std::map<int, std::string> fds;
+    std::vector<int> fds;
     DIR* d = ::opendir("/proc/self/fd");
     if (!d) return fds;
     const int own = ::dirfd(d);
     while (const dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.') continue;
         const int fd = std::atoi(e->d_name);
-        if (fd == own) continue;
-        char target[4096];
-        const std::string link = std::string("/proc/self/fd/") + e->d_name;
-        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
-        // A descriptor that is gone by now was closed meanwhile: no leak.
-        if (n <= 0) continue;
-        fds[fd] = std::string(target, static_cast<std::size_t>(n));
+        if (fd != own) fds.push_back(fd);
     }
     ::closedir(d);
     return fds;
+}
+
+// What a descriptor refers to; empty when it was closed meanwhile.
+std::string DescriptorTarget(int fd)
+{
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
 void MakeDir(const std::string& dir)
@@ -101,6 +104,8 @@ Scratch::Scratch()
     privateDir_ = ProcessTempDir();
     if (!privateDir_.empty() && privateDir_.back() == '/') privateDir_.pop_back();
     lockFile_ = privateDir_ + "/lock";
+    gridLink_ = privateDir_ + "/LPT1PRN.PRN";
+    if (::symlink("/dev/null", gridLink_.c_str()) != 0) Fail("cannot create " + gridLink_);
     // Numbers in documents use '.', whatever the machine's locale says.
     SetDecimalSeparator('.');
 }
@@ -128,7 +133,7 @@ void Scratch::Sweep() const
                 if (inner != privateDir_) fs::remove_all(inner, ec);
                 if (inner != privateDir_) continue;
                 for (const auto& own : entries(inner.string()))
-                    if (own != lockFile_) fs::remove_all(own, ec);
+                    if (own != lockFile_ && own != gridLink_) fs::remove_all(own, ec);
             }
         } else {
             fs::remove_all(path, ec);
@@ -136,9 +141,15 @@ void Scratch::Sweep() const
     }
 }
 
-std::string Scratch::FreshFolder(const std::string& prefix)
+void Scratch::StartInput()
 {
     descriptors_ = OpenDescriptors();
+    std::sort(descriptors_.begin(), descriptors_.end());
+}
+
+std::string Scratch::FreshFolder(const std::string& prefix)
+{
+    StartInput();
     return MakeTempSubdir(work_ + "/", prefix);
 }
 
@@ -209,7 +220,7 @@ void Scratch::CheckConfined(const char* target, const std::vector<std::string>& 
 
 bool Scratch::Fixed(const std::string& path) const
 {
-    return path == work_ || path == sharedDir_ || path == privateDir_ || path == lockFile_;
+    return path == work_ || path == sharedDir_ || path == privateDir_ || path == lockFile_ || path == gridLink_;
 }
 
 void Scratch::CheckClean(const char* target) const
@@ -225,8 +236,12 @@ void Scratch::CheckClean(const char* target) const
         Fail(std::string(target) + ": files left behind or written outside the destination:\n" + text);
     }
     std::string opened;
-    for (const auto& [fd, what] : OpenDescriptors())
-        if (!descriptors_.count(fd)) opened += "  " + std::to_string(fd) + " -> " + what + "\n";
+    for (const int fd : OpenDescriptors()) {
+        if (std::binary_search(descriptors_.begin(), descriptors_.end(), fd)) continue;
+        // A descriptor that is gone by now was closed meanwhile: no leak.
+        const std::string what = DescriptorTarget(fd);
+        if (!what.empty()) opened += "  " + std::to_string(fd) + " -> " + what + "\n";
+    }
     if (!opened.empty()) Fail(std::string(target) + ": file descriptors left open:\n" + opened);
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +19,9 @@ inline constexpr std::size_t kMaxStreamBytes = 64u << 20;
 // The scratch tree, made once per process: <parent>/qdxfuzz-XXXXXX with
 //   work/   one fresh folder per input, removed afterwards
 //   qdxrel-<uid>/  the system's private temporary directory (TMPDIR points at the root), with
-//                  the process's own folder in it, where the system's temporary files land
+//                  the process's own folder in it, where the system's temporary files land; in
+//                  that folder the character-grid printout's file is a link to /dev/null, so a
+//                  print writes no file
 // parent is $QDX_FUZZ_SCRATCH, or /tmp. The current directory is left alone: libFuzzer reads
 // and writes its corpus and artifacts relative to it.
 class Scratch {
@@ -28,8 +29,10 @@ public:
     static Scratch& Get();
 
     const std::string& Root() const { return root_; }
-    // A new, empty folder below work/, ending with '/'. Called first for every input: the
-    // descriptors open now are the ones CheckClean expects to find open afterwards.
+    // Called first for every input: the descriptors open now are the ones CheckClean expects
+    // to find open afterwards.
+    void StartInput();
+    // StartInput, and a new, empty folder below work/, ending with '/'.
     std::string FreshFolder(const std::string& prefix);
     // Writes bytes to a new file.
     static void WriteFile(const std::string& name, std::string_view bytes);
@@ -64,13 +67,14 @@ private:
     std::string root_;
     std::string work_;
     // Paths that are there for the whole run: work/, the private directory, the process's
-    // folder and its lock.
+    // folder, its lock and the grid printout's link.
     bool Fixed(const std::string& path) const;
 
     std::string sharedDir_;
     std::string privateDir_;  // the process's own folder
     std::string lockFile_;
-    std::map<int, std::string> descriptors_;
+    std::string gridLink_;
+    std::vector<int> descriptors_;  // sorted
 };
 
 // Archive inputs carry a valid trailer CRC unless they ask otherwise: the CRC is refreshed

@@ -1,18 +1,22 @@
-// The print component as the viewer sets it up, headless over the test doubles, and a bounded
-// replay of every page.
+// The print component as the viewer sets it up, headless over the test doubles, made once per
+// process and brought back to its first state for every input; and bounded replays of the
+// loaded report onto the preview's canvas, the RTF export, the raw dot-matrix printout and the
+// character-grid print.
 #pragma once
 
 #include "engine/TQDXPrintPlug.h"
+#include "fuzz/Inputs.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "platform/testing/RecordingDialogs.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace qdx::fuzz {
 
-// Records replayed per input at most (pages can share records, so replaying every page of a
+// Records replayed per pass at most (pages can share records, so replaying every page of a
 // small document could otherwise cost pages x records).
 inline constexpr long long kReplayBudget = 20000;
 
@@ -21,36 +25,79 @@ struct ViewerOptions {
     int zoomLevel = 1;             // FatorVisualizacao: 1..4 a zoom level, 0 the page width
     bool adjustSpacing = false;    // AjusteHorizontal
     bool textOnlyPrinter = false;  // a character-stream printer instead of a raster one
+    bool ibmMatrix = false;        // the dot-matrix outputs speak IBM rather than Epson
 };
 
 // Options a report document carries in its header's second field, which the system never
 // reads: a leading digit 0..4 is the zoom level, an "A" turns AjusteHorizontal on, a "T" makes
-// the printer text-only.
+// the printer text-only, an "I" makes the dot-matrix printer an IBM one.
 ViewerOptions DocumentOptions(std::string_view document);
 
-// The component over the doubles, with a recording canvas for the preview's page box and a few
-// bitmap resources.
+// The preview's canvas: the test double's metrics, its log only when asked for, and a count of
+// the drawing calls either way.
+class Canvas : public ::qdx::testing::RecordingDeviceContext {
+public:
+    Canvas() { recording = false; }
+    long long drawingCalls = 0;
+
+    void TextOut(int x, int y, const std::string& text) override;
+    void ExtTextOut(int x, int y, unsigned options, const Rect* rect, const std::string& text,
+                    const std::vector<int>* advances) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void FillRect(const Rect& rect, Color color) override;
+    void StretchBitmap(int x, int y, int width, int height, const Bitmap& bitmap) override;
+};
+
 class Viewer {
 public:
-    explicit Viewer(const ViewerOptions& options = {});
+    Viewer();
     ~Viewer();
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    // The process's viewer, made on first use.
+    static Viewer& Shared();
 
     TQDXPrintPlug& Plug() { return *plug_; }
-    ::qdx::testing::RecordingDeviceContext& Canvas() { return canvas_; }
+    Canvas& PageCanvas() { return canvas_; }
+    ::qdx::testing::RecordingDialogs& Dialogs() { return dialogs_; }
+    ::qdx::testing::FakePrintSpooler& Spooler() { return spooler_; }
 
-    // BeginJob; WriteItem(".", 0, 0, 0); EndJob; and the preview's canvas set.
-    void StartJob();
-    // ShowPage 1..N, each page's failure caught, within kReplayBudget records in all. Counts
-    // the pages shown without an exception and the drawing calls they made.
+    // The component's first state with these options, the doubles as new; then BeginJob,
+    // WriteItem(".", 0, 0, 0), EndJob and the preview's canvas set.
+    void StartJob(const ViewerOptions& options = {});
+    // Ends what the input left: the preview closed, the printer released with the job, the
+    // folder of a loaded archive removed. No file of the component is left afterwards.
+    void StopJob();
+
+    // ShowPage 1..N, each page's failure caught, within kReplayBudget records. Counts the pages
+    // shown without an exception and the drawing calls they made.
     void ReplayAllPages(int& pagesShown, long long& drawingCalls);
+    // The loaded report as RTF (the pages within the budget) into rtfFile and as a raw
+    // dot-matrix printout (page 1) into matrixFile, and printed on the character grid (the pages within the
+    // budget), whose file leads to the null device (see Scratch). Failures of the system are
+    // caught; result counts what completed.
+    void ReplayOntoExports(Result& result);
+
+    // Where the exports write: the null device unless a test wants to read them.
+    std::string rtfFile = "/dev/null";
+    std::string matrixFile = "/dev/null";
 
 private:
+    // Pages from 1 whose records fit the budget; at least 1 when there is a page.
+    int PagesWithinBudget();
+
     ::qdx::testing::FakePrintSpooler spooler_;
     ::qdx::testing::RecordingDialogs dialogs_;
     ::qdx::testing::FakeSystemServices system_;
     ::qdx::testing::FakeBitmapSource bitmaps_;
-    ::qdx::testing::RecordingDeviceContext canvas_;
+    Canvas canvas_;
     std::unique_ptr<TQDXPrintPlug> plug_;
+    // The component's state as made, given back for every input.
+    struct Initial;
+    std::unique_ptr<Initial> initial_;
 };
 
 }  // namespace qdx::fuzz

@@ -36,7 +36,7 @@ struct Expected {
     int entriesRead;  // -1: not checked
 };
 
-TEST(SeedCorpus, SeedsReachTheReplayAndTheExtraction)
+TEST(SeedCorpus, SeedsReachTheReplaysAndTheExtraction)
 {
     const Expected table[] = {
         {"fuzz_document", "all_tags.qdx", Outcome::Accepted, 1, -1},
@@ -63,6 +63,10 @@ TEST(SeedCorpus, SeedsReachTheReplayAndTheExtraction)
             // Each shown page clears the page box and draws its shadow (three fills); the
             // items draw more.
             EXPECT_GT(r.drawingCalls, 3LL * r.pagesShown);
+            // Every page reaches the RTF export and the character grid, page 1 the raw printout.
+            EXPECT_EQ(r.rtfPages, e.pagesShown);
+            EXPECT_EQ(r.gridPages, e.pagesShown);
+            EXPECT_TRUE(r.rawPrintout);
         }
         if (e.entriesRead >= 0) {
             EXPECT_EQ(r.entriesRead, e.entriesRead);

@@ -1,6 +1,5 @@
 // Report documents the fuzzers found, replayed here where what they draw shows the fault.
 #include "FuzzTestSupport.h"
-#include "fuzz/Scratch.h"
 #include "fuzz/Viewer.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +12,13 @@ namespace {
 // Loads a regression input the viewer's way and returns the drawing calls of page 1.
 std::vector<std::string> DrawnPage1(const std::string& input)
 {
-    Scratch& scratch = Scratch::Get();
-    const std::string folder = scratch.FreshFolder("test");
-    const std::string file = folder + "report.qdx";
-    Scratch::WriteFile(file, ReadFile(std::string(QDX_FUZZ_INPUTS) + "/fuzz_document/" + input));
-    std::vector<std::string> drawing;
-    {
-        Viewer viewer;
-        viewer.StartJob();
-        viewer.Plug().LoadDocument(file);
-        drawing = viewer.Canvas().Drawing();
-    }
-    Scratch::Remove(folder);
+    Viewer viewer;
+    viewer.PageCanvas().recording = true;
+    viewer.StartJob();
+    viewer.PageCanvas().Clear();
+    viewer.Plug().LoadDocumentBytes(input, ReadFile(std::string(QDX_FUZZ_INPUTS) + "/fuzz_document/" + input));
+    std::vector<std::string> drawing = viewer.PageCanvas().Drawing();
+    viewer.StopJob();
     return drawing;
 }
 
