@@ -58,15 +58,6 @@ bool MakeDirectories(const std::string& dir)
     return ::mkdir(dir.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(dir));
 }
 
-std::unique_ptr<TFileStream> OpenArchiveFile(const std::string& archiveFile)
-{
-    try {
-        return std::make_unique<TFileStream>(archiveFile, TFileStream::Mode::OpenRead);
-    } catch (const EInOutError&) {
-        throw Exception("Unable to open file (" + archiveFile + ")");
-    }
-}
-
 // Gathers the 4096-byte blocks of the copy loop into large writes.
 class CoalescingWriter {
 public:
@@ -252,7 +243,7 @@ template <typename Extract>
 void TZLBArchive::ForEachEntry(const Extract& extract)
 {
     if (FArchiveFile.empty()) throw Exception("No archive is currently open");
-    std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
+    std::unique_ptr<TStream> archive = OpenSource();
 
     const auto finish = [&] {
         FExtractBudget = -1;
@@ -340,7 +331,7 @@ bool TZLBArchive::ExtractToStream(int Index, TStream& Stream)
 {
     TZLBFileEntry entry;
     GetFileEntry(Index, entry);
-    std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
+    std::unique_ptr<TStream> archive = OpenSource();
     return ExtractEntryToStream(*archive, Index, Stream);
 }
 
@@ -367,7 +358,7 @@ void TZLBArchive::ExtractFile(const std::string& DestDir, int Index)
     const std::string target = (dir == "/" ? "" : dir) + "/" + fileName;
     if (ConfirmReplace(target)) {
         // The archive is opened first, so an unreadable one leaves no empty target behind.
-        std::unique_ptr<TFileStream> archive = OpenArchiveFile(FArchiveFile);
+        std::unique_ptr<TStream> archive = OpenSource();
         if (FWholeTargets) {
             ExtractWhole(*archive, entry, Index, target, "failed CRC check");
             if (OnFileExtracted) OnFileExtracted(DestDir + fileName);

@@ -149,4 +149,21 @@ void TMemoryStream::Seek(std::int64_t position)
     position_ = static_cast<std::size_t>(position);
 }
 
+std::size_t TBytesStream::Read(void* buffer, std::size_t size)
+{
+    if (position_ >= bytes_.size()) return 0;
+    const std::size_t n = std::min(size, bytes_.size() - position_);
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return n;
+}
+
+void TBytesStream::Write(const void*, std::size_t) { throw EInOutError("The stream is read-only"); }
+
+void TBytesStream::Seek(std::int64_t position)
+{
+    if (position < 0) throw EInOutError("Cannot seek to a negative position");
+    position_ = static_cast<std::size_t>(position);
+}
+
 }  // namespace qdx

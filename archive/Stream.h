@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qdx {
 
@@ -79,6 +80,22 @@ public:
 
 private:
     std::string bytes_;
+    std::size_t position_ = 0;
+};
+
+// Reads bytes that the caller keeps alive while the stream lives; refuses to be written.
+class TBytesStream : public TStream {
+public:
+    explicit TBytesStream(std::string_view bytes) : bytes_(bytes) {}
+
+    std::size_t Read(void* buffer, std::size_t size) override;
+    void Write(const void* buffer, std::size_t size) override;
+    void Seek(std::int64_t position) override;
+    std::int64_t Position() const override { return static_cast<std::int64_t>(position_); }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+
+private:
+    std::string_view bytes_;
     std::size_t position_ = 0;
 };
 

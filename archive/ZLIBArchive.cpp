@@ -95,29 +95,51 @@ TZLBArchive::~TZLBArchive()
 bool TZLBArchive::OpenArchive(const std::string& FileName)
 {
     CloseArchive();
+    return OpenFrom(FileName);
+}
+
+bool TZLBArchive::OpenArchiveBytes(const std::string& Name, std::string Bytes)
+{
+    CloseArchive();
+    FArchiveBytes = std::move(Bytes);
+    return OpenFrom(Name);
+}
+
+std::unique_ptr<TStream> TZLBArchive::OpenSource() const
+{
+    if (FArchiveBytes) return std::make_unique<TBytesStream>(*FArchiveBytes);
+    try {
+        return std::make_unique<TFileStream>(FArchiveFile, TFileStream::Mode::OpenRead);
+    } catch (const EInOutError&) {
+        throw Exception("Unable to open file (" + FArchiveFile + ")");
+    }
+}
+
+bool TZLBArchive::OpenFrom(const std::string& FileName)
+{
     FArchiveFile = FileName;
     if (FileName.empty()) {
         FArchiveFile.clear();
+        FArchiveBytes.reset();
         return false;
     }
     const auto forget = [this] {
         FArchiveFile.clear();
+        FArchiveBytes.reset();
         FTrailer = TZLBTrailer{};
         FFileList.clear();
     };
 
-    std::unique_ptr<TFileStream> file;
+    std::unique_ptr<TStream> file;
     try {
-        if (!RegularFileExists(FileName)) throw Exception("Archive file not found");
-        try {
-            file = std::make_unique<TFileStream>(FileName, TFileStream::Mode::OpenRead);
-        } catch (const EInOutError&) {
-            throw Exception("Unable to open file (" + FileName + ")");
-        }
+        if (!FArchiveBytes && !RegularFileExists(FileName)) throw Exception("Archive file not found");
+        file = OpenSource();
         const std::int64_t size = file->Size();
         if (size < static_cast<std::int64_t>(kZLBTrailerSize))
             throw Exception("The archive file appears to be corrupted");
-        const std::uint32_t crc = ArchiveCrc(*this, *file);
+        // Bytes in memory have no file a proof could name.
+        const std::uint32_t crc = FArchiveBytes ? CalcStreamCrc(*file, kZLBTrailerSize)
+                                                : ArchiveCrc(*this, static_cast<TFileStream&>(*file));
         std::uint8_t raw[kZLBTrailerSize];
         file->Seek(size - static_cast<std::int64_t>(kZLBTrailerSize));
         if (file->Read(raw, sizeof raw) != sizeof raw) throw Exception("The archive file appears to be corrupted");
@@ -220,6 +242,7 @@ void TZLBArchive::CloseArchive()
     FFileList.clear();
     FTrailer = TZLBTrailer{};
     FArchiveFile.clear();
+    FArchiveBytes.reset();
     FProgressPhase = ppIdle;
     DoProgress();
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,9 @@ public:
 
     // True when the archive opened; false, without an exception, only for an empty name.
     bool OpenArchive(const std::string& FileName);
+    // As OpenArchive, the archive's bytes given rather than read from a file; Name stands for
+    // the file in messages and events. The archive keeps the bytes until it is closed.
+    bool OpenArchiveBytes(const std::string& Name, std::string Bytes);
     void CloseArchive();
     int FileCount() const;
     void GetFileEntry(int Index, TZLBFileEntry& Entry) const;
@@ -112,6 +117,9 @@ protected:
     void DoProgress();
 
 private:
+    // The open archive's bytes: its file, or the bytes it was given.
+    std::unique_ptr<TStream> OpenSource() const;
+    bool OpenFrom(const std::string& Name);
     void ReadRegistry(TStream& file);
     void ReadRawRegistry(TStream& file, std::int64_t count);
     void ReadPackedRegistry(TStream& file, std::int64_t count);
@@ -132,6 +140,7 @@ private:
     bool FWholeTargets = false;
 
     std::string FArchiveFile;
+    std::optional<std::string> FArchiveBytes;
     TZLBTrailer FTrailer;
     std::vector<TZLBFileEntry> FFileList;
     const std::uint32_t* FCrcTable = nullptr;  // zlib's table of the CRC-32 polynomial

@@ -1,5 +1,5 @@
-// One input of fuzz_archive: the bytes as a report archive, opened, extracted whole into a
-// destination folder, every entry extracted into that folder again and into a memory stream,
+// One input of fuzz_archive: the bytes as a report archive, opened from memory, extracted whole
+// into a destination folder, every entry extracted into that folder again and into a memory stream,
 // and the destination listed. Afterwards nothing may exist outside the destination.
 #include "fuzz/Inputs.h"
 #include "fuzz/Scratch.h"
@@ -37,9 +37,7 @@ Result RunArchive(std::string_view input)
 
     Scratch& scratch = Scratch::Get();
     const std::string folder = scratch.FreshFolder("arc");
-    const std::string file = folder + "input.KLV";
     const std::string dest = folder + "dest/";
-    Scratch::WriteFile(file, bytes);
 
     Outcome& outcome = result.outcome;
     outcome = Outcome::Accepted;
@@ -52,7 +50,7 @@ Result RunArchive(std::string_view input)
         // With a handler the reader computes and reports its progress.
         archive.OnProgress = [](const std::string&, int) {};
         try {
-            archive.OpenArchive(file);
+            archive.OpenArchiveBytes("input.KLV", std::move(bytes));
             try {
                 archive.ExtractAll(dest);
             } catch (const Exception&) {
@@ -84,7 +82,7 @@ Result RunArchive(std::string_view input)
             outcome = Outcome::Rejected;
         }
     }
-    scratch.CheckConfined("fuzz_archive", {folder, file}, {dest});
+    scratch.CheckConfined("fuzz_archive", {folder}, {dest});
     Scratch::Remove(folder);
     scratch.CheckClean("fuzz_archive");
     return result;

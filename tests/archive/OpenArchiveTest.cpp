@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace qdx {
 namespace {
@@ -173,6 +176,72 @@ TEST(OpenArchive, FailuresCarryTheirMessageAndLeaveTheReaderClosed)
     };
     for (const Case& c : cases) EXPECT_EQ(OpenError(c.file), c.message) << c.file;
     EXPECT_EQ(OpenError(dir / "exact36.klv"), "(opened)");
+}
+
+// An archive's bytes in memory read exactly as its file: the same verdict or message, the
+// same entries and the same contents, extracted into a stream or into files.
+TEST(OpenArchiveBytes, ReadAsTheFileWithTheSameEntriesAndMessages)
+{
+    struct Seen {
+        std::string outcome;
+        std::vector<std::string> streams;  // each entry's bytes, or the message of its failure
+        std::vector<std::string> files;    // ExtractAll: name and bytes of every file, or its message
+    };
+    const auto read = [](TZLBArchive& archive, const std::function<bool()>& open, const std::string& dest) {
+        Seen seen;
+        try {
+            seen.outcome = open() ? "opened " + std::to_string(archive.FileCount()) : "not opened";
+        } catch (const Exception& e) {
+            seen.outcome = e.what();
+            ExpectClosed(archive);
+            return seen;
+        }
+        for (int i = 0; i < archive.FileCount(); ++i) {
+            TMemoryStream out;
+            try {
+                archive.ExtractToStream(i, out);
+                seen.streams.push_back(out.Bytes());
+            } catch (const Exception& e) {
+                seen.streams.push_back(std::string("error: ") + e.what());
+            }
+        }
+        try {
+            archive.ExtractAll(dest);
+            for (const auto& name : testing::DirNames(dest)) seen.files.push_back(name + ": " + ReadBytes(dest + name));
+        } catch (const Exception& e) {
+            seen.files.push_back(std::string("error: ") + e.what());
+        }
+        return seen;
+    };
+    ScratchDir dir;
+    int opened = 0;
+    for (const char* name : {"two_packed.klv", "two_raw.klv", "ten_packed.klv", "empty.klv", "zero_size.klv",
+                             "plain.qdx", "wrong_crc.klv", "short_registry.klv", "hostile_count_raw.klv",
+                             "truncated_entry.klv", "bad_adler.klv", "short_stream.klv", "huge_datasize.klv"}) {
+        SCOPED_TRACE(name);
+        const std::string file = Fixture(name);
+        const std::string fromFile = dir / (std::string(name) + ".file/");
+        const std::string fromBytes = dir / (std::string(name) + ".bytes/");
+        ::mkdir(fromFile.c_str(), 0700);
+        ::mkdir(fromBytes.c_str(), 0700);
+        TZLBArchive a, b;
+        const Seen expected = read(a, [&] { return a.OpenArchive(file); }, fromFile);
+        const Seen got = read(b, [&] { return b.OpenArchiveBytes(file, ReadBytes(file)); }, fromBytes);
+        EXPECT_EQ(got.outcome, expected.outcome);
+        EXPECT_EQ(got.streams, expected.streams);
+        EXPECT_EQ(got.files, expected.files);
+        if (expected.outcome.rfind("opened", 0) == 0) {
+            ++opened;
+            EXPECT_EQ(b.ArchiveFile(), file);
+            b.CloseArchive();
+            ExpectClosed(b);
+        }
+    }
+    EXPECT_GE(opened, 5);
+
+    TZLBArchive archive;
+    EXPECT_FALSE(archive.OpenArchiveBytes("", ReadBytes(Fixture("two_raw.klv"))));
+    ExpectClosed(archive);
 }
 
 TEST(OpenArchive, AnUnreadableFileCannotBeOpened)
