@@ -27,8 +27,10 @@ Result RunDocument(std::string_view bytes, Viewer& viewer)
     } catch (const Exception&) {
         result.outcome = Outcome::Rejected;
     }
-    viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);
-    viewer.ReplayOntoExports(result);
+    if (viewer.ReportLoaded()) {
+        viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);
+        viewer.ReplayOntoExports(result);
+    }
     viewer.StopJob();
     scratch.CheckClean("fuzz_document");
     return result;

@@ -82,8 +82,10 @@ Result RunLoadArchive(std::string_view input)
             outcome = Outcome::Rejected;
         }
         scratch.CheckConfined("fuzz_load_archive", {folder, file}, {});
-        viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);
-        viewer.ReplayOntoExports(result);
+        if (viewer.ReportLoaded()) {
+            viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);
+            viewer.ReplayOntoExports(result);
+        }
         viewer.StopJob();
     }
     Scratch::Remove(folder);

@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 namespace qdx::fuzz {
@@ -93,17 +94,17 @@ std::string CompareLoaders(std::string_view bytes)
     if (bytes.size() > kMaxInput) return {};
     Scratch& scratch = Scratch::Get();
     const std::string folder = scratch.FreshFolder("diff");
-    const std::string file = folder + "report.qdx";
-    Scratch::WriteFile(file, bytes);
 
     std::string difference;
     {
         ReferenceDocument reference;
-        const std::string expected = Outcome([&] { return ReadReferenceDocument(file, reference); });
+        const std::string expected = Outcome([&] { return ReadReferenceDocumentBytes(bytes, reference); });
         LoadedDocument doc;
         ItemStore store;
         store.Create(folder);
-        const std::string got = Outcome([&] { return ReadDocument(file, doc, store); });
+        const std::string got = Outcome([&] {
+            return ReadDocument(std::make_unique<ReadOnlyFile>("report.qdx", std::string(bytes)), doc, store);
+        });
         if (expected != got)
             difference = "outcome: reference \"" + expected + "\", loader \"" + got + "\"";
         else if (got == "valid") {

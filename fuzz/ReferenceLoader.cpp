@@ -143,6 +143,9 @@ std::string Unescape(std::string_view text)
     return out;
 }
 
+// Reads the document from file and closes it.
+DocumentHeaderCheck ReadReference(std::FILE* file, ReferenceDocument& doc);
+
 }  // namespace
 
 DocumentHeaderCheck ReadReferenceDocument(const std::string& fileName, ReferenceDocument& doc)
@@ -153,6 +156,23 @@ DocumentHeaderCheck ReadReferenceDocument(const std::string& fileName, Reference
     if (S_ISDIR(st.st_mode)) throw EInOutError("Cannot open file " + fileName + ": it is a directory");
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file) throw EInOutError("Cannot open file " + fileName + ": " + std::strerror(errno));
+    return ReadReference(file, doc);
+}
+
+DocumentHeaderCheck ReadReferenceDocumentBytes(std::string_view bytes, ReferenceDocument& doc)
+{
+    // A buffer of size 0 reads as an empty file; the stream only reads from it.
+    char none = 0;
+    std::FILE* file = bytes.empty() ? ::fmemopen(&none, 0, "rb")
+                                    : ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    if (!file) throw EInOutError(std::string("Cannot open the bytes: ") + std::strerror(errno));
+    return ReadReference(file, doc);
+}
+
+namespace {
+
+DocumentHeaderCheck ReadReference(std::FILE* file, ReferenceDocument& doc)
+{
     struct Closer {
         std::FILE* f;
         ~Closer() { std::fclose(f); }
@@ -236,5 +256,7 @@ DocumentHeaderCheck ReadReferenceDocument(const std::string& fileName, Reference
     }
     return DocumentHeaderCheck::Valid;
 }
+
+}  // namespace
 
 }  // namespace qdx::fuzz

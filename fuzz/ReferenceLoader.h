@@ -8,6 +8,7 @@
 #include "engine/ReportData.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qdx::fuzz {
@@ -21,5 +22,7 @@ struct ReferenceDocument {
 
 // As the loader: header problems as the verdict, every other fault raised with its message.
 DocumentHeaderCheck ReadReferenceDocument(const std::string& fileName, ReferenceDocument& doc);
+// The same for a document's bytes in memory.
+DocumentHeaderCheck ReadReferenceDocumentBytes(std::string_view bytes, ReferenceDocument& doc);
 
 }  // namespace qdx::fuzz

@@ -153,6 +153,12 @@ void Viewer::StartJob(const ViewerOptions& options)
     plug_->SetMatricial(options.ibmMatrix ? qdxIBM : qdxEPSON);
     ReportSession::StartPreviewJob(*plug_);
     if (auto* preview = dynamic_cast<HeadlessPreview*>(plug_->Preview())) preview->canvas = &canvas_;
+    placeholderStore_ = plug_->Store().FileName();
+}
+
+bool Viewer::ReportLoaded()
+{
+    return plug_->Store().IsOpen() && plug_->Store().FileName() != placeholderStore_;
 }
 
 void Viewer::StopJob()

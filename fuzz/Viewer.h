@@ -68,6 +68,9 @@ public:
     // The component's first state with these options, the doubles as new; then BeginJob,
     // WriteItem(".", 0, 0, 0), EndJob and the preview's canvas set.
     void StartJob(const ViewerOptions& options = {});
+    // True once a load has put its report in place of the placeholder job's (a load can fail
+    // after that, on showing its first page). Only such a report is worth replaying.
+    bool ReportLoaded();
     // Ends what the input left: the preview closed, the printer released with the job, the
     // folder of a loaded archive removed. No file of the component is left afterwards.
     void StopJob();
@@ -95,6 +98,7 @@ private:
     ::qdx::testing::FakeBitmapSource bitmaps_;
     Canvas canvas_;
     std::unique_ptr<TQDXPrintPlug> plug_;
+    std::string placeholderStore_;  // the item store of the job StartJob began
     // The component's state as made, given back for every input.
     struct Initial;
     std::unique_ptr<Initial> initial_;
