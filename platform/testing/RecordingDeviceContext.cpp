@@ -1,6 +1,8 @@
 #include "platform/testing/RecordingDeviceContext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace qdx::testing {
@@ -36,15 +38,27 @@ int RecordingDeviceContext::GetDeviceCaps(DeviceCap index)
     return 0;
 }
 
+namespace {
+
+// Metrics of the largest fonts reach the limits of int; like a real device, the double answers
+// with the nearest value it can hold rather than wrapping round.
+int Saturated(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 TextMetrics RecordingDeviceContext::MetricsOf(const LogFont& f)
 {
     TextMetrics m;
-    if (f.Height > 0) {
+    const long long h = f.Height;
+    if (h > 0) {
         m.Height = f.Height;
         m.InternalLeading = f.Height / 9;
-    } else if (f.Height < 0) {
-        m.InternalLeading = (-f.Height) / 8;
-        m.Height = -f.Height + m.InternalLeading;
+    } else if (h < 0) {
+        m.InternalLeading = Saturated(-h / 8);
+        m.Height = Saturated(-h + m.InternalLeading);
     } else {
         m.Height = 16;
         m.InternalLeading = 2;
@@ -52,14 +66,14 @@ TextMetrics RecordingDeviceContext::MetricsOf(const LogFont& f)
     m.Descent = m.Height / 5;
     m.Ascent = m.Height - m.Descent;
     m.AveCharWidth = f.Width != 0 ? f.Width : m.Height / 2;
-    m.MaxCharWidth = m.AveCharWidth * 2;
+    m.MaxCharWidth = Saturated(2LL * m.AveCharWidth);
     return m;
 }
 
 Size RecordingDeviceContext::GetTextExtent(const std::string& text)
 {
     TextMetrics m = MetricsOf(font);
-    return {static_cast<int>(text.size()) * m.AveCharWidth, m.Height};
+    return {Saturated(static_cast<long long>(text.size()) * m.AveCharWidth), m.Height};
 }
 
 LogFont RecordingDeviceContext::SelectFont(const LogFont& f)

@@ -3,7 +3,7 @@
 // Font metrics for a logical font of height h: cell height c = h when h > 0, -h + (-h)/8 when
 // h < 0 (the internal leading is an eighth of the character height), 16 when h = 0; average
 // width = the font's Width, or c / 2 when 0; maximum width = twice the average; the extent of
-// a text is (length × average width, c).
+// a text is (length × average width, c); each saturates at the limits of int.
 #pragma once
 
 #include "platform/DeviceContext.h"

@@ -51,6 +51,10 @@ TEST(FoundInput, FaultsFoundStayFixed)
         {"fuzz_document", "top_margin_max.qdx", "signed overflow in BandTop", Outcome::Accepted, 1, -1},
         // A zebra row far down in a huge font: the band's bottom overflowed.
         {"fuzz_document", "zebra_band_far_down.qdx", "signed overflow in DrawTextItem", Outcome::Accepted, 1, -1},
+        // A style 1e30 mm high: the canvas's metrics and a text's extent in that font passed
+        // the limits of int. The page then fails on its damaged items.
+        {"fuzz_document", "huge_font_text_extent.qdx", "signed overflow in the canvas's text extent", Outcome::Rejected,
+         0, -1},
         // A stored entry claiming 2 GiB of which three bytes exist: the copy went on block by
         // block through the missing bytes (hang with a few such entries).
         {"fuzz_archive", "stored_past_end.klv", "hang", Outcome::Accepted, -1, 1},
