@@ -9,9 +9,12 @@
 #include <zlib.h>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace qdx::fuzz {
@@ -235,13 +238,26 @@ void Scratch::CheckClean(const char* target) const
         for (const auto& p : unexpected) text += "  " + p + "\n";
         Fail(std::string(target) + ": files left behind or written outside the destination:\n" + text);
     }
+    const auto newlyOpen = [this] {
+        std::vector<std::pair<int, std::string>> open;
+        for (const int fd : OpenDescriptors()) {
+            if (std::binary_search(descriptors_.begin(), descriptors_.end(), fd)) continue;
+            // A descriptor that is gone by now was closed meanwhile: no leak.
+            std::string what = DescriptorTarget(fd);
+            if (!what.empty()) open.emplace_back(fd, std::move(what));
+        }
+        return open;
+    };
+    std::vector<std::pair<int, std::string>> open = newlyOpen();
+    if (open.empty()) return;
+    // The sanitizers' own threads read files of /proc now and then: a leak is still open after a
+    // pause, a passing read is not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<std::pair<int, std::string>> later = newlyOpen();
     std::string opened;
-    for (const int fd : OpenDescriptors()) {
-        if (std::binary_search(descriptors_.begin(), descriptors_.end(), fd)) continue;
-        // A descriptor that is gone by now was closed meanwhile: no leak.
-        const std::string what = DescriptorTarget(fd);
-        if (!what.empty()) opened += "  " + std::to_string(fd) + " -> " + what + "\n";
-    }
+    for (const auto& [fd, what] : open)
+        if (std::find(later.begin(), later.end(), std::make_pair(fd, what)) != later.end())
+            opened += "  " + std::to_string(fd) + " -> " + what + "\n";
     if (!opened.empty()) Fail(std::string(target) + ": file descriptors left open:\n" + opened);
 }
 
