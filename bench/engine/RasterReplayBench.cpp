@@ -7,12 +7,10 @@
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtPrintSpooler.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 namespace {
 
@@ -63,13 +61,3 @@ void BM_ShowDensePage_Raster150dpi_ExposedStrip(benchmark::State& state)
 
 BENCHMARK(BM_ShowDensePage_Raster150dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowDensePage_Raster150dpi_ExposedStrip)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -93,13 +93,3 @@ void BM_ContinuousWheelFrame_NearTheEnd(benchmark::State& state) { WheelFrames(s
 
 BENCHMARK(BM_ContinuousWheelFrame_Start)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_ContinuousWheelFrame_NearTheEnd)->Unit(benchmark::kMillisecond)->Iterations(100);
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

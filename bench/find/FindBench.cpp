@@ -14,13 +14,11 @@
 #include "session/ReportSession.h"
 #include "session/qt/HeadlessServices.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -138,13 +136,3 @@ void BM_FindNext_AcrossTheWholeReadReport(benchmark::State& state)
 BENCHMARK(BM_FindNext_OnTheNextUnreadPage)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_FindNext_AThousandUnreadPagesOn)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindNext_AcrossTheWholeReadReport)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
