@@ -89,23 +89,31 @@ protected:
     fs::path Private() const { return Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid())); }
 
     // Waits until the run holds the archive or its document inflated from it open (the open is
-    // under way), then waits extra more; false when that never happens.
-    bool WaitForWork(pid_t pid, std::chrono::milliseconds extra) const
+    // under way) or, for the export, until its partial output exists beside the target (the
+    // pages are being written); false when that never happens. Waiting for the work itself
+    // rather than for a time keeps the kill inside the phase however fast the machine is.
+    bool WaitForWork(pid_t pid, bool exporting) const
     {
         const fs::path fds = fs::path("/proc") / std::to_string(pid) / "fd";
         const fs::path opened = fs::weakly_canonical(archive);
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (Clock::now() < deadline) {
             std::error_code ec;
-            for (auto it = fs::directory_iterator(fds, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-                std::error_code linkError;
-                const fs::path target = fs::read_symlink(it->path(), linkError);
-                if (!linkError && (target == opened || target.string().rfind("/memfd:qdx-document", 0) == 0)) {
-                    std::this_thread::sleep_for(extra);
-                    return true;
+            if (exporting) {
+                for (auto it = fs::directory_iterator(Dir() / "out", ec); !ec && it != fs::directory_iterator();
+                     it.increment(ec))
+                    if (it->path().filename().string().find(".part-") != std::string::npos) return true;
+            } else {
+                for (auto it = fs::directory_iterator(fds, ec); !ec && it != fs::directory_iterator();
+                     it.increment(ec)) {
+                    std::error_code linkError;
+                    const fs::path target = fs::read_symlink(it->path(), linkError);
+                    if (!linkError &&
+                        (target == opened || target.string().rfind("/memfd:qdx-document", 0) == 0))
+                        return true;
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
     }
@@ -118,20 +126,20 @@ TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
     const struct {
         const char* what;
         int signalNumber;
-        std::chrono::milliseconds extra;
+        bool exporting;
     } cases[] = {
-        {"SIGTERM mid-open", SIGTERM, std::chrono::milliseconds(0)},
-        {"SIGTERM mid-export", SIGTERM, std::chrono::milliseconds(300)},
-        {"SIGINT mid-export", SIGINT, std::chrono::milliseconds(300)},
-        {"kill -9 mid-open", SIGKILL, std::chrono::milliseconds(0)},
-        {"kill -9 mid-export", SIGKILL, std::chrono::milliseconds(300)},
+        {"SIGTERM mid-open", SIGTERM, false},
+        {"SIGTERM mid-export", SIGTERM, true},
+        {"SIGINT mid-export", SIGINT, true},
+        {"kill -9 mid-open", SIGKILL, false},
+        {"kill -9 mid-export", SIGKILL, true},
     };
     const std::string out = (Dir() / "out" / "Grande.pdf").string();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const pid_t pid = StartProgram(QDX_PROGRAM, {"export", archive, "--format", "pdf", "-o", out}, env);
         ASSERT_GT(pid, 0);
-        const bool working = WaitForWork(pid, c.extra);
+        const bool working = WaitForWork(pid, c.exporting);
         ::kill(pid, c.signalNumber);
         int status = 0;
         ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
@@ -161,7 +169,9 @@ TEST_F(FaultTest, ViewerEndedBySignalsLeavesNothing)
         SCOPED_TRACE(signalNumber);
         const pid_t pid = StartProgram(QDXREL_PROGRAM, {archive}, env);
         ASSERT_GT(pid, 0);
-        const bool working = WaitForWork(pid, std::chrono::milliseconds(200));
+        // The viewer stays open: a little after the open, it is showing the report.
+        const bool working = WaitForWork(pid, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ::kill(pid, signalNumber);
         int status = 0;
         ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
