@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -36,6 +37,32 @@ std::string Document::Text() const
     t += "Itens" + end;
     for (const auto& i : items) t += i + end;
     return t;
+}
+
+Document LongReport(int pages, int linesPerPage)
+{
+    Document d;
+    d.pageIndex.clear();
+    d.items.clear();
+    for (int page = 0; page < pages; ++page) {
+        for (int line = 0; line < linesPerPage; ++line)
+            d.items.push_back(
+                Fields({"10", std::to_string(20 + 5 * line), "Linha " + std::to_string(line), "0", "0", "0"}));
+        d.pageIndex.push_back(std::to_string(d.items.size() - 1));
+    }
+    return d;
+}
+
+std::string TreeBelow(const fs::path& dir)
+{
+    std::set<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        found.insert(it->path().lexically_relative(dir).string());
+    std::string names;
+    for (const auto& name : found) names += (names.empty() ? "" : " ") + name;
+    return names;
 }
 
 std::string SamplePath(const std::string& name) { return std::string(QDX_SOURCE_DIR) + "/examples/" + name; }
@@ -124,6 +151,8 @@ ChildResult RunTool(const std::string& name, const std::vector<std::string>& arg
 }
 
 CliTest::CliTest() : scratch_("qdx-cli"), env(QdxEnvironment(scratch_.Path())) {}
+
+fs::path CliTest::PrivateFolder() const { return Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid())); }
 
 std::string CliTest::Write(const std::string& name, const std::string& bytes)
 {

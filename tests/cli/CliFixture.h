@@ -30,6 +30,13 @@ struct Document {
     std::string Text() const;
 };
 
+// A report whose outputs take a while to write: pages of linesPerPage lines "Linha N".
+Document LongReport(int pages, int linesPerPage);
+
+// Everything below dir as paths relative to it, sorted and joined by spaces ("" when empty); entries may
+// vanish while it is read.
+std::string TreeBelow(const std::filesystem::path& dir);
+
 // The bundled sample reports.
 std::string SamplePath(const std::string& name);
 
@@ -67,6 +74,8 @@ protected:
     CliTest();
 
     const std::filesystem::path& Dir() const { return scratch_.Path(); }
+    // The private folder qdx keeps its temporary files in, inside the test's TMPDIR.
+    std::filesystem::path PrivateFolder() const;
     std::string Write(const std::string& name, const std::string& bytes);
     ChildResult Qdx(const std::vector<std::string>& args, const std::string& input = "") const
     {

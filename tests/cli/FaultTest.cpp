@@ -47,46 +47,17 @@ pid_t StartProgram(const char* program, const std::vector<std::string>& args, co
     return rc == 0 ? pid : -1;
 }
 
-// Everything below dir, as paths relative to it.
-std::set<std::string> Tree(const fs::path& dir)
-{
-    std::set<std::string> found;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        found.insert(it->path().lexically_relative(dir).string());  // entries may vanish meanwhile
-    return found;
-}
-
-std::string Joined(const std::set<std::string>& names)
-{
-    std::string text;
-    for (const auto& n : names) text += n + " ";
-    return text;
-}
-
 class FaultTest : public CliTest {
 protected:
     void SetUp() override
     {
-        // A report whose export takes a while: 1000 pages of 40 lines, in an archive.
-        Document d;
-        d.pageIndex.clear();
-        d.items.clear();
-        for (int page = 0; page < 1000; ++page) {
-            for (int line = 0; line < 40; ++line)
-                d.items.push_back(
-                    Fields({"10", std::to_string(20 + 5 * line), "Linha " + std::to_string(line), "0", "0", "0"}));
-            d.pageIndex.push_back(std::to_string(d.items.size() - 1));
-        }
-        const std::string document = Write("Grande.qdx", d.Text());
+        // A report whose export takes a while, in an archive.
+        const std::string document = Write("Grande.qdx", LongReport(1000, 40).Text());
         archive = (Dir() / "Grande.KLV").string();
         ASSERT_TRUE(Succeeds(Qdx({"pack", archive, document})));
         fs::remove(document);
         fs::create_directory(Dir() / "out");
     }
-
-    fs::path Private() const { return Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid())); }
 
     // Waits until the run holds the archive or its document inflated from it open (the open is
     // under way) or, for the export, until its partial output exists beside the target (the
@@ -147,18 +118,18 @@ TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
         // Ended by the signal itself (not finished before it came).
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber) << status;
         if (c.signalNumber != SIGKILL) {
-            EXPECT_EQ("", Joined(Tree(Private())));
+            EXPECT_EQ("", TreeBelow(PrivateFolder()));
         }
 
         // The next run reclaims what was left and leaves nothing itself.
         ASSERT_TRUE(Succeeds(Qdx({"info", archive})));
-        EXPECT_EQ("", Joined(Tree(Private())));
+        EXPECT_EQ("", TreeBelow(PrivateFolder()));
     }
     // A whole export after all that writes its file (the partial files beside it are the
     // output writer's to reclaim) and leaves nothing in the private folder.
     ASSERT_TRUE(Succeeds(Qdx({"export", archive, "--format", "pdf", "-o", out})));
     EXPECT_TRUE(fs::exists(out));
-    EXPECT_EQ("", Joined(Tree(Private())));
+    EXPECT_EQ("", TreeBelow(PrivateFolder()));
 }
 
 // The viewer showing a report: the termination signals end it without a trace; after kill -9 the
@@ -178,26 +149,26 @@ TEST_F(FaultTest, ViewerEndedBySignalsLeavesNothing)
         ASSERT_TRUE(working) << "the viewer never opened the report";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
         if (signalNumber != SIGKILL) {
-            EXPECT_EQ("", Joined(Tree(Private())));
+            EXPECT_EQ("", TreeBelow(PrivateFolder()));
         }
         ASSERT_TRUE(Succeeds(Qdx({"info", archive})));
-        EXPECT_EQ("", Joined(Tree(Private())));
+        EXPECT_EQ("", TreeBelow(PrivateFolder()));
     }
 }
 
 // Another user's folder in the way, or one of ours that cannot be written: qdx warns and works.
 TEST_F(FaultTest, UnusablePrivateFolderFallsBack)
 {
-    fs::create_directories(Private());
-    fs::permissions(Private(), fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directories(PrivateFolder());
+    fs::permissions(PrivateFolder(), fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() == 0) {
-        ASSERT_EQ(0, ::chown(Private().c_str(), 65534, 65534));
+        ASSERT_EQ(0, ::chown(PrivateFolder().c_str(), 65534, 65534));
     }
     const ChildResult r = Qdx({"info", archive});
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find("Warning: the temporary directory " + Private().string())) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("Warning: the temporary directory " + PrivateFolder().string())) << r.err;
     EXPECT_EQ(0u, r.out.rfind("title: ", 0)) << r.out;
-    fs::permissions(Private(), fs::perms::owner_all);
+    fs::permissions(PrivateFolder(), fs::perms::owner_all);
 }
 
 // What versions before the per-process folder left directly in the private folder: swept by
@@ -214,7 +185,7 @@ void MakeOld(const fs::path& path)
 
 TEST_F(LeftoverTest, OldNamesLongUnusedAreSweptTheRestKept)
 {
-    const fs::path folder = Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid()));
+    const fs::path folder = PrivateFolder();
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_all);
     const struct {
@@ -279,7 +250,9 @@ TEST_F(LeftoverTest, OldNamesLongUnusedAreSweptTheRestKept)
         kept.insert(p.name);
         if (p.folder) kept.insert(std::string(p.name) + "/Vendas.qdx");
     }
-    EXPECT_EQ(Joined(kept), Joined(Tree(folder)));
+    std::string keptNames;
+    for (const auto& name : kept) keptNames += (keptNames.empty() ? "" : " ") + name;
+    EXPECT_EQ(keptNames, TreeBelow(folder));
     EXPECT_EQ("keep", ReadFile(Dir() / "precious"));
 }
 

@@ -20,32 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Every name below dir, relative to it; entries may vanish while it is read.
-std::string Tree(const fs::path& dir)
-{
-    std::string names;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        names += it->path().lexically_relative(dir).string() + " ";
-    return names;
-}
-
 class PrintFaultTest : public CliTest {
 protected:
     void SetUp() override
     {
-        // A report whose pages take a while to paint: 600 pages of 40 lines.
-        Document d;
-        d.pageIndex.clear();
-        d.items.clear();
-        for (int page = 0; page < 600; ++page) {
-            for (int line = 0; line < 40; ++line)
-                d.items.push_back(
-                    Fields({"10", std::to_string(20 + 5 * line), "Linha " + std::to_string(line), "0", "0", "0"}));
-            d.pageIndex.push_back(std::to_string(d.items.size() - 1));
-        }
-        report = Write("Longo.qdx", d.Text());
+        // A report whose pages take a while to paint.
+        report = Write("Longo.qdx", LongReport(600, 40).Text());
     }
 
     // The environment of a qdx printing through cups, waiting kSilenceSeconds for a silent one.
@@ -60,8 +40,6 @@ protected:
 
     static constexpr int kSilenceSeconds = 2;
 
-    fs::path Private() const { return Dir() / "tmp" / ("qdxrel-" + std::to_string(::geteuid())); }
-
     // True once some run's folder holds a staged PDF: the queue was found and pages are being
     // painted, nothing is submitted yet.
     bool WaitForStaging() const
@@ -69,7 +47,7 @@ protected:
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (Clock::now() < deadline) {
             std::error_code ec;
-            for (const auto& run : fs::directory_iterator(Private(), ec)) {
+            for (const auto& run : fs::directory_iterator(PrivateFolder(), ec)) {
                 if (run.path().filename().string().rfind("run-", 0) != 0) continue;
                 std::error_code inner;
                 for (const auto& file : fs::directory_iterator(run.path(), inner))
@@ -119,7 +97,7 @@ TEST_F(PrintFaultTest, TheSchedulerOrTheQueueGoingAwayMidJobFails)
         EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
         EXPECT_EQ(0u, r.err.rfind(c.says, 0)) << r.err;
         EXPECT_EQ("", r.out);
-        EXPECT_EQ("", Tree(Private()));
+        EXPECT_EQ("", TreeBelow(PrivateFolder()));
         EXPECT_FALSE(fs::exists(out));
     }
 }
@@ -138,7 +116,7 @@ TEST_F(PrintFaultTest, AFrozenSchedulerEndsThePrintBeforeItBegins)
     EXPECT_NE(0, r.status);
     EXPECT_EQ("qdx: Impossível inicializar impressora\n", r.err);
     EXPECT_EQ("", r.out);
-    EXPECT_EQ("", Tree(Private()));
+    EXPECT_EQ("", TreeBelow(PrivateFolder()));
     EXPECT_FALSE(fs::exists(out));
 }
 
