@@ -32,6 +32,8 @@ const QColor kCurrentMatchEdge(200, 80, 0);
 constexpr int kScrollRoom = 60;
 // Milliseconds of reading ahead at a time, short enough not to be felt.
 constexpr int kReadAheadSlice = 8;
+// Pages whose placed items are kept: more than the continuous view shows at once.
+constexpr std::size_t kPlacedPagesKept = 8;
 
 // Keys a line edit has a use of; with the keys in the find bar's text they stay there.
 bool EditUsesKey(int key, bool ctrl)
@@ -134,8 +136,7 @@ void PreviewFind::ReportChanged()
     readAhead_.stop();
     search_.reset();
     current_.reset();
-    itemsPage_ = 0;
-    items_.clear();
+    placed_.clear();
 }
 
 TextSearch& PreviewFind::Search()
@@ -143,7 +144,7 @@ TextSearch& PreviewFind::Search()
     if (!search_) {
         search_ = std::make_unique<TextSearch>(window_.plug_.PageCount(), [this](int page) {
             std::vector<std::string> texts;
-            for (PlacedText& item : PageItems(page)) texts.push_back(std::move(item.text));
+            for (PlacedText& item : ReplayItems(page)) texts.push_back(std::move(item.text));
             return texts;
         });
     }
@@ -216,36 +217,45 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
     }
 }
 
-std::vector<PlacedText> PreviewFind::PageItems(int page)
+const std::vector<PlacedText>& PreviewFind::PageItems(int page)
 {
-    TQDXPrintPlug& plug = window_.plug_;
-    RenderState& R = plug.Render();
-    const long double zoom = R.geometry.FZoom;
-    if (page == itemsPage_ && zoom == itemsZoom_) return items_;
-    if (!window_.CanReplayOffscreen()) return {};
+    static const std::vector<PlacedText> kNone;
+    const long double zoom = window_.plug_.Render().geometry.FZoom;
+    for (auto at = placed_.begin(); at != placed_.end(); ++at) {
+        if (at->page != page || at->zoom != zoom) continue;
+        if (std::next(at) != placed_.end()) {
+            PlacedPage latest = std::move(*at);
+            placed_.erase(at);
+            placed_.push_back(std::move(latest));
+        }
+        return placed_.back().items;
+    }
+    // Nothing is kept of a page that could not be replayed now.
+    if (!window_.CanReplayOffscreen()) return kNone;
+    std::vector<PlacedText> items = ReplayItems(page);
+    if (placed_.size() >= kPlacedPagesKept) placed_.pop_front();
+    placed_.push_back({page, zoom, std::move(items)});
+    return placed_.back().items;
+}
 
+std::vector<PlacedText> PreviewFind::ReplayItems(int page)
+{
+    if (!window_.CanReplayOffscreen()) return {};
     // The page replayed as the page box paints it, its texts handed to a text device.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);
     QtDeviceContext measure(painter, QtDeviceCaps::Screen(window_.pageBox_->screen()));
     TextDevice device(measure);
     TextCaptureContext capture(measure, device);
-    const int shown = plug.CurrentPage();
     device.BeginPage(page);
     window_.ReplayOffscreen(capture, page);
     device.EndPage(page);
-    std::vector<PlacedText> items = device.Pages().empty() ? std::vector<PlacedText>{} : device.Pages().front();
-    if (page == shown) {
-        itemsPage_ = page;
-        itemsZoom_ = zoom;
-        items_ = items;
-    }
-    return items;
+    return device.Pages().empty() ? std::vector<PlacedText>{} : device.Pages().front();
 }
 
 void PreviewFind::CopyPageText()
 {
-    const std::vector<PlacedText> items = PageItems(window_.plug_.CurrentPage());
+    const std::vector<PlacedText>& items = PageItems(window_.plug_.CurrentPage());
     QGuiApplication::clipboard()->setText(QString::fromStdString(PageText(items)));  // UTF-8
 }
 
@@ -259,13 +269,12 @@ QRect PreviewFind::MatchBox(const PlacedText& item, const TextMatch& match)
     return QRect(QPoint(left, item.top), QPoint(std::max(left, right - 1), item.bottom - 1));
 }
 
-void PreviewFind::PaintHighlights(QPainter& painter)
+void PreviewFind::PaintHighlights(QPainter& painter, int page)
 {
     if (!bar_.isVisible() || !search_ || search_->Query().empty()) return;
-    const int page = window_.plug_.CurrentPage();
     const std::vector<TextMatch> matches = search_->MatchesOn(page);
     if (matches.empty()) return;
-    const std::vector<PlacedText> items = PageItems(page);
+    const std::vector<PlacedText>& items = PageItems(page);
     painter.save();
     painter.setPen(Qt::NoPen);
     for (const TextMatch& match : matches) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,8 +35,9 @@ public:
     void FindPrevious() { Step(false); }
     // The page shown, laid out as text, onto the clipboard.
     void CopyPageText();
-    // Marks the matches on the page shown; the page box has just been painted.
-    void PaintHighlights(QPainter& painter);
+    // Marks the matches on page, the match shown more strongly than the others; page has just
+    // been painted with the painter's origin at its top left corner.
+    void PaintHighlights(QPainter& painter, int page);
     // Another report in the window: the texts read so far are forgotten.
     void ReportChanged();
 
@@ -45,8 +47,11 @@ public:
     int PagesRead() const { return search_ ? search_->PagesRead() : 0; }
 
 private:
-    // The texts of page as the page box shows them at the current zoom.
-    std::vector<PlacedText> PageItems(int page);
+    // The texts of page as the page box shows them at the current zoom; the last few pages asked
+    // for are kept, so that a paint of the pages in view replays none of them again.
+    const std::vector<PlacedText>& PageItems(int page);
+    // The same, replayed every time.
+    std::vector<PlacedText> ReplayItems(int page);
     TextSearch& Search();
     void QueryChanged();
     void Step(bool forward);
@@ -60,10 +65,13 @@ private:
     FindBar& bar_;
     std::unique_ptr<TextSearch> search_;
     std::optional<TextMatch> current_;
-    // The shown page's items, and the page and zoom they were placed at.
-    int itemsPage_ = 0;
-    long double itemsZoom_ = 0;
-    std::vector<PlacedText> items_;
+    // Pages whose items were placed lately, the latest last, with the zoom they were placed at.
+    struct PlacedPage {
+        int page = 0;
+        long double zoom = 0;
+        std::vector<PlacedText> items;
+    };
+    std::deque<PlacedPage> placed_;
     QTimer readAhead_;
     int readAheadFrom_ = 1;  // the next page the read-ahead looks at
 };

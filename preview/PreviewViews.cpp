@@ -175,7 +175,7 @@ void QtPreviewWindow::PaintContinuousPage(QPainter& painter, int page)
     const std::unique_ptr<DeviceContext> canvas = MakePageCanvas(painter, *pageBox_);
     try {
         ReplayOffscreen(*canvas, page);
-        if (page == plug_.CurrentPage()) find_->PaintHighlights(painter);
+        find_->PaintHighlights(painter, page);
     } catch (...) {
         // The page stays blank here; the page box, out of the continuous view, tells why.
     }

@@ -642,7 +642,7 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
     if (R.FOutputDC == canvas.get()) R.FOutputDC = nullptr;
     if (failure.empty()) {
         try {
-            find_->PaintHighlights(painter);
+            find_->PaintHighlights(painter, plug_.CurrentPage());
         } catch (const std::exception& e) {
             failure = e.what();
         }

@@ -3,6 +3,7 @@
 // Ctrl+C.
 #include "PreviewFixture.h"
 
+#include "preview/ContinuousView.h"
 #include "preview/PreviewFind.h"
 
 #include <QCheckBox>
@@ -118,13 +119,30 @@ TEST_F(PreviewFindTest, KeysTypedIntoTheBarStayThere)
     EXPECT_EQ(Plug().CurrentPage(), 2);
 }
 
-int OrangePixels(const QImage& image)
+// Pixels of the current match's highlight (orange) and of the other matches' (pale yellow) on
+// white paper, within part of image (all of it by default).
+int OrangePixels(const QImage& image, QRect part = {})
 {
+    if (part.isNull()) part = image.rect();
+    part &= image.rect();
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            count += c.red() > 200 && c.green() > 100 && c.green() < 200 && c.blue() < 120;
+            // Pale yellow over the edges of the text is darker, not redder.
+            count += c.red() > 200 && c.green() > 100 && c.red() - c.green() > 40 && c.blue() < 120;
+        }
+    return count;
+}
+
+int YellowPixels(const QImage& image, QRect part)
+{
+    part &= image.rect();
+    int count = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 230 && c.green() > 225 && c.blue() > 130 && c.blue() < 200;
         }
     return count;
 }
@@ -137,6 +155,41 @@ TEST_F(PreviewFindTest, TheCurrentMatchIsMarkedOnThePage)
     EXPECT_GT(OrangePixels(Page()->grab().toImage()), 50);
     QTest::keyClick(FindEdit(), Qt::Key_Escape);
     EXPECT_EQ(OrangePixels(Page()->grab().toImage()), 0);
+}
+
+TEST_F(PreviewFindTest, TheContinuousViewMarksTheMatchesOfEveryPageInView)
+{
+    QTest::keyClick(Page(), Qt::Key_F8);
+    auto* view = Control<ContinuousView>("ContinuousView");
+    ASSERT_TRUE(view->isVisible());
+    // Tall enough and small enough for the three pages to be in view together.
+    Window().Form()->resize(900, 2600);
+    Settle();
+    SetZoom(10);
+    ASSERT_LE(view->PageRect(3).bottom(), view->viewport()->height());
+
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    Type("floricultura");
+    ASSERT_EQ(*Current(), (TextMatch{1, 0, 0, 12}));
+    const auto shot = [&] { return view->viewport()->grab().toImage(); };
+    QImage image = shot();
+    // Page 1 holds the match shown; page 3 only others; page 2 none.
+    EXPECT_GT(OrangePixels(image, view->PageRect(1)), 0);
+    EXPECT_EQ(OrangePixels(image, view->PageRect(3)), 0);
+    EXPECT_GT(YellowPixels(image, view->PageRect(3)), 0);
+    EXPECT_EQ(YellowPixels(image, view->PageRect(2)) + OrangePixels(image, view->PageRect(2)), 0);
+
+    QTest::keyClick(FindEdit(), Qt::Key_F3);
+    ASSERT_EQ(*Current(), (TextMatch{3, 0, 0, 12}));
+    image = shot();
+    EXPECT_EQ(OrangePixels(image, view->PageRect(1)), 0);
+    EXPECT_GT(YellowPixels(image, view->PageRect(1)), 0);
+    EXPECT_GT(OrangePixels(image, view->PageRect(3)), 0);
+    EXPECT_GT(YellowPixels(image, view->PageRect(3)), 0);
+
+    QTest::keyClick(FindEdit(), Qt::Key_Escape);
+    image = shot();
+    EXPECT_EQ(OrangePixels(image) + YellowPixels(image, image.rect()), 0);
 }
 
 TEST_F(PreviewFindTest, CtrlCCopiesThePageShownAsText)
