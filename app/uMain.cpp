@@ -150,7 +150,7 @@ void TfrmMain::SaveView()
     if (!window) return;
     ReportView view;
     view.page = FSession->Plug().CurrentPage();
-    view.zoom = FSession->Plug().Render().geometry.FZoom;
+    view.zoom = FSession->Plug().ZoomNumber();
     view.window = window->Form()->saveGeometry();
     FState.RememberView(FFileName, view);
 }

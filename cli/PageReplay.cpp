@@ -4,7 +4,6 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/qt/QtDeviceContext.h"
-#include "render/Geometry.h"
 #include "render/PageShadow.h"
 
 #include <algorithm>
@@ -38,8 +37,8 @@ std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int fro
 
 QImage Thumbnail(ReportSession& session, int size)
 {
-    RenderState& r = session.Plug().Render();
-    const long double longerInches = std::max(PageWidth(r), PageHeight(r)) / 254.0L;  // tenths of mm
+    const TQDXPrintPlug::SheetLayout sheet = session.ShownSheet();
+    const long double longerInches = std::max(sheet.width, sheet.height) / 254.0L;  // tenths of mm
     if (longerInches <= 0) throw Exception("No printer geometry to lay the pages out on");
     const long double dpi = kThumbnailOversampling * size / longerInches;
     session.SetZoom(session.ZoomForDpi(dpi));

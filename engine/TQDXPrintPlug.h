@@ -24,6 +24,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qdx {
 
@@ -174,6 +175,41 @@ public:
     // ---- Used by the preview window, the viewer and the exports --------------------------
     RenderState& Render() { return R; }
     const RenderState& Render() const { return R; }
+    // The sheet as the preview lays it out: its size in tenths of a millimetre (the form in its
+    // orientation), the printer's pixels per millimetre across and down (0 without a printer)
+    // and what those pixels are divided by at the current zoom (at page width, the window's).
+    struct SheetLayout {
+        int width = 0;
+        int height = 0;
+        long double pixelsPerMmX = 0;
+        long double pixelsPerMmY = 0;
+        long double zoomDivisor = 1;
+    };
+    SheetLayout ShownSheet();
+    // The preview's zoom as one number: 0 the page width, 1 to 4 a divisor of the printer's
+    // pixels, anything else a percentage; and the divisors of the four zoom levels (their
+    // absolute values count).
+    long double ZoomNumber() const { return R.geometry.FZoom; }
+    void SetZoomNumber(long double zoom) { R.geometry.FZoom = zoom; }
+    const std::array<long double, 4>& ZoomLevels() const { return R.geometry.FZoomLevels; }
+    // A printer is there to lay the pages out and measure them on.
+    bool HasPrinter() const { return R.printer.FPrinterDC != nullptr; }
+    // The preview window's page canvas is going away: nothing draws on it any more.
+    void CanvasGone(const DeviceContext* canvas)
+    {
+        if (R.FOutputDC == canvas) R.FOutputDC = nullptr;
+    }
+    // Screen pixels across and down, where no window tells them.
+    std::pair<int, int> ScreenSize() const { return {services_.screenWidth, services_.screenHeight}; }
+    // The print dialog readied for every page of the report, the platform's printer given the
+    // report's paper.
+    void PreparePrintDialog(PrintDialogOptions& options);
+    // The printer list's entry of the platform's current printer; empty when there is none.
+    std::string CurrentPrinterEntry() const;
+    // The services the component was given, or its headless defaults.
+    Dialogs& DialogService() { return *services_.dialogs; }
+    PrintSpooler& SpoolerService() { return *services_.spooler; }
+    void Beep() { services_.system->Beep(); }
     PreviewWindow* Preview() { return FPreviewForm.get(); }
     // Builds the preview window if none exists (Qt preview or headless).
     void BuildPreviewWindow();

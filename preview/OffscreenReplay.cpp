@@ -7,19 +7,17 @@ namespace qdx {
 
 bool QtPreviewWindow::CanReplayOffscreen() const
 {
-    const RenderState& R = plug_.Render();
-    return !detached_ && R.FOutputMode == omScreen && !plug_.Painting() && R.printer.FPrinterDC;
+    return !detached_ && plug_.OutputMode() == omScreen && !plug_.Painting() && plug_.HasPrinter();
 }
 
 bool QtPreviewWindow::ReplayOffscreen(DeviceContext& canvas, int page)
 {
     if (!CanReplayOffscreen()) return false;
-    RenderState& R = plug_.Render();
     const int shown = plug_.CurrentPage();
     // The reader's page comes back, also after a failed replay.
     struct Restore {
         QtPreviewWindow& window;
-        RenderState& R;
+        DeviceContext& canvas;
         int shown;
         ~Restore()
         {
@@ -27,14 +25,14 @@ bool QtPreviewWindow::ReplayOffscreen(DeviceContext& canvas, int page)
             // While canvas_ is set, a number the user is typing into the page edit is left alone.
             window.SetPageEditText(std::to_string(shown));
             window.canvas_ = nullptr;
-            R.FOutputDC = nullptr;
+            window.plug_.CanvasGone(&canvas);
             window.plug_.SetPainting(false);
         }
     };
+    // The replay draws on the page canvas the window hands out.
     canvas_ = &canvas;
-    R.FOutputDC = &canvas;
     plug_.SetPainting(true);
-    Restore restore{*this, R, shown};
+    Restore restore{*this, canvas, shown};
     plug_.SetCurrentPage(page);
     plug_.ShowPage(page);
     return true;

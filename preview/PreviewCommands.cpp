@@ -8,7 +8,6 @@
 #include "preview/PreviewFind.h"
 #include "preview/PreviewKeys.h"
 #include "preview/QtPreviewWindow.h"
-#include "render/Geometry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,7 +78,7 @@ void QtPreviewWindow::SetZoom(const Zoom& zoom) { session_.SetZoom(zoom); }
 
 void QtPreviewWindow::SyncZoomBox()
 {
-    const long double zoom = plug_.Render().geometry.FZoom;
+    const long double zoom = plug_.ZoomNumber();
     cmbZoom_->setCurrentIndex(ZoomBoxIndexOf(zoom));
     // A zoom that is no entry still shows what it is.
     cmbZoom_->setPlaceholderText(QStringLiteral("%1%").arg(Zoom::ShownPercent(zoom)));
@@ -96,12 +95,12 @@ void QtPreviewWindow::FitPageWidth() { SetZoom(Zoom::PageWidth()); }
 
 void QtPreviewWindow::ZoomIn()
 {
-    if (const auto zoom = Zoom::In(plug_.Render())) SetZoom(*zoom);
+    if (const auto zoom = Zoom::In(session_.CurrentScale())) SetZoom(*zoom);
 }
 
 void QtPreviewWindow::ZoomOut()
 {
-    if (const auto zoom = Zoom::Out(plug_.Render())) SetZoom(*zoom);
+    if (const auto zoom = Zoom::Out(session_.CurrentScale())) SetZoom(*zoom);
 }
 
 void QtPreviewWindow::PreviewActivate()
@@ -115,12 +114,12 @@ void QtPreviewWindow::PreviewActivate()
 
 void QtPreviewWindow::FitWholePage()
 {
-    RenderState& R = plug_.Render();
+    const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
     // The page at 100 % against the visible page area less its margins.
     const int margins = 2 * kPageMargin + 5;
     const QSize area = scroller_->maximumViewportSize() - QSize(margins, margins);
-    const long double width = PageWidth(R) * R.geometry.FScaleX / 10;
-    const long double height = PageHeight(R) * R.geometry.FScaleY / 10;
+    const long double width = sheet.width * sheet.pixelsPerMmX / 10;
+    const long double height = sheet.height * sheet.pixelsPerMmY / 10;
     SetZoom(Zoom::WholePage(width, height, area.width(), area.height()));
 }
 
@@ -133,13 +132,13 @@ void QtPreviewWindow::TrueSize()
         const qreal physical = screen->physicalDotsPerInchX() / screen->devicePixelRatio();
         if (physical >= 50 && physical <= 600) dpi = physical;
     }
-    SetZoom(Zoom::TrueSize(plug_.Render().geometry.FScaleX, dpi));
+    SetZoom(Zoom::TrueSize(plug_.ShownSheet().pixelsPerMmX, dpi));
 }
 
 void QtPreviewWindow::ShowView(int page, long double zoom)
 {
     plug_.SetFitWidthPending(false);
-    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(Zoom::Remembered(zoom, plug_.Render()));
+    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(Zoom::Remembered(zoom, plug_.ZoomLevels()));
     const int pages = plug_.PageCount();
     if (pages < 1) return;
     session_.GoToPage(std::clamp(page, 1, pages));
@@ -255,7 +254,7 @@ void QtPreviewWindow::FileWritten(const std::string& fileName)
 {
     // The export replayed pages through the page edit; the box shows the current page again.
     RepaintPage();
-    plug_.Services().system->Beep();
+    plug_.Beep();
     dialogs_->Notify("Arquivo gravado: " + fileName);
 }
 

@@ -220,7 +220,7 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
 const std::vector<PlacedText>& PreviewFind::PageItems(int page)
 {
     static const std::vector<PlacedText> kNone;
-    const long double zoom = window_.plug_.Render().geometry.FZoom;
+    const long double zoom = window_.plug_.ZoomNumber();
     for (auto at = placed_.begin(); at != placed_.end(); ++at) {
         if (at->page != page || at->zoom != zoom) continue;
         if (std::next(at) != placed_.end()) {

@@ -28,7 +28,7 @@ std::string ProposedPdfFileName(const std::string& titleCp1252)
 
 void QtPreviewWindow::ExportPdfFromPreview()
 {
-    auto* spooler = dynamic_cast<QtPrintSpooler*>(plug_.Services().spooler);
+    auto* spooler = dynamic_cast<QtPrintSpooler*>(&plug_.SpoolerService());
     if (!spooler || !spooler->PdfPrinterEnabled())
         throw Exception("The PDF printer is switched off (QDXREL_NO_PDF_PRINTER)");
 

@@ -2,7 +2,6 @@
 // component replays the pages onto that printer and returns to the screen.
 #include "engine/TQDXPrintPlug.h"
 #include "preview/QtPreviewWindow.h"
-#include "render/PrinterSetup.h"
 
 #include <algorithm>
 
@@ -13,7 +12,6 @@ void QtPreviewWindow::PrintFromPreview()
     // Printing may release this window (a cancelled driver dialog closes it), so only locals
     // are used once it has begun.
     TQDXPrintPlug& plug = plug_;
-    RenderState& R = plug.Render();
 
     // A dot-matrix printer only gets the notice.
     if (plug.Matricial() != qdxNAOMATRICIAL) {
@@ -23,16 +21,11 @@ void QtPreviewWindow::PrintFromPreview()
 
     const int pages = plug.PageCount();
     PrintDialogOptions options;
-    PreparePrintDialog(R, pages, options);
+    plug.PreparePrintDialog(options);
     if (!dialogs_->PrintDialog(options)) return;
 
     // The printer chosen in the dialog, else the platform's current one.
-    std::string entry = options.Printer;
-    if (entry.empty() && R.services.spooler) {
-        const int current = R.services.spooler->CurrentPrinterIndex();
-        const auto list = R.services.spooler->PrinterList();
-        if (current >= 0 && current < static_cast<int>(list.size())) entry = list[current];
-    }
+    const std::string entry = options.Printer.empty() ? plug.CurrentPrinterEntry() : options.Printer;
 
     int first = 1;
     int last = pages;

@@ -6,7 +6,6 @@
 #include "preview/PageSidebar.h"
 #include "preview/PreviewFind.h"
 #include "preview/QtPreviewWindow.h"
-#include "render/Geometry.h"
 #include "render/PageShadow.h"
 
 #include <QAction>
@@ -74,7 +73,7 @@ void QtPreviewWindow::ToggleSidebar()
         sidebar_->MarkPage(plug_.CurrentPage());
     }
     // Page width is the width left beside the sidebar.
-    if (plug_.Render().geometry.FZoom == 0) FitPageWidth();
+    if (session_.CurrentZoom().kind() == Zoom::Kind::PageWidth) FitPageWidth();
 }
 
 void QtPreviewWindow::ToggleContinuous()
@@ -130,8 +129,10 @@ void QtPreviewWindow::ViewsRepaint()
 void QtPreviewWindow::ViewsReportChanged()
 {
     if (!sidebar_) return;
-    RenderState& R = plug_.Render();
-    if (sidebar_->isVisibleTo(form_)) sidebar_->SetPages(plug_.PageCount(), PageWidth(R), PageHeight(R));
+    if (sidebar_->isVisibleTo(form_)) {
+        const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
+        sidebar_->SetPages(plug_.PageCount(), sheet.width, sheet.height);
+    }
     ViewsRelayout();
 }
 

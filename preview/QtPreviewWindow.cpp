@@ -10,7 +10,6 @@
 #include "preview/PreviewFind.h"
 #include "preview/PreviewErrors.h"
 #include "preview/PreviewHost.h"
-#include "render/Geometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,7 +100,7 @@ constexpr int kEditWidth = 30;
 QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resources)
     : session_(session),
       plug_(session.Plug()),
-      dialogs_(plug_.Services().dialogs),
+      dialogs_(&plug_.DialogService()),
       alive_(std::make_shared<bool>(true))
 {
     // The glyphs first: a missing one fails the window before anything is built.
@@ -121,13 +120,11 @@ QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resou
     dragCursor_ = resources.Cursor(1001);
     zoomDragCursor_ = resources.Cursor(1004);
 
-    RenderState& R = plug_.Render();
     form_ = new PreviewForm;
     try {
         // A plain maximized window with key preview; its caption is Titulo.
         form_->setWindowState(Qt::WindowMaximized);
-        const int pageWidth = PageWidth(R);
-        const int pageHeight = PageHeight(R);
+        const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
         SetCaption(plug_.Titulo());
 
         auto* layout = new QVBoxLayout(form_);
@@ -252,10 +249,10 @@ QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resou
         SetTotalEditText(std::to_string(plug_.PageCount()));
 
         // The size the window takes when restored from maximized.
-        QSize screen(R.services.screenWidth, R.services.screenHeight);
+        QSize screen(plug_.ScreenSize().first, plug_.ScreenSize().second);
         if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->size();
-        restoredSize_ = InitialClientSize(pageWidth, pageHeight, R.geometry.FScaleX, R.geometry.FScaleY, ZoomDivisor(R),
-                                          screen.width(), screen.height());
+        restoredSize_ = InitialClientSize(sheet.width, sheet.height, sheet.pixelsPerMmX, sheet.pixelsPerMmY,
+                                          sheet.zoomDivisor, screen.width(), screen.height());
         form_->resize(restoredSize_.width, restoredSize_.height);
         SetTabOrderAndNames();
     } catch (...) {
@@ -464,7 +461,7 @@ void QtPreviewWindow::Guarded(F&& command)
 
 void QtPreviewWindow::GuardedCall(const std::function<void()>& command) { Guarded(command); }
 
-// ---- PreviewLink and PreviewWindow ---------------------------------------------------------
+// ---- PreviewWindow: what the component asks of the window and sets in it ------------------
 
 int QtPreviewWindow::PreviewClientWidth() const { return form_->width() - SidebarWidth(); }
 
@@ -526,9 +523,9 @@ int QtPreviewWindow::PageBoxHeight() const { return pageBox_->height(); }
 
 void QtPreviewWindow::SizePageArea()
 {
-    RenderState& R = plug_.Render();
+    const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
     const PixelSize size =
-        PageBoxSize(PageWidth(R), PageHeight(R), R.geometry.FScaleX, R.geometry.FScaleY, ZoomDivisor(R));
+        PageBoxSize(sheet.width, sheet.height, sheet.pixelsPerMmX, sheet.pixelsPerMmY, sheet.zoomDivisor);
     pageBox_->resize(size.width, size.height);
     pageHolder_->Relayout();
     ViewsRelayout();
@@ -591,7 +588,7 @@ void QtPreviewWindow::FormResized()
 {
     // Only page width depends on the window; a chosen zoom stays.
     Guarded([this] {
-        if (plug_.Render().geometry.FZoom == 0) FitPageWidth();
+        if (session_.CurrentZoom().kind() == Zoom::Kind::PageWidth) FitPageWidth();
     });
 }
 
@@ -615,20 +612,19 @@ void QtPreviewWindow::PageEditLeft()
 void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
 {
     if (detached_) return;
-    RenderState& R = plug_.Render();
     // Layout and measurement need the printer; without one there is nothing to replay, and a
     // printer lost on the way back from a print says why instead of leaving the page blank.
-    if (R.FOutputMode == omScreen && !R.printer.FPrinterDC && !plug_.PrinterFailure().empty()) {
+    if (plug_.OutputMode() == omScreen && !plug_.HasPrinter() && !plug_.PrinterFailure().empty()) {
         painter.drawText(pageBox_->rect(), Qt::AlignCenter | Qt::TextWordWrap,
                          QString::fromStdString(plug_.PrinterFailure()));
         return;
     }
-    if (R.FOutputMode != omScreen || plug_.Painting() || !R.printer.FPrinterDC) return;
+    if (plug_.OutputMode() != omScreen || plug_.Painting() || !plug_.HasPrinter()) return;
     // The shadow is the holder's; the replay's own strips stay off the screen.
     painter.setClipRegion(exposed.intersected(QRect(0, 0, pageBox_->width() - 5, pageBox_->height() - 5)));
     const std::unique_ptr<DeviceContext> canvas = MakePageCanvas(painter, *pageBox_);
+    // The replay draws on the page canvas the window hands out while it paints.
     canvas_ = canvas.get();
-    R.FOutputDC = canvas_;
     std::string failure;
     try {
         PaintCurrentPage();
@@ -639,7 +635,7 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
         failure = kUnexpectedPreviewError;
     }
     canvas_ = nullptr;
-    if (R.FOutputDC == canvas.get()) R.FOutputDC = nullptr;
+    plug_.CanvasGone(canvas.get());
     if (failure.empty()) {
         try {
             find_->PaintHighlights(painter, plug_.CurrentPage());

@@ -80,14 +80,14 @@ public:
     // component's OnRelease.
     ~QtPreviewWindow() override;
 
-    // PreviewLink
+    // PreviewWindow: what the component asks of the window to lay out, paint and print the pages
     bool PreviewExists() const override { return true; }
     int PreviewClientWidth() const override;
     DeviceContext* PageCanvas() override { return canvas_; }
     void* PreviewWindowHandle() override;
     void ClosePreviewWindow() override;
 
-    // PreviewWindow
+    // PreviewWindow: the window shown, its caption, page edits and page box set by the component
     void Show() override;
     void SetCaption(const std::string& caption) override;
     std::string Caption() const override { return caption_; }

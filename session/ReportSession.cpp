@@ -6,7 +6,6 @@
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
 #include "platform/Limits.h"
-#include "render/Geometry.h"
 #include "render/PageShadow.h"
 #include "session/PasswordRule.h"
 #include "session/ReportOpening.h"
@@ -167,9 +166,14 @@ void ReportSession::GoToPage(int page)
     Notify([page](SessionObserver& o) { o.PageChanged(page); });
 }
 
+ZoomScale ReportSession::CurrentScale() const
+{
+    return {plug_->ZoomNumber(), plug_->ZoomLevels(), plug_->ShownSheet().zoomDivisor, plug_->FatorVisualizacao()};
+}
+
 void ReportSession::SetZoom(const Zoom& zoom)
 {
-    zoom.ApplyTo(plug_->Render());
+    plug_->SetZoomNumber(zoom.NumberWith(plug_->ZoomLevels()));
     if (PreviewWindow* preview = plug_->Preview()) preview->SizePageArea();
     const Zoom applied = CurrentZoom();
     Notify([&applied](SessionObserver& o) { o.ZoomChanged(applied); });
@@ -177,7 +181,7 @@ void ReportSession::SetZoom(const Zoom& zoom)
 
 long double ReportSession::PrinterDpi() const
 {
-    const long double scale = plug_->Render().geometry.FScaleX;
+    const long double scale = plug_->ShownSheet().pixelsPerMmX;
     if (scale <= 0) throw Exception("No printer geometry to lay the pages out on");
     return scale * kMillimetresPerInch;
 }

@@ -139,9 +139,13 @@ public:
 
     // The page shown: checked and made current; the observers are told, and a view shows it.
     void GoToPage(int page);
-    Zoom CurrentZoom() const { return Zoom::Of(plug_->Render()); }
+    Zoom CurrentZoom() const { return Zoom::Of(plug_->ZoomNumber(), plug_->ZoomLevels()); }
+    // What the zoom buttons' steps start from.
+    ZoomScale CurrentScale() const;
     // Applies the zoom and sizes the page area for it.
     void SetZoom(const Zoom& zoom);
+    // The sheet the pages are laid out on, at the current zoom.
+    TQDXPrintPlug::SheetLayout ShownSheet() const { return plug_->ShownSheet(); }
     // The printer's pixels per inch; raises when no printer gives the page its geometry.
     long double PrinterDpi() const;
     // The zoom that shows a printer page at dpi pixels per inch; raises as PrinterDpi.

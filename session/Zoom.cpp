@@ -1,8 +1,6 @@
 #include "session/Zoom.h"
 
 #include "platform/Convert.h"
-#include "render/Geometry.h"
-#include "render/RenderState.h"
 
 #include <algorithm>
 #include <array>
@@ -23,10 +21,10 @@ constexpr long double kSameDivisor = 1e-9L;
 constexpr long double kMillimetresPerInch = 25.4L;
 
 // The level divisors by absolute value, smallest first.
-std::array<long double, 4> LevelDivisors(const RenderState& state)
+std::array<long double, 4> LevelDivisors(const std::array<long double, 4>& table)
 {
     std::array<long double, 4> levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = std::fabs(state.geometry.FZoomLevels[i]);
+    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = std::fabs(table[i]);
     std::sort(levels.begin(), levels.end());
     return levels;
 }
@@ -53,6 +51,14 @@ std::optional<long double> PageWidthZoomOut(long double fittedDivisor, const std
     const long double smaller = std::max(kMinPercent, (std::ceil(percent / 10) - 1) * 10);
     if (smaller >= percent) return std::nullopt;
     return smaller;
+}
+
+// The level whose divisor is the one the page is shown at; else the component's own.
+int ShownLevel(const ZoomScale& scale)
+{
+    for (std::size_t i = 0; i < scale.levels.size(); ++i)
+        if (std::fabs(scale.levels[i]) == scale.shownDivisor) return static_cast<int>(i) + 1;
+    return scale.fallbackLevel;
 }
 
 }  // namespace
@@ -92,18 +98,17 @@ Zoom Zoom::Number(long double stored)
     return z;
 }
 
-Zoom Zoom::Of(const RenderState& state)
+Zoom Zoom::Of(long double number, const std::array<long double, 4>& levels)
 {
-    const long double stored = state.geometry.FZoom;
-    if (stored >= 1 && stored <= 4)
-        for (int i = 0; i < static_cast<int>(state.geometry.FZoomLevels.size()); ++i)
-            if (std::fabs(state.geometry.FZoomLevels[i]) == stored) return Level(i + 1);
-    return Number(stored);
+    if (number >= 1 && number <= 4)
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i)
+            if (std::fabs(levels[static_cast<std::size_t>(i)]) == number) return Level(i + 1);
+    return Number(number);
 }
 
-Zoom Zoom::Remembered(long double stored, const RenderState& state)
+Zoom Zoom::Remembered(long double stored, const std::array<long double, 4>& levels)
 {
-    for (long double level : LevelDivisors(state))
+    for (long double level : LevelDivisors(levels))
         if (std::fabs(stored - level) < kSameDivisor) stored = level;
     return Number(stored);
 }
@@ -123,32 +128,32 @@ Zoom Zoom::WholePage(long double pageWidth, long double pageHeight, int width, i
 
 Zoom Zoom::ForDpi(long double dpi, long double printerDpi) { return Percent(100.0L * dpi / printerDpi); }
 
-std::optional<Zoom> Zoom::In(RenderState& state)
+std::optional<Zoom> Zoom::In(const ZoomScale& scale)
 {
-    const long double zoom = state.geometry.FZoom;
+    const long double zoom = scale.number;
     if (zoom >= kMaxPercent) return std::nullopt;
     if (zoom > 4) return Number(zoom + kPercentStep);
     if (zoom == 0) {
         // Page width is as big as the window makes it: the next step is bigger than that.
-        const auto next = PageWidthZoomIn(ZoomDivisor(state), LevelDivisors(state));
+        const auto next = PageWidthZoomIn(scale.shownDivisor, LevelDivisors(scale.levels));
         if (!next) return std::nullopt;
         return Number(*next);
     }
-    const int level = CurrentZoomLevel(state);
+    const int level = ShownLevel(scale);
     if (level <= 1) return std::nullopt;
     return Level(level - 1);
 }
 
-std::optional<Zoom> Zoom::Out(RenderState& state)
+std::optional<Zoom> Zoom::Out(const ZoomScale& scale)
 {
-    const long double zoom = state.geometry.FZoom;
+    const long double zoom = scale.number;
     if (zoom > 4) return Number(std::max(kMinPercent, zoom - kPercentStep));
     if (zoom == 0) {
-        const auto next = PageWidthZoomOut(ZoomDivisor(state), LevelDivisors(state));
+        const auto next = PageWidthZoomOut(scale.shownDivisor, LevelDivisors(scale.levels));
         if (!next) return std::nullopt;
         return Number(*next);
     }
-    const int level = CurrentZoomLevel(state);
+    const int level = ShownLevel(scale);
     if (level >= 4) return std::nullopt;
     return Level(level + 1);
 }
@@ -161,18 +166,19 @@ int Zoom::ShownPercent(long double stored)
     return static_cast<int>(RoundHalfEven(percent));
 }
 
-void Zoom::ApplyTo(RenderState& state) const
+long double Zoom::NumberWith(const std::array<long double, 4>& levels) const
 {
     switch (kind_) {
     case Kind::Level:
-        if (level_ != 0)
-            SetZoomLevel(state, level_);
-        else
-            state.geometry.FZoom = value_;
-        break;
-    case Kind::Percent: state.geometry.FZoom = value_; break;
-    case Kind::PageWidth: state.geometry.FZoom = 0; break;
+        if (level_ == 0) return value_;
+        // A level outside the table is taken as the number itself.
+        if (level_ >= 1 && level_ <= static_cast<int>(levels.size()))
+            return std::fabs(levels[static_cast<std::size_t>(level_ - 1)]);
+        return level_;
+    case Kind::Percent: return value_;
+    case Kind::PageWidth: return 0;
     }
+    return value_;
 }
 
 }  // namespace qdx

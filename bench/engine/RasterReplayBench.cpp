@@ -35,7 +35,7 @@ void ReplayDensePage(benchmark::State& state, const QRect& clip)
     plug.EndJob();
 
     auto* preview = dynamic_cast<HeadlessPreview*>(plug.Preview());
-    plug.Render().geometry.FZoom = 25;  // 600-dpi printer pixels shown at 150 dpi
+    plug.SetZoomNumber(25);  // 600-dpi printer pixels shown at 150 dpi
     preview->SizePageArea();
     QImage image(preview->PageBoxWidth(), preview->PageBoxHeight(), QImage::Format_RGB32);
     for (auto _ : state) {

@@ -44,7 +44,7 @@ struct Report {
         plug.LoadDocument(bench::WriteLongReport(dir + "big.qdx", kPages));
         preview = dynamic_cast<HeadlessPreview*>(plug.Preview());
         preview->clientWidth = kViewWidth;
-        plug.Render().geometry.FZoom = 0;  // page width
+        plug.SetZoomNumber(0);  // page width
         preview->SizePageArea();
     }
     ~Report() { std::filesystem::remove_all(dir); }

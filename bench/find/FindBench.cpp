@@ -43,7 +43,7 @@ struct Report {
         ReportSession::StartPreviewJob(plug);
         plug.LoadDocument(bench::WriteLongReport(dir + "big.qdx", kPages));
         auto& preview = dynamic_cast<HeadlessPreview&>(*plug.Preview());
-        plug.Render().geometry.FZoom = 0;  // page width, as the viewer opens
+        plug.SetZoomNumber(0);  // page width, as the viewer opens
         preview.SizePageArea();
         measure = std::make_unique<QtDeviceContext>(scratch, 96, 96);
     }

@@ -8,8 +8,6 @@
 #include "platform/qt/PngEncoder.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtPrintSpooler.h"
-#include "render/Geometry.h"
-#include "render/RenderState.h"
 #include "session/ReportSession.h"
 
 #include <QtGui/QImage>
@@ -37,9 +35,9 @@ void ExportPng(ReportSession& session, const ExportRequest& request, int from, i
     session.SetZoom(session.ZoomForDpi(request.dpi));
     // Exactly the paper at dpi; the preview's shadow, drawn right of and below the page box,
     // falls outside the picture.
-    RenderState& r = session.Plug().Render();
-    const int width = static_cast<int>(RoundHalfEven(PageWidth(r) / 254.0L * request.dpi));
-    const int height = static_cast<int>(RoundHalfEven(PageHeight(r) / 254.0L * request.dpi));
+    const TQDXPrintPlug::SheetLayout sheet = session.ShownSheet();
+    const int width = static_cast<int>(RoundHalfEven(sheet.width / 254.0L * request.dpi));
+    const int height = static_cast<int>(RoundHalfEven(sheet.height / 254.0L * request.dpi));
     if (std::int64_t{width} * height > kMaxPagePixels)
         throw Exception("A page of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels is more than " + std::to_string(kMaxPagePixels) + "; choose a lower --dpi");

@@ -69,7 +69,7 @@ TEST(ViewerState, AReportComesBackOnThePageAndZoomItWasClosedWith)
     auto again = ShowViewer(h, {file});
     ASSERT_NE(WindowOf(*again), nullptr);
     EXPECT_EQ(again->PrintPlug()->CurrentPage(), 4);
-    EXPECT_EQ(again->PrintPlug()->Render().geometry.FZoom, 75);
+    EXPECT_EQ(again->PrintPlug()->ZoomNumber(), 75);
     EXPECT_EQ(again->RecentReports(), std::vector<std::string>{file});
 }
 

@@ -61,7 +61,7 @@ protected:
         return control;
     }
     QAction* Action(const char* name);
-    long double Zoom() { return Plug().Render().geometry.FZoom; }
+    long double Zoom() { return Plug().ZoomNumber(); }
     void SetZoom(long double zoom) { Window().ZoomMenuClick(static_cast<int>(zoom)); }
     // Texts of the dialogs of one kind shown so far.
     std::vector<std::string> Shown(const std::string& kind) const;

@@ -190,7 +190,7 @@ TEST_F(PreviewViewsTest, TheContinuousViewReplaysOnlyThePagesInView)
         int page;
     } places[] = {{"at the start", 1}, {"in the middle", 5000}, {"at the end", 10000}};
     for (const auto& place : places) {
-        Window().ShowView(place.page, Plug().Render().geometry.FZoom);
+        Window().ShowView(place.page, Plug().ZoomNumber());
         const int inView = PagesInView(view);
         EXPECT_GE(inView, 1) << place.where;
         EXPECT_LE(inView, 3) << place.where;

@@ -209,10 +209,10 @@ TEST_F(ReportSessionTest, PagesOutsideTheReportAreRefusedOnce)
 TEST_F(ReportSessionTest, ZoomIsALevelAPercentageOrThePageWidth)
 {
     session->Open(Write("Vendas.qdx", TwoPageDocument()), Typed(std::nullopt));
-    RenderState& r = session->Plug().Render();
+    TQDXPrintPlug& plug = session->Plug();
 
     session->SetZoom(Zoom::Level(2));
-    EXPECT_EQ(1.6L, r.geometry.FZoom);
+    EXPECT_EQ(1.6L, plug.ZoomNumber());
     EXPECT_EQ(Zoom::Level(2), session->CurrentZoom());
     const int levelTwoWidth = session->PageBoxWidth();
 
@@ -220,18 +220,18 @@ TEST_F(ReportSessionTest, ZoomIsALevelAPercentageOrThePageWidth)
     EXPECT_EQ(4.0001L, Zoom::Percent(3).percent());
     EXPECT_EQ(50.0L, Zoom::Percent(50).percent());
     session->SetZoom(Zoom::Percent(50));
-    EXPECT_EQ(50.0L, r.geometry.FZoom);
+    EXPECT_EQ(50.0L, plug.ZoomNumber());
     EXPECT_EQ(Zoom::Percent(50), session->CurrentZoom());
     EXPECT_NE(levelTwoWidth, session->PageBoxWidth());
 
     session->SetZoom(Zoom::PageWidth());
-    EXPECT_EQ(0.0L, r.geometry.FZoom);
+    EXPECT_EQ(0.0L, plug.ZoomNumber());
     EXPECT_EQ(Zoom::Kind::PageWidth, session->CurrentZoom().kind());
 
-    r.geometry.FZoom = 2.5L;  // a divisor of no level stays as it is
+    plug.SetZoomNumber(2.5L);  // a divisor of no level stays as it is
     EXPECT_EQ(0, session->CurrentZoom().level());
     session->SetZoom(session->CurrentZoom());
-    EXPECT_EQ(2.5L, r.geometry.FZoom);
+    EXPECT_EQ(2.5L, plug.ZoomNumber());
 
     EXPECT_EQ(4u, std::count_if(recorder.events.begin(), recorder.events.end(),
                                 [](const std::string& e) { return e.rfind("zoom", 0) == 0; }));

@@ -22,14 +22,19 @@ RenderState StateAt(long double zoom, long double fitted = 2)
     return s;
 }
 
+// What the steps read of the state, as the component gives it.
+ZoomScale ScaleOf(RenderState& s)
+{
+    return {s.geometry.FZoom, s.geometry.FZoomLevels, ZoomDivisor(s), s.props.FatorVisualizacao};
+}
+
 // The component's number after a step, nothing when there was none.
-std::optional<long double> Stepped(std::optional<Zoom> (*step)(RenderState&), long double zoom, long double fitted)
+std::optional<long double> Stepped(std::optional<Zoom> (*step)(const ZoomScale&), long double zoom, long double fitted)
 {
     RenderState s = StateAt(zoom, fitted);
-    const std::optional<Zoom> next = step(s);
+    const std::optional<Zoom> next = step(ScaleOf(s));
     if (!next) return std::nullopt;
-    next->ApplyTo(s);
-    return s.geometry.FZoom;
+    return next->NumberWith(s.geometry.FZoomLevels);
 }
 
 TEST(Zoom, ButtonsStepByTenPerCentByLevelAndFromPageWidth)
@@ -66,17 +71,20 @@ TEST(Zoom, NumbersKeepTheirMeaning)
         int level;
     } cases[] = {{0, Zoom::Kind::PageWidth, 0}, {1.6L, Zoom::Kind::Level, 2}, {2, Zoom::Kind::Level, 0},
                  {0.5L, Zoom::Kind::Percent, 0}, {75, Zoom::Kind::Percent, 0}};
+    const auto& levels = s.geometry.FZoomLevels;
     for (const auto& c : cases) {
-        Zoom::Number(c.number).ApplyTo(s);
-        EXPECT_EQ(s.geometry.FZoom, c.number);
-        EXPECT_EQ(Zoom::Of(s).kind(), c.kind) << static_cast<double>(c.number);
-        EXPECT_EQ(Zoom::Of(s).level(), c.level) << static_cast<double>(c.number);
+        const long double number = Zoom::Number(c.number).NumberWith(levels);
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(Zoom::Of(number, levels).kind(), c.kind) << static_cast<double>(c.number);
+        EXPECT_EQ(Zoom::Of(number, levels).level(), c.level) << static_cast<double>(c.number);
     }
+    // Levels give their table's divisors, by absolute value; a level past the table is its number.
+    EXPECT_EQ(Zoom::Level(3).NumberWith(levels), 2.6L);
+    EXPECT_EQ(Zoom::Level(7).NumberWith(levels), 7);
     // A level kept with less precision is the level again; anything else stays as it was.
-    EXPECT_EQ(Zoom::Remembered(1.6L + 1e-12L, s), Zoom::Number(1.6L));
-    Zoom::Remembered(1.6L + 1e-12L, s).ApplyTo(s);
-    EXPECT_EQ(Zoom::Of(s), Zoom::Level(2));
-    EXPECT_EQ(Zoom::Remembered(1.7L, s), Zoom::Number(1.7L));
+    EXPECT_EQ(Zoom::Remembered(1.6L + 1e-12L, levels), Zoom::Number(1.6L));
+    EXPECT_EQ(Zoom::Of(Zoom::Remembered(1.6L + 1e-12L, levels).NumberWith(levels), levels), Zoom::Level(2));
+    EXPECT_EQ(Zoom::Remembered(1.7L, levels), Zoom::Number(1.7L));
 }
 
 TEST(Zoom, ResolutionsAndScreensGivePercentages)
