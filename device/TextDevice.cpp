@@ -41,6 +41,20 @@ double CellWidth(const std::vector<PlacedText>& items)
     return std::max(1.0, widths[widths.size() / 2]);
 }
 
+// Line ends from a line whose last item is from to the next line, whose first item is to: one,
+// and one more for every size of from's font between their baselines (a sixteenth short still
+// counts, for positions rounded to pixels), at most five. An item without a font size counts
+// its height instead.
+int LineEndsBetween(const PlacedText& from, const PlacedText& to)
+{
+    constexpr int kMaxLineEnds = 5;
+    const long long size = from.em > 0 ? from.em : from.bottom - from.top;
+    if (size <= 0) return 1;
+    const long long pitch = static_cast<long long>(to.baseline) - from.baseline;
+    const long long ends = (16 * pitch + size) / (16 * size);
+    return static_cast<int>(std::clamp<long long>(ends, 1, kMaxLineEnds));
+}
+
 void TrimTrailingBlanks(std::string& line)
 {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
@@ -83,6 +97,7 @@ void TextDevice::Text(const DeviceText& t)
     item.top = DeviceCoord(t.y);
     item.bottom = item.top + metrics.Height;
     item.baseline = item.top + metrics.Ascent;
+    item.em = std::max(0, metrics.Height - metrics.InternalLeading);
     pages_.back().push_back(std::move(item));
 }
 
@@ -108,9 +123,12 @@ std::string PageText(const std::vector<PlacedText>& items)
     for (const PlacedText& item : items) pageLeft = std::min(pageLeft, item.left);
 
     std::string text;
+    const PlacedText* lastAbove = nullptr;  // the last item of the line above
     for (auto& line : lines) {
         std::stable_sort(line.begin(), line.end(),
                          [](const PlacedText* a, const PlacedText* b) { return a->left < b->left; });
+        if (lastAbove) text.append(static_cast<std::size_t>(LineEndsBetween(*lastAbove, *line.front()) - 1), '\n');
+        lastAbove = line.back();
         std::string row;
         std::size_t columns = 0;  // characters in row, counted as columns
         for (const PlacedText* item : line) {

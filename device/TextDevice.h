@@ -14,6 +14,7 @@ struct PlacedText {
     std::string text;  // code page 1252, as the report holds it
     int left = 0, top = 0, right = 0, bottom = 0;
     int baseline = 0;
+    int em = 0;  // the font's size: its cell height less its internal leading
 };
 
 class TextDevice final : public ReportDevice {
@@ -38,7 +39,9 @@ private:
 // A page's texts as lines of UTF-8: the items that share a row (their heights overlap by half
 // the smaller one) form a line, read left to right; each item starts at the column its left
 // edge falls on (the page's narrowest character cell wide), so that columns stay under one
-// another. Every line ends in "\n"; no line ends in blanks.
+// another. Every line ends in "\n"; no line ends in blanks. Room between two lines is kept as
+// blank lines: from the baseline of a line's last item to that of the next line's first, every
+// size of the first one's font beyond one gives a blank line, at most four.
 std::string PageText(const std::vector<PlacedText>& items);
 
 // Every page's text, a form feed between two pages.

@@ -58,13 +58,15 @@ TEST_F(TextTest, ReadsTopToBottomAndLeftToRightWithColumnsKept)
     ASSERT_EQ(pages.size(), 2u) << r.out;
 
     const std::vector<std::string> lines = Lines(pages[0]);
-    ASSERT_EQ(lines.size(), 4u) << pages[0];
-    // The header band's item is on its own line above the body.
+    ASSERT_EQ(lines.size(), 10u) << pages[0];
+    // The header band's item is on its own line above the body. Rows 10 mm apart in a 3 mm font
+    // keep two blank lines between them.
     EXPECT_EQ(lines[0], "Clientes");
+    for (std::size_t blank : {1, 2, 4, 5, 7, 8}) EXPECT_EQ(lines[blank], "") << blank << "\n" << pages[0];
     const struct {
         std::size_t line;
         std::vector<std::string> words;
-    } rows[] = {{1, {"Nome", "Cidade", "Valor"}}, {2, {"Ana", "Recife", "12,50"}}, {3, {"Faixa", "São Paulo"}}};
+    } rows[] = {{3, {"Nome", "Cidade", "Valor"}}, {6, {"Ana", "Recife", "12,50"}}, {9, {"Faixa", "São Paulo"}}};
     for (const auto& row : rows) {
         std::size_t at = 0;
         for (const std::string& word : row.words) {
@@ -74,20 +76,20 @@ TEST_F(TextTest, ReadsTopToBottomAndLeftToRightWithColumnsKept)
         }
     }
     // Items with one left edge start in one column, whatever came before them on their line.
-    EXPECT_EQ(lines[1].find("Cidade"), lines[2].find("Recife"));
-    EXPECT_EQ(lines[1].find("Nome"), 0u);
-    EXPECT_EQ(lines[2].find("Ana"), 0u);
-    EXPECT_EQ(lines[3].find("Faixa"), 0u);
+    EXPECT_EQ(lines[3].find("Cidade"), lines[6].find("Recife"));
+    EXPECT_EQ(lines[3].find("Nome"), 0u);
+    EXPECT_EQ(lines[6].find("Ana"), 0u);
+    EXPECT_EQ(lines[9].find("Faixa"), 0u);
     // The same column counted in characters, not in bytes: "São" is one character wider in UTF-8.
     const auto column = [](const std::string& line, const std::string& word) {
         const std::string before = line.substr(0, line.find(word));
         return std::count_if(before.begin(), before.end(), [](char c) { return (c & 0xC0) != 0x80; });
     };
-    EXPECT_EQ(column(lines[1], "Cidade"), column(lines[3], "São Paulo"));
+    EXPECT_EQ(column(lines[3], "Cidade"), column(lines[9], "São Paulo"));
     // Right-aligned texts end near one another; no line ends in blanks.
     const auto end = [](const std::string& line) { return static_cast<long>(line.size()); };
-    EXPECT_LE(std::abs(end(lines[1]) - end(lines[2])), 1) << lines[1] << "\n" << lines[2];
-    for (const std::string& line : lines) EXPECT_NE(line.back(), ' ');
+    EXPECT_LE(std::abs(end(lines[3]) - end(lines[6])), 1) << lines[3] << "\n" << lines[6];
+    for (const std::string& line : lines) EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
 
     EXPECT_EQ(pages[1], "Página 2 de 2\n");
 }

@@ -1,4 +1,5 @@
-// PageText's reading order: which items make one line, and in which order they are read.
+// PageText's reading order: which items make one line, in which order they are read, and the
+// blank lines that keep the room between lines.
 #include "device/TextDevice.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,46 @@ TEST(TextLayout, ItemsThatShareARowMakeOneLineReadLeftToRight)
         {"items of no height share a line only on one baseline",
          {Item("x", 0, 5, 5), Item("y", 20, 5, 5), Item("z", 0, 9, 9)},
          "x y\nz\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PageText(c.items), c.text) << c.what;
+}
+
+// An item whose font is size pixels, its baseline at baseline.
+PlacedText Sized(const std::string& text, int left, int baseline, int size)
+{
+    PlacedText item = Item(text, left, baseline - size, baseline + size / 4);
+    item.baseline = baseline;
+    item.em = size;
+    return item;
+}
+
+TEST(TextLayout, RoomBetweenLinesIsKeptAsBlankLines)
+{
+    const struct {
+        const char* what;
+        std::vector<PlacedText> items;
+        std::string text;
+    } cases[] = {
+        {"lines one under another", {Sized("a", 0, 20, 16), Sized("b", 0, 40, 16)}, "a\nb\n"},
+        {"a little less than a line of room", {Sized("a", 0, 20, 16), Sized("b", 0, 50, 16)}, "a\nb\n"},
+        {"a line of room", {Sized("a", 0, 20, 16), Sized("b", 0, 52, 16)}, "a\n\nb\n"},
+        {"a line of room less a pixel of rounding", {Sized("a", 0, 20, 16), Sized("b", 0, 51, 16)}, "a\n\nb\n"},
+        {"two lines and a half of room", {Sized("a", 0, 20, 16), Sized("b", 0, 76, 16)}, "a\n\n\nb\n"},
+        {"half the page of room: four blank lines at most",
+         {Sized("a", 0, 20, 16), Sized("b", 0, 3000, 16)},
+         "a\n\n\n\n\nb\n"},
+        {"the font of the line above counts, not the one below",
+         {Sized("Vendas", 0, 40, 40), Sized("a", 0, 100, 16), Sized("b", 0, 120, 16), Sized("Total", 0, 160, 40)},
+         "Vendas\na\nb\n\nTotal\n"},
+        {"from the last item of a line to the first of the next",
+         {Sized("Vendas", 0, 40, 40), Sized("Data", 300, 30, 10), Sized("a", 0, 56, 10), Sized("b", 100, 56, 10)},
+         "Vendas                        Data\n\na         b\n"},
+        {"the height stands for the size where the font gave none",
+         {Item("a", 0, 0, 20), Item("b", 0, 40, 60)},
+         "a\n\nb\n"},
+        {"every gap on its own",
+         {Sized("a", 0, 20, 16), Sized("b", 0, 52, 16), Sized("c", 0, 68, 16)},
+         "a\n\nb\nc\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(PageText(c.items), c.text) << c.what;
 }
