@@ -52,7 +52,7 @@ std::string TQDXPrintPlug::SubstitutePageNumbers(const std::string& text) const
     if (R.FOutputMode == omCapture) return text;
     std::string result = text;
     if (auto p = result.find("@TOTALPAGINAS@"); p != std::string::npos)
-        result.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(FPageIndex.size()));
+        result.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(report_.PageCount()));
     if (auto p = result.find("@PAGINA@"); p != std::string::npos)
         result.replace(p, std::strlen("@PAGINA@"), std::to_string(FJob.FCurrentPage));
     return result;
@@ -236,7 +236,7 @@ void TQDXPrintPlug::NewPage()
 
 void TQDXPrintPlug::ClosePage()
 {
-    RecordedReport::ClosePage(FJob.FItemCount - 1);
+    report_.ClosePage(FJob.FItemCount - 1);
     ++FJob.FPageCount;
 }
 

@@ -1,15 +1,12 @@
 #include "engine/DocumentFile.h"
 
-#include "archive/ArchiveLoading.h"
 #include "engine/DocumentItems.h"
 #include "engine/DocumentScanner.h"
-#include "engine/TQDXPrintPlug.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/ReadOnlyFile.h"
 #include "platform/TempDir.h"
 
-#include <filesystem>
 #include <memory>
 
 namespace qdx {
@@ -140,106 +137,6 @@ void WriteDocument(const std::string& fileName, const std::string& title, const 
     }
     flush();
     out.Commit();
-}
-
-void TQDXPrintPlug::LoadDocument(const std::string& fileName)
-{
-    try {
-        OpenDocument(fileName);
-    } catch (const EDocumentRefused& refused) {
-        services_.dialogs->ShowMessage(refused.what());
-    }
-}
-
-void TQDXPrintPlug::LoadDocumentBytes(const std::string& name, std::string bytes)
-{
-    try {
-        OpenDocumentFrom([&] { return std::make_unique<ReadOnlyFile>(name, std::move(bytes)); });
-    } catch (const EDocumentRefused& refused) {
-        services_.dialogs->ShowMessage(refused.what());
-    }
-}
-
-void TQDXPrintPlug::OpenDocument(const std::string& fileName)
-{
-    OpenDocumentFrom([&] { return std::make_unique<ReadOnlyFile>(fileName); });
-}
-
-void TQDXPrintPlug::OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnlyFile>()>& open)
-{
-    if (!FPreviewForm) BuildPreviewWindow();
-
-    // The document is read into new structures and a new store; the report shown so far is
-    // replaced only when everything was read.
-    LoadedDocument doc;
-    ItemStore fresh;
-    fresh.Create(FTempDir);
-    switch (ReadDocument(open(), doc, fresh)) {
-    case DocumentHeaderCheck::WrongFormat: throw EDocumentRefused("Formato de arquivo inválido");
-    case DocumentHeaderCheck::UnknownVersion: throw EDocumentRefused("Versão de arquivo não conhecida");
-    case DocumentHeaderCheck::Valid: break;
-    }
-    if (FPreviewForm) FPreviewForm->SetCaption(doc.title);
-    R.printer.FReportTitle = doc.title;
-    FPageIndex = std::move(doc.pageIndex);
-    FStyleTable = std::move(doc.styleTable);
-    FItemStore.Swap(fresh);
-
-    FJob.FCurrentPage = 1;
-    if (FPreviewForm) {
-        FPreviewForm->SetTotalEditText(std::to_string(FPageIndex.size()));
-        FPreviewForm->SizePageArea();
-    }
-    ShowPage(1);
-    if (FPreviewForm) {
-        FPreviewForm->UpdateNavigationButtons();
-        FPreviewForm->RepaintPage();
-    }
-}
-
-void TQDXPrintPlug::SaveDocument(const std::string& fileName)
-{
-    WriteDocument(fileName, R.props.Titulo, FPageIndex, FStyleTable, FItemStore);
-}
-
-// A report archive's document is inflated into memory (or extracted into a private folder), then
-// loaded.
-void TQDXPrintPlug::LoadArchive(const std::string& fileName)
-{
-    LoadArchiveWith(fileName, &TQDXPrintPlug::LoadDocument);
-}
-
-void TQDXPrintPlug::OpenArchive(const std::string& fileName)
-{
-    LoadArchiveWith(fileName, &TQDXPrintPlug::OpenDocument);
-}
-
-void TQDXPrintPlug::LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&))
-{
-    // The document inflated into memory where it can be, else into a fresh private folder per
-    // load; the folder of the previous load goes once this one is in.
-    if (const std::unique_ptr<InflatedDocument> document = InflateReportDocument(fileName)) {
-        (this->*load)(document->Path());
-        if (!FLoadDir.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(FLoadDir, ec);
-            FLoadDir.clear();
-        }
-        return;
-    }
-    const std::string dir = MakeTempSubdir(FTempDir, "klv");
-    try {
-        (this->*load)(ExtractReportArchive(fileName, dir));
-    } catch (...) {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        throw;
-    }
-    if (!FLoadDir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(FLoadDir, ec);
-    }
-    FLoadDir = dir;
 }
 
 }  // namespace qdx

@@ -8,11 +8,10 @@ void ItemCapture::ItemPlaced(const WrittenItem& item, const TQDXPrintFont& style
 {
     // The follower hears of the style before the row is added: should it fail, neither the row
     // nor the item is recorded.
-    int row = styles_.FindStyle(style);
+    int row = report_.FindStyle(style);
     if (row < 0) {
         follower_.RecordedStyleChanged(style);
-        row = static_cast<int>(styles_.size());
-        styles_.AddStyle(style);
+        row = report_.AddStyle(style);
         job_.FLastTracedStyle = row;
     } else if (row != job_.FLastTracedStyle) {
         follower_.RecordedStyleChanged(style);
@@ -25,7 +24,7 @@ void ItemCapture::ItemPlaced(const WrittenItem& item, const TQDXPrintFont& style
     record_.Alignment = static_cast<std::uint16_t>(item.alignment);
     record_.StyleIndex = row;
     record_.Band = static_cast<std::int16_t>(band);
-    store_.Append(record_);
+    report_.Append(record_);
 }
 
 }  // namespace qdx

@@ -2,9 +2,8 @@
 // of the item store, its style a row of the style table (one row per distinct style).
 #pragma once
 
-#include "engine/ItemStore.h"
 #include "engine/JobState.h"
-#include "engine/ReportData.h"
+#include "engine/RecordedReport.h"
 #include "engine/WrittenItemObserver.h"
 
 namespace qdx {
@@ -12,8 +11,8 @@ namespace qdx {
 class ItemCapture final : public WrittenItemObserver {
 public:
     // follower hears when the style of the recorded items changes (the trace writes it down).
-    ItemCapture(TStyleTable& styles, ItemStore& store, JobState& job, WrittenItemObserver& follower)
-        : styles_(styles), store_(store), job_(job), follower_(follower)
+    ItemCapture(RecordedReport& report, JobState& job, WrittenItemObserver& follower)
+        : report_(report), job_(job), follower_(follower)
     {
     }
 
@@ -22,8 +21,7 @@ public:
     void ItemPlaced(const WrittenItem& item, const TQDXPrintFont& style, int band) override;
 
 private:
-    TStyleTable& styles_;
-    ItemStore& store_;
+    RecordedReport& report_;
     JobState& job_;
     WrittenItemObserver& follower_;
     TQDXPrintItem record_;

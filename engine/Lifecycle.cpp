@@ -104,7 +104,7 @@ TQDXPrintPlug::~TQDXPrintPlug()
     }
     trace_.Close();
     DeleteBitmapFiles();
-    FItemStore.CloseAndDelete();
+    report_.Clear();
     if (!FLoadDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(FLoadDir, ec);
@@ -293,7 +293,7 @@ void TQDXPrintPlug::EndJob()
 
 void TQDXPrintPlug::EndJobData()
 {
-    Clear();
+    report_.Clear();
     R.props.LarguraPagina = FJob.FJobStartWidth;
     R.props.ComprimentoPagina = FJob.FJobStartLength;
 }
@@ -340,7 +340,7 @@ void TQDXPrintPlug::DeleteBitmapFiles()
     trace_.ForgetBitmapFiles();
 }
 
-void TQDXPrintPlug::CreateStoreFile() { FItemStore.Create(FTempDir); }
+void TQDXPrintPlug::CreateStoreFile() { report_.CreateStore(FTempDir); }
 
 void TQDXPrintPlug::StartJob()
 {

@@ -1,5 +1,8 @@
 #include "engine/RecordedReport.h"
 
+#include "engine/DocumentFile.h"
+#include "platform/ReadOnlyFile.h"
+
 namespace qdx {
 
 void RecordedReport::ForEachItem(std::int64_t first, std::int64_t last, const ItemVisitor& visit)
@@ -37,6 +40,12 @@ std::vector<TQDXPrintFont> RecordedReport::Styles(const TQDXPrintFont& base) con
     return styles;
 }
 
+int RecordedReport::AddStyle(const TQDXPrintFont& style)
+{
+    FStyleTable.AddStyle(style);
+    return static_cast<int>(FStyleTable.size()) - 1;
+}
+
 void RecordedReport::ClosePage(int lastItem)
 {
     if (FItemStore.IsOpen()) FItemStore.Flush();
@@ -48,6 +57,27 @@ void RecordedReport::Clear()
     FPageIndex.clear();
     FStyleTable.clear();
     FItemStore.CloseAndDelete();
+}
+
+std::string RecordedReport::Load(const std::function<std::unique_ptr<ReadOnlyFile>()>& open, const std::string& tempDir)
+{
+    LoadedDocument doc;
+    ItemStore fresh;
+    fresh.Create(tempDir);
+    switch (ReadDocument(open(), doc, fresh)) {
+    case DocumentHeaderCheck::WrongFormat: throw EDocumentRefused("Formato de arquivo inválido");
+    case DocumentHeaderCheck::UnknownVersion: throw EDocumentRefused("Versão de arquivo não conhecida");
+    case DocumentHeaderCheck::Valid: break;
+    }
+    FPageIndex = std::move(doc.pageIndex);
+    FStyleTable = std::move(doc.styleTable);
+    FItemStore.Swap(fresh);
+    return doc.title;
+}
+
+void RecordedReport::Save(const std::string& fileName, const std::string& title)
+{
+    WriteDocument(fileName, title, FPageIndex, FStyleTable, FItemStore);
 }
 
 }  // namespace qdx

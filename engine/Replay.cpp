@@ -33,7 +33,7 @@ void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
     if (n < 1 || n > PageCount()) throw Exception("Página fora do intervalo");
 
     // An empty first page draws nothing, not even its shadow.
-    if (FPageIndex[n - 1] == -1) return;
+    if (report_.PageIndex()[n - 1] == -1) return;
 
     // The page's records, each with its band and style, dispatched as when they were written.
     struct ItemDeviceGuard {
@@ -42,12 +42,13 @@ void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
         ~ItemDeviceGuard() { slot = previous; }
     } guard{pageDevice_, pageDevice_};
     if (items) pageDevice_ = items;
-    ForEachItemOfPage(n, [&](std::int64_t record, const TQDXPrintItem& item) {
+    const TStyleTable& styles = report_.StyleTable();
+    report_.ForEachItemOfPage(n, [&](std::int64_t record, const TQDXPrintItem& item) {
         R.geometry.FBand = item.Band;
-        if (item.StyleIndex < 0 || item.StyleIndex >= static_cast<int>(FStyleTable.size()))
+        if (item.StyleIndex < 0 || item.StyleIndex >= static_cast<int>(styles.size()))
             throw EConvertError("Style row " + std::to_string(item.StyleIndex) + " of item " + std::to_string(record) +
                                 " is not in the style table");
-        RowToStyle(FStyleTable[item.StyleIndex], R.FCurrentStyle);
+        RowToStyle(styles[item.StyleIndex], R.FCurrentStyle);
         if (items) items->BeginItem(item.StyleIndex, item.Band);
         WriteItem(item.Text, item.Alignment, item.X, item.Y);
     });

@@ -49,7 +49,7 @@ struct PrintPlugServices {
     int screenHeight = 1080;
 };
 
-class TQDXPrintPlug : private PageSource, private RecordedReport {
+class TQDXPrintPlug : private PageSource {
 public:
     explicit TQDXPrintPlug(PrintPlugServices services);
     ~TQDXPrintPlug() override;
@@ -230,13 +230,13 @@ public:
     void SetCurrentPage(int page) { FJob.FCurrentPage = page; }
     int ItemCount() const { return FJob.FItemCount; }
     int PageCountClosed() const { return FJob.FPageCount; }
-    int PageCount() const override { return RecordedReport::PageCount(); }
-    using RecordedReport::PageIndex;
-    using RecordedReport::StyleTable;
+    int PageCount() const override { return report_.PageCount(); }
+    const TPageIndex& PageIndex() const { return report_.PageIndex(); }
+    const TStyleTable& StyleTable() const { return report_.StyleTable(); }
     // The recorded report, for the outputs and tools that read it.
-    RecordedReport& Report() { return *this; }
+    RecordedReport& Report() { return report_; }
     // The item store itself, for callers that close it or read it record by record.
-    ItemStore& Store() { return FItemStore; }
+    ItemStore& Store() { return report_.Store(); }
     std::string TempDir() const { return FTempDir; }
     const TQDXPrintFont& NormalStyle() const { return FNormalStyle; }
     const TQDXPrintFont& CompressedStyle() const { return FCompressedStyle; }
@@ -257,9 +257,9 @@ private:
     // keeping the job.
     void EndJobData();
     // PageSource, for the exports
-    bool HasItems() const override { return RecordedReport::HasItems(); }
+    bool HasItems() const override { return report_.HasItems(); }
     // Raises EConvertError when a row does not convert.
-    std::vector<TQDXPrintFont> Styles() const override { return RecordedReport::Styles(R.FCurrentStyle); }
+    std::vector<TQDXPrintFont> Styles() const override { return report_.Styles(R.FCurrentStyle); }
     void ReplayPage(int page, ReportDevice& device) override;
 
     // Replays page n: frame gets the page's start and end, items (null: the output device of the
@@ -290,6 +290,7 @@ private:
     std::unique_ptr<SystemServices> ownSystem_;
     std::unique_ptr<PreviewFactory> ownPreviews_;
     RenderState R;
+    RecordedReport report_;
 
     // The job in progress: what BeginJob starts afresh.
     JobState FJob;
@@ -312,7 +313,7 @@ private:
     // What follows the written items: the trace first, which sees them as the host wrote
     // them, then the capture into the item store.
     JobTrace trace_{R.props.Compactado};
-    ItemCapture capture_{FStyleTable, FItemStore, FJob, trace_};
+    ItemCapture capture_{report_, FJob, trace_};
     std::array<WrittenItemObserver*, 2> observers_{&trace_, &capture_};
 
     // Preview

@@ -38,28 +38,27 @@ protected:
     {
         SetDecimalSeparator('.');
         dir = MakeTempSubdir(PrivateTempDir(), "capturetest");
-        store.Create(dir);
+        report.CreateStore(dir);
     }
     void TearDown() override
     {
-        store.CloseAndDelete();
+        report.Clear();
         std::filesystem::remove_all(dir);
     }
 
     std::vector<TQDXPrintItem> Records()
     {
-        std::vector<TQDXPrintItem> items(static_cast<std::size_t>(store.RecordCount()));
-        if (!items.empty()) store.Seek(0);
-        for (auto& item : items) store.ReadNext(item);
+        std::vector<TQDXPrintItem> items;
+        report.ForEachItem(0, report.RecordCount() - 1,
+                           [&](std::int64_t, const TQDXPrintItem& item) { items.push_back(item); });
         return items;
     }
 
     std::string dir;
-    TStyleTable styles;
-    ItemStore store;
+    RecordedReport report;
     JobState job;
     StyleLog log;
-    ItemCapture capture{styles, store, job, log};
+    ItemCapture capture{report, job, log};
 };
 
 TEST_F(ItemCaptureTest, RecordsEachPlacedItemWithItsStyleRowAndBand)
@@ -90,7 +89,7 @@ TEST_F(ItemCaptureTest, RecordsEachPlacedItemWithItsStyleRowAndBand)
         EXPECT_EQ(records[i].X, expected[i].x) << i;
         EXPECT_EQ(records[i].Y, expected[i].y) << i;
     }
-    EXPECT_EQ(styles.size(), 2u);
+    EXPECT_EQ(report.StyleTable().size(), 2u);
 }
 
 TEST_F(ItemCaptureTest, AnnouncesAStyleWhenTheRowChangesOnly)
@@ -103,15 +102,15 @@ TEST_F(ItemCaptureTest, AnnouncesAStyleWhenTheRowChangesOnly)
     job = JobState::Begun(2100, 2970);
     capture.ItemPlaced({"t", 0, 0, 0}, Style("Arial"), 0);
     EXPECT_EQ(log.names, "Arial;Courier;Arial;Arial;");
-    EXPECT_EQ(styles.size(), 2u);
+    EXPECT_EQ(report.StyleTable().size(), 2u);
 }
 
 TEST_F(ItemCaptureTest, AFailedAnnouncementRecordsNeitherRowNorItem)
 {
     log.fail = true;
     EXPECT_THROW(capture.ItemPlaced({"t", 0, 0, 0}, Style("Arial"), 0), EInOutError);
-    EXPECT_TRUE(styles.empty());
-    EXPECT_EQ(store.RecordCount(), 0);
+    EXPECT_TRUE(report.StyleTable().empty());
+    EXPECT_EQ(report.RecordCount(), 0);
     EXPECT_EQ(job.FItemCount, 0);
 }
 
