@@ -1,6 +1,6 @@
 #include "platform/qt/CupsConnection.h"
 
-#include <cups/cups.h>
+#include "platform/qt/CupsLibrary.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -47,24 +47,35 @@ int CupsTimeoutSeconds()
     return *end || seconds < 1 || seconds > 3600 ? 30 : static_cast<int>(seconds);
 }
 
-CupsConnection::CupsConnection() : server_(cupsServer())
+CupsConnection::CupsConnection(Ask ask)
 {
     ownStatus.set = false;
+    if (ask == Ask::WhenAnswerable && !CupsSchedulerMayAnswer()) {
+        ownStatus = {true, "no scheduler is running"};
+        return;
+    }
+    cups_ = qdx::Cups();
+    if (!cups_) {
+        ownStatus = {true, CupsLibraryError()};
+        return;
+    }
+    server_ = cups_->cupsServer();
     if (RecentlySilent(server_)) {
         ownStatus = {true, SilenceText()};
         return;
     }
     usable_ = true;
     const int timeoutMs = CupsTimeoutSeconds() * 1000;
-    http_ = httpConnect2(server_.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr);
+    http_ = cups_->httpConnect2(server_.c_str(), cups_->ippPort(), nullptr, AF_UNSPEC, cups_->cupsEncryption(), 1,
+                                timeoutMs, nullptr);
     if (!http_) return;
-    httpSetTimeout(http_, CupsTimeoutSeconds(), &CupsConnection::OnSilence, this);
+    cups_->httpSetTimeout(http_, CupsTimeoutSeconds(), &CupsConnection::OnSilence, this);
 }
 
 CupsConnection::~CupsConnection()
 {
-    if (http_) httpClose(http_);
-    if (silent_) cupsSetServer(server_.c_str());
+    if (http_) cups_->httpClose(http_);
+    if (silent_) cups_->cupsSetServer(server_.c_str());
 }
 
 int CupsConnection::OnSilence(http_t* http, void* self)
@@ -78,8 +89,8 @@ int CupsConnection::OnSilence(http_t* http, void* self)
     // Whatever else libcups still waits for on this connection ends at once, and so do the
     // requests it falls back to on its own default connection, which has no bound: this
     // thread's server is one that cannot be reached until the connection is closed.
-    httpShutdown(http);
-    cupsSetServer("/dev/null/unanswered");
+    c->cups_->httpShutdown(http);
+    c->cups_->cupsSetServer("/dev/null/unanswered");
     return 0;
 }
 
@@ -88,12 +99,18 @@ void CupsConnection::Checked()
     if (silent_) ownStatus = {true, SilenceText()};
 }
 
-int CupsConnectionStatus() { return ownStatus.set ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE : cupsLastError(); }
+int CupsConnectionStatus()
+{
+    const CupsLibrary* cups = ownStatus.set ? nullptr : Cups();
+    return cups ? cups->cupsLastError() : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
 
 std::string CupsConnectionStatusText()
 {
     if (ownStatus.set) return ownStatus.text;
-    const char* text = cupsLastErrorString();
+    const CupsLibrary* cups = Cups();
+    if (!cups) return CupsLibraryError();
+    const char* text = cups->cupsLastErrorString();
     return text ? text : "";
 }
 

@@ -2,6 +2,7 @@
 // are bounded: libcups's default connection waits for ever on a scheduler that accepts but
 // never answers. A scheduler silent for CupsTimeoutSeconds() is given up on, and for as long
 // again later connections to it fail at once, so that a run of requests waits only once.
+// libcups is loaded by the first connection that is made (see CupsLibrary.h).
 #pragma once
 
 #include <cups/http.h>
@@ -13,13 +14,22 @@ namespace qdx {
 // QDXREL_CUPS_TIMEOUT (whole seconds, 1 to 3600), else 30.
 int CupsTimeoutSeconds();
 
+struct CupsLibrary;
+
 class CupsConnection {
 public:
-    CupsConnection();
+    // Whether a connection is made when no scheduler can answer (CupsSchedulerMayAnswer): a
+    // question whose "nothing" needs no libcups is not asked then, one whose status is reported
+    // always is, so that the status is libcups's own.
+    enum class Ask { WhenAnswerable, Always };
+
+    explicit CupsConnection(Ask ask = Ask::WhenAnswerable);
     ~CupsConnection();
     CupsConnection(const CupsConnection&) = delete;
     CupsConnection& operator=(const CupsConnection&) = delete;
 
+    // libcups; null unless Usable.
+    const CupsLibrary& Cups() const { return *cups_; }
     // What to hand libcups; null when the scheduler was given up on (Status says so). When it
     // refused the connection, libcups's default one: it fails the same way at once and sets the
     // status it always has.
@@ -32,6 +42,7 @@ public:
 private:
     static int OnSilence(http_t* http, void* self);
 
+    const CupsLibrary* cups_ = nullptr;
     http_t* http_ = nullptr;
     bool usable_ = false;
     bool silent_ = false;

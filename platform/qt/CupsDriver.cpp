@@ -2,8 +2,7 @@
 
 #include "platform/qt/CupsConnection.h"
 
-#include <cups/cups.h>
-#include <cups/ppd.h>
+#include "platform/qt/CupsLibrary.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,7 +16,8 @@ namespace qdx {
 namespace {
 
 struct PpdClose {
-    void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+    const CupsLibrary* cups;
+    void operator()(ppd_file_t* ppd) const { cups->ppdClose(ppd); }
 };
 
 std::string Text(const char* s) { return s ? s : ""; }
@@ -47,23 +47,24 @@ std::optional<CupsDriver> CupsDriverOf(const std::string& queue)
     if (!connection.Usable()) return std::nullopt;
     char file[1024] = "";  // empty: libcups makes a temporary file
     time_t modified = 0;
-    const http_status_t got = cupsGetPPD3(connection.Http(), queue.c_str(), &modified, file, sizeof file);
+    const CupsLibrary& cups = connection.Cups();
+    const http_status_t got = cups.cupsGetPPD3(connection.Http(), queue.c_str(), &modified, file, sizeof file);
     connection.Checked();
     if (got != HTTP_STATUS_OK) {
         if (file[0]) std::remove(file);
         return std::nullopt;
     }
     const std::string name = file;
-    std::unique_ptr<ppd_file_t, PpdClose> ppd(ppdOpenFile(name.c_str()));
+    std::unique_ptr<ppd_file_t, PpdClose> ppd(cups.ppdOpenFile(name.c_str()), PpdClose{&cups});
     std::remove(name.c_str());  // a copy fetched for this process
     if (!ppd) return std::nullopt;
 
     CupsDriver d;
-    if (ppd_option_t* sizes = ppdFindOption(ppd.get(), "PageSize")) {
+    if (ppd_option_t* sizes = cups.ppdFindOption(ppd.get(), "PageSize")) {
         d.defaultPaper = sizes->defchoice;
         for (int i = 0; i < sizes->num_choices; ++i) {
             const ppd_choice_t& choice = sizes->choices[i];
-            const ppd_size_t* size = ppdPageSize(ppd.get(), choice.choice);
+            const ppd_size_t* size = cups.ppdPageSize(ppd.get(), choice.choice);
             if (!size || size->width <= 0 || size->length <= 0) continue;
             CupsPaper p;
             p.key = choice.choice;
@@ -77,7 +78,7 @@ std::optional<CupsDriver> CupsDriverOf(const std::string& queue)
             d.papers.push_back(std::move(p));
         }
     }
-    if (ppd_option_t* duplex = ppdFindOption(ppd.get(), "Duplex")) {
+    if (ppd_option_t* duplex = cups.ppdFindOption(ppd.get(), "Duplex")) {
         const std::string def = duplex->defchoice;
         if (def == "DuplexNoTumble") d.sides = "two-sided-long-edge";
         if (def == "DuplexTumble") d.sides = "two-sided-short-edge";

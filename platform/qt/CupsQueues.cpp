@@ -2,7 +2,7 @@
 
 #include "platform/qt/CupsConnection.h"
 
-#include <cups/cups.h>
+#include "platform/qt/CupsLibrary.h"
 
 #include <strings.h>
 
@@ -10,38 +10,38 @@ namespace qdx {
 
 namespace {
 
-std::string Option(const cups_dest_t* dest, const char* name)
+std::string Option(const CupsLibrary& cups, const cups_dest_t* dest, const char* name)
 {
-    const char* value = cupsGetOption(name, dest->num_options, dest->options);
+    const char* value = cups.cupsGetOption(name, dest->num_options, dest->options);
     return value ? value : "";
 }
 
-bool IsRaw(const cups_dest_t* dest)
+bool IsRaw(const CupsLibrary& cups, const cups_dest_t* dest)
 {
-    const std::string model = Option(dest, "printer-make-and-model");
+    const std::string model = Option(cups, dest, "printer-make-and-model");
     return strcasecmp(model.c_str(), "Local Raw Printer") == 0 || strcasecmp(model.c_str(), "Raw") == 0;
 }
 
-std::optional<CupsQueue> FromDest(cups_dest_t* dest)
+std::optional<CupsQueue> FromDest(const CupsLibrary& cups, cups_dest_t* dest)
 {
     if (!dest) return std::nullopt;
     CupsQueue q;
     q.name = dest->name ? dest->name : "";
-    q.makeAndModel = Option(dest, "printer-make-and-model");
-    q.deviceUri = UriWithoutUserInfo(Option(dest, "device-uri"));
-    q.raw = IsRaw(dest);
-    cupsFreeDests(1, dest);
+    q.makeAndModel = Option(cups, dest, "printer-make-and-model");
+    q.deviceUri = UriWithoutUserInfo(Option(cups, dest, "device-uri"));
+    q.raw = IsRaw(cups, dest);
+    cups.cupsFreeDests(1, dest);
     return q;
 }
 
 // The queue named name, or the default one for null.
-std::optional<CupsQueue> NamedQueue(const char* name)
+std::optional<CupsQueue> NamedQueue(const char* name, CupsConnection::Ask ask)
 {
-    CupsConnection connection;
+    CupsConnection connection(ask);
     if (!connection.Usable()) return std::nullopt;
-    cups_dest_t* dest = cupsGetNamedDest(connection.Http(), name, nullptr);
+    cups_dest_t* dest = connection.Cups().cupsGetNamedDest(connection.Http(), name, nullptr);
     connection.Checked();
-    return FromDest(dest);
+    return FromDest(connection.Cups(), dest);
 }
 
 }  // namespace
@@ -52,8 +52,9 @@ std::vector<std::string> CupsQueueNames(std::string* defaultQueue)
     if (defaultQueue) defaultQueue->clear();
     CupsConnection connection;
     if (!connection.Usable()) return names;
+    const CupsLibrary& cups = connection.Cups();
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(connection.Http(), &dests);
+    const int count = cups.cupsGetDests2(connection.Http(), &dests);
     connection.Checked();
     for (int i = 0; i < count; ++i) {
         std::string name = dests[i].name ? dests[i].name : "";
@@ -61,37 +62,37 @@ std::vector<std::string> CupsQueueNames(std::string* defaultQueue)
         if (dests[i].is_default && defaultQueue) *defaultQueue = name;
         names.push_back(std::move(name));
     }
-    cupsFreeDests(count, dests);
+    cups.cupsFreeDests(count, dests);
     return names;
 }
 
-std::optional<CupsQueue> FindCupsQueue(const std::string& name)
+std::optional<CupsQueue> FindCupsQueue(const std::string& name, bool statusWanted)
 {
     if (name.empty()) return std::nullopt;
-    return NamedQueue(name.c_str());
+    return NamedQueue(name.c_str(), statusWanted ? CupsConnection::Ask::Always : CupsConnection::Ask::WhenAnswerable);
 }
 
-std::optional<CupsQueue> DefaultCupsQueue() { return NamedQueue(nullptr); }
+std::optional<CupsQueue> DefaultCupsQueue() { return NamedQueue(nullptr, CupsConnection::Ask::WhenAnswerable); }
 
 int SubmitCupsJob(const std::string& queue, const std::string& file, const std::string& title,
                   const CupsJobOptions& options)
 {
+    CupsConnection connection(CupsConnection::Ask::Always);
+    if (!connection.Usable()) return 0;
+    const CupsLibrary& cups = connection.Cups();
     int count = 0;
     cups_option_t* list = nullptr;
-    count = cupsAddOption("media", options.media.c_str(), count, &list);
+    count = cups.cupsAddOption("media", options.media.c_str(), count, &list);
     if (options.copies > 1) {
-        count = cupsAddOption("copies", std::to_string(options.copies).c_str(), count, &list);
-        if (options.collate) count = cupsAddOption("Collate", "True", count, &list);
+        count = cups.cupsAddOption("copies", std::to_string(options.copies).c_str(), count, &list);
+        if (options.collate) count = cups.cupsAddOption("Collate", "True", count, &list);
     }
-    count = cupsAddOption("sides", options.sides.c_str(), count, &list);
+    count = cups.cupsAddOption("sides", options.sides.c_str(), count, &list);
     // Sent beside a landscape page as printer dialogs do; the scheduler turns it onto the sheet.
-    if (options.landscape) count = cupsAddOption("landscape", "", count, &list);
-    CupsConnection connection;
-    const int job = connection.Usable()
-                        ? cupsPrintFile2(connection.Http(), queue.c_str(), file.c_str(), title.c_str(), count, list)
-                        : 0;
+    if (options.landscape) count = cups.cupsAddOption("landscape", "", count, &list);
+    const int job = cups.cupsPrintFile2(connection.Http(), queue.c_str(), file.c_str(), title.c_str(), count, list);
     connection.Checked();
-    cupsFreeOptions(count, list);
+    cups.cupsFreeOptions(count, list);
     return job;
 }
 

@@ -17,12 +17,16 @@ struct CupsQueue {
     bool raw = false;       // jobs go to the device unfiltered
 };
 
+// Listings made when no scheduler can answer (CupsSchedulerMayAnswer) are empty without asking
+// libcups, so that a program that never prints does not load it.
+//
 // The queues in the scheduler's order, an instance as "name/instance"; the default one's name
 // (the user's lpoptions default, else the scheduler's; empty when none) in defaultQueue.
 std::vector<std::string> CupsQueueNames(std::string* defaultQueue = nullptr);
 
-// The queue named name; empty when there is no such queue or no scheduler.
-std::optional<CupsQueue> FindCupsQueue(const std::string& name);
+// The queue named name; empty when there is no such queue or no scheduler. With statusWanted
+// libcups is asked even when no scheduler can answer, so that CupsLastStatus is its own.
+std::optional<CupsQueue> FindCupsQueue(const std::string& name, bool statusWanted = false);
 // The default queue (the user's lpoptions default, else the scheduler's); empty when none.
 std::optional<CupsQueue> DefaultCupsQueue();
 

@@ -141,7 +141,7 @@ const std::string* QtPrintSpooler::NameOf(PrinterHandle handle)
 void QtPrintSpooler::SetNotFound(const std::string& name)
 {
     // Ask CUPS itself so that its own status (no scheduler, no such queue, ...) is reported.
-    const auto queue = FindCupsQueue(name);
+    const auto queue = FindCupsQueue(name, true);
     lastError_ = queue ? 0 : CupsLastStatus();
     lastErrorText_ = queue ? std::string() : CupsLastStatusText();
     if (lastError_ == 0) {

@@ -82,6 +82,20 @@ class InstalledTree(unittest.TestCase):
         # The viewer does load them: the check sees what it looks for.
         self.assertNotEqual(loaded_widget_libraries(PREFIX / "bin/qdxrel", env), [])
 
+    def test_libcups_is_loaded_only_once_a_scheduler_is_asked(self):
+        env = dict(os.environ, LD_LIBRARY_PATH=str(PREFIX / "lib"))
+        for binary in (PREFIX / "bin/qdx", PREFIX / "bin/qdxrel", PREFIX / "lib/libqdxrel.so"):
+            loaded = run(["ldd", str(binary)], env=env).stdout
+            self.assertNotIn("libcups", loaded, binary)
+        # Named, a scheduler is asked (none answers here) and the installed qdx finds libcups then.
+        work = Path(ARGS.work) / "cups-on-demand"
+        work.mkdir(parents=True, exist_ok=True)
+        env = dict(env, QT_QPA_PLATFORM="offscreen", LD_DEBUG="files",
+                   CUPS_SERVER=str(work / "no-scheduler.sock"))
+        done = run([str(PREFIX / "bin/qdx"), "export", str(Path(ARGS.source) / "examples/Vendas.qdx"),
+                    "--format", "png", "--dpi", "10", "-o", str(work / "page.png")], env=env)
+        self.assertRegex(done.stderr, r"file=libcups\.so\.2 \[0\];\s+dynamically loaded by")
+
     def test_manual_pages_render_cleanly_and_name_every_command(self):
         for page in ("qdx.1", "qdxrel.1"):
             path = PREFIX / "share/man/man1" / page
