@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         const std::string archive = dir + (argc == 3 ? "VendasSenha.KLV" : "Vendas.KLV");
         writer.Write(archive);
         std::printf("%d pages, %lld items: %sVendas.qdx, %s\n", plug.PageCount(),
-                    static_cast<long long>(plug.Store().RecordCount()), dir.c_str(), archive.c_str());
+                    static_cast<long long>(plug.ItemCount()), dir.c_str(), archive.c_str());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -84,7 +84,7 @@ void ReportSession::Open(const std::string& fileName, const PasswordSource& askP
     Open(Check(fileName, askPassword));
 }
 
-ReportSession::CheckedReport ReportSession::Check(const std::string& fileName, const PasswordSource& askPassword) const
+ReportSession::CheckedReport ReportSession::Check(const std::string& fileName, const PasswordSource& askPassword)
 {
     const ArchiveProofScope proofs;
     // A FIFO or a device is no report, and opening one could wait for ever.
@@ -117,9 +117,21 @@ ReportSession::CheckedReport ReportSession::Check(const std::string& fileName, c
 
 void ReportSession::Open(const CheckedReport& report)
 {
+    OpenChecked(*plug_, report);
+    Notify([](SessionObserver& o) { o.ReportLoaded(); });
+}
+
+void ReportSession::OpenInto(TQDXPrintPlug& plug, const std::string& fileName, const PasswordSource& askPassword)
+{
+    const OpeningScope opening;
+    OpenChecked(plug, Check(fileName, askPassword));
+}
+
+void ReportSession::OpenChecked(TQDXPrintPlug& plug, const CheckedReport& report)
+{
     const ArchiveProofScope proofs;
-    StartPreviewJob();
-    Load(report.fileName, report.isPlainDocument);
+    StartPreviewJob(plug);
+    LoadInto(plug, report.fileName, report.isPlainDocument);
 }
 
 void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
@@ -131,15 +143,20 @@ void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
 
 void ReportSession::Load(const std::string& fileName, bool isPlainDocument)
 {
+    LoadInto(*plug_, fileName, isPlainDocument);
+    Notify([](SessionObserver& o) { o.ReportLoaded(); });
+}
+
+void ReportSession::LoadInto(TQDXPrintPlug& plug, const std::string& fileName, bool isPlainDocument)
+{
     try {
         if (isPlainDocument)
-            plug_->OpenDocument(fileName);
+            plug.OpenDocument(fileName);
         else
-            plug_->OpenArchive(fileName);
+            plug.OpenArchive(fileName);
     } catch (const EDocumentRefused& e) {
         throw OpenError(OpenFailure::BadDocument, e.what());
     }
-    Notify([](SessionObserver& o) { o.ReportLoaded(); });
 }
 
 std::string ReportSession::Title() const { return plug_->Preview() ? plug_->Preview()->Caption() : std::string(); }

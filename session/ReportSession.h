@@ -117,9 +117,11 @@ public:
     void Open(const std::string& fileName, const PasswordSource& askPassword);
     // What Open checks before anything of the shown report changes: the file, its content and an
     // archive's password. Raises as Open does.
-    CheckedReport Check(const std::string& fileName, const PasswordSource& askPassword) const;
+    static CheckedReport Check(const std::string& fileName, const PasswordSource& askPassword);
     // The preview job started and the checked report loaded into it.
     void Open(const CheckedReport& report);
+    // The same sequence, Check and Open, on a component the caller holds: no observer is told.
+    static void OpenInto(TQDXPrintPlug& plug, const std::string& fileName, const PasswordSource& askPassword);
     // The viewer's preview job: BeginJob, the placeholder item ".", EndJob. The static form is for
     // callers that hold a component of their own.
     void StartPreviewJob() { StartPreviewJob(*plug_); }
@@ -170,6 +172,9 @@ public:
     void RemoveObserver(SessionObserver* observer);
 
 private:
+    // The preview job and the checked report loaded into plug.
+    static void OpenChecked(TQDXPrintPlug& plug, const CheckedReport& report);
+    static void LoadInto(TQDXPrintPlug& plug, const std::string& fileName, bool isPlainDocument);
     HeadlessPreview& OwnPreview() const;
     void Notify(const std::function<void(SessionObserver&)>& tell);
 

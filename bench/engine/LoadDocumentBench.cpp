@@ -1,5 +1,6 @@
-// LoadDocument on a report of 10,000 pages and 500,000 items: megabytes of document per second
-// and the peak resident memory it adds over a one-page document (items stay in the document).
+// A report of 10,000 pages and 500,000 items opened as the viewer opens it (the file checked, the
+// preview job, the document loaded): megabytes of document per second and the peak resident
+// memory it adds over a one-page document (items stay in the document).
 #include "engine/DocumentFile.h"
 #include "engine/TQDXPrintPlug.h"
 #include "platform/TempDir.h"
@@ -72,15 +73,14 @@ void LoadInto(const std::string& file, benchmark::State& state)
     services.spooler = &spooler;
     services.dialogs = &dialogs;
     services.system = &system;
-    TQDXPrintPlug plug(services);
-    ReportSession::StartPreviewJob(plug);
+    ReportSession session(services);
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(file));
     for (auto _ : state) {
-        plug.LoadDocument(file);
-        benchmark::DoNotOptimize(plug.PageCount());
+        session.Open(file, nullptr);
+        benchmark::DoNotOptimize(session.PageCount());
     }
     state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["items"] = static_cast<double>(plug.Report().RecordCount());
+    state.counters["items"] = static_cast<double>(session.Plug().Report().RecordCount());
 }
 
 void BM_LoadDocument_OnePage(benchmark::State& state)

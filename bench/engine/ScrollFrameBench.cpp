@@ -33,19 +33,15 @@ constexpr int kWheelStep = 3 * 48;
 
 struct Report {
     std::string dir = MakeTempSubdir(PrivateTempDir(), "bench");
-    TQDXPrintPlug plug{HeadlessServices()};
-    HeadlessPreview* preview = nullptr;
+    ReportSession session{HeadlessServices()};
 
     Report()
     {
-        plug.SetAutoSelecionarImpressora(false);
-        plug.SetImpressora(kPdfPrinterName);
-        ReportSession::StartPreviewJob(plug);
-        plug.LoadDocument(bench::WriteLongReport(dir + "big.qdx", kPages));
-        preview = dynamic_cast<HeadlessPreview*>(plug.Preview());
-        preview->clientWidth = kViewWidth;
-        plug.SetZoomNumber(0);  // page width
-        preview->SizePageArea();
+        session.Plug().SetAutoSelecionarImpressora(false);
+        session.Plug().SetImpressora(kPdfPrinterName);
+        session.Open(bench::WriteLongReport(dir + "big.qdx", kPages), nullptr);
+        dynamic_cast<HeadlessPreview&>(*session.Plug().Preview()).clientWidth = kViewWidth;
+        session.SetZoom(Zoom::PageWidth());
     }
     ~Report() { std::filesystem::remove_all(dir); }
 };
@@ -59,7 +55,7 @@ Report& TheReport()
 void WheelFrames(benchmark::State& state, int fromPage)
 {
     Report& report = TheReport();
-    const int boxHeight = report.preview->PageBoxHeight();
+    const int boxHeight = report.session.PageBoxHeight();
     const long long pitch = boxHeight + kGap;
     long long top = kMargin + (fromPage - 1) * pitch;  // the view's top, in pixels of the whole report
     QImage view(kViewWidth, kViewHeight, QImage::Format_RGB32);
@@ -74,10 +70,7 @@ void WheelFrames(benchmark::State& state, int fromPage)
             painter.save();
             painter.translate(kMargin, static_cast<int>(kMargin + (page - 1) * pitch - top));
             QtDeviceContext canvas(painter, QtDeviceCaps::Screen(QGuiApplication::primaryScreen()));
-            report.preview->canvas = &canvas;
-            report.plug.SetCurrentPage(page);
-            report.plug.ShowPage(page);
-            report.preview->canvas = nullptr;
+            report.session.RenderPage(page, canvas);
             painter.restore();
             ++pagesDrawn;
         }

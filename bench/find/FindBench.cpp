@@ -5,7 +5,6 @@
 // as the open find bar reads them ahead while the viewer is idle.
 #include "bench/LongReport.h"
 #include "device/TextCaptureContext.h"
-#include "engine/HeadlessPreview.h"
 #include "engine/TQDXPrintPlug.h"
 #include "find/TextSearch.h"
 #include "platform/TempDir.h"
@@ -32,34 +31,27 @@ constexpr int kItemsPerPage = bench::kLongReportItemsPerPage;
 // The report loaded into a preview job, and its pages' texts read on demand.
 struct Report {
     std::string dir = MakeTempSubdir(PrivateTempDir(), "bench");
-    TQDXPrintPlug plug{HeadlessServices()};
+    ReportSession session{HeadlessServices()};
     QImage scratch{1, 1, QImage::Format_RGB32};
     std::unique_ptr<QtDeviceContext> measure;
 
     Report()
     {
-        plug.SetAutoSelecionarImpressora(false);
-        plug.SetImpressora(kPdfPrinterName);
-        ReportSession::StartPreviewJob(plug);
-        plug.LoadDocument(bench::WriteLongReport(dir + "big.qdx", kPages));
-        auto& preview = dynamic_cast<HeadlessPreview&>(*plug.Preview());
-        plug.SetZoomNumber(0);  // page width, as the viewer opens
-        preview.SizePageArea();
+        session.Plug().SetAutoSelecionarImpressora(false);
+        session.Plug().SetImpressora(kPdfPrinterName);
+        session.Open(bench::WriteLongReport(dir + "big.qdx", kPages), nullptr);
+        session.SetZoom(Zoom::PageWidth());  // as the viewer opens
         measure = std::make_unique<QtDeviceContext>(scratch, 96, 96);
     }
     ~Report() { std::filesystem::remove_all(dir); }
 
     std::vector<std::string> Texts(int page)
     {
-        auto& preview = dynamic_cast<HeadlessPreview&>(*plug.Preview());
         TextDevice device(*measure);
         TextCaptureContext capture(*measure, device);
-        preview.canvas = &capture;
         device.BeginPage(page);
-        plug.SetCurrentPage(page);
-        plug.ShowPage(page);
+        session.RenderPage(page, capture);
         device.EndPage(page);
-        preview.canvas = nullptr;
         std::vector<std::string> texts;
         for (const PlacedText& item : device.Pages().front()) texts.push_back(item.text);
         return texts;
@@ -67,7 +59,7 @@ struct Report {
 
     TextSearch Search(const std::string& query)
     {
-        TextSearch search(plug.PageCount(), [this](int page) { return Texts(page); });
+        TextSearch search(session.PageCount(), [this](int page) { return Texts(page); });
         search.SetQuery(query, false);
         return search;
     }

@@ -222,8 +222,7 @@ TEST_F(EngineTest, ACapturedReportSavesAndLoadsBackTheSame)
     plug->SaveDocument(file);
 
     TQDXPrintPlug other(Services());
-    ReportSession::StartPreviewJob(other);
-    other.LoadDocument(file);
+    ReportSession::OpenInto(other, file, nullptr);
     EXPECT_EQ(index, other.PageIndex());
     EXPECT_EQ(plug->StyleTable().size(), other.StyleTable().size());
     EXPECT_EQ("Vendas de março", other.Preview()->Caption());

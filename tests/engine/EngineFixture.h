@@ -87,11 +87,7 @@ protected:
     }
 
     // The viewer's way: a preview job with the placeholder item, then the document.
-    void OpenAsViewer(const std::string& path)
-    {
-        ReportSession::StartPreviewJob(*plug);
-        plug->LoadDocument(path);
-    }
+    void OpenAsViewer(const std::string& path) { ReportSession::OpenInto(*plug, path, nullptr); }
 
     // Every record of the item store.
     std::vector<TQDXPrintItem> StoreItems()

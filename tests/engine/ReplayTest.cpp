@@ -100,8 +100,7 @@ TEST_F(ReplayTest, AStyleRowOutOfRangeIsAClearError)
 {
     DocumentText doc;
     doc.items = {Fields({"1", "1", "t", "0", "7", "0"})};
-    ReportSession::StartPreviewJob(*plug);
-    EXPECT_THROW(plug->LoadDocument(Write("style.qdx", doc.Text())), EConvertError);
+    EXPECT_THROW(OpenAsViewer(Write("style.qdx", doc.Text())), EConvertError);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <filesystem>
+
 namespace qdx::testing {
 namespace {
 
@@ -130,7 +132,8 @@ TEST_F(PreviewPaintTest, NoReplayWhileAnotherIsRunning)
 TEST_F(PreviewPaintTest, FailingReplayIsReportedOnceNotAtEveryRepaint)
 {
     OpenReport(2);
-    Plug().Store().Close();  // every replay now fails to read the store
+    // The document is emptied under the open report: every replay now fails to read its items.
+    std::filesystem::resize_file(dir + "/report.qdx", 0);
     dialogs.shown.clear();
     Grab();
     Grab();
