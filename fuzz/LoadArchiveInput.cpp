@@ -77,7 +77,7 @@ Result RunLoadArchive(std::string_view input)
             if (check.isPlainDocument)
                 viewer.Plug().LoadDocument(file);
             else
-                viewer.Plug().LoadArchive(file);
+                viewer.LoadArchive(file);
         } catch (const Exception&) {
             outcome = Outcome::Rejected;
         }

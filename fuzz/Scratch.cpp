@@ -4,6 +4,7 @@
 #include "platform/TempDir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -30,22 +31,6 @@ namespace {
     std::abort();
 }
 
-// The numbers of the process's open descriptors.
-std::vector<int> OpenDescriptors()
-{
-    std::vector<int> fds;
-    DIR* d = ::opendir("/proc/self/fd");
-    if (!d) return fds;
-    const int own = ::dirfd(d);
-    while (const dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        const int fd = std::atoi(e->d_name);
-        if (fd != own) fds.push_back(fd);
-    }
-    ::closedir(d);
-    return fds;
-}
-
 // What a descriptor refers to; empty when it was closed meanwhile.
 std::string DescriptorTarget(int fd)
 {
@@ -55,28 +40,38 @@ std::string DescriptorTarget(int fd)
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
+struct Entry {
+    std::string name;
+    unsigned char type;  // DT_DIR, DT_REG, ...; DT_UNKNOWN where the file system does not say
+    ino_t inode;
+};
+
+// The entries of an open directory from its start, "." and ".." left out. False when it cannot
+// be read (a directory removed meanwhile cannot).
+bool ReadEntries(int fd, std::vector<Entry>& out)
+{
+    out.clear();
+    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+    alignas(dirent64) char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        for (ssize_t at = 0; at < n;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+            at += d->d_reclen;
+            const std::string_view name = d->d_name;
+            if (name == "." || name == "..") continue;
+            out.push_back({std::string(name), d->d_type, d->d_ino});
+        }
+    }
+}
+
+int OpenDirectory(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
 void MakeDir(const std::string& dir)
 {
     if (::mkdir(dir.c_str(), 0700) != 0) Fail("cannot create " + dir);
-}
-
-// Every path below dir, depth first, links not followed.
-void Walk(const std::string& dir, std::vector<std::string>& out)
-{
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(d);
-    for (const auto& name : names) {
-        const std::string path = dir + "/" + name;
-        out.push_back(path);
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Walk(path, out);
-    }
 }
 
 }  // namespace
@@ -115,8 +110,76 @@ Scratch::Scratch()
 
 Scratch::~Scratch()
 {
+    for (const auto& h : held_)
+        if (h.fd >= 0) ::close(h.fd);
+    if (procFds_ >= 0) ::close(procFds_);
     std::error_code ec;
     fs::remove_all(root_, ec);
+}
+
+void Scratch::HoldDirectories() const
+{
+    const int pid = static_cast<int>(::getpid());
+    if (pid == heldBy_) return;
+    // A forked child shares the parent's descriptors and their positions: it opens its own.
+    for (const auto& h : held_)
+        if (h.fd >= 0) ::close(h.fd);
+    if (procFds_ >= 0) ::close(procFds_);
+    held_.clear();
+    for (const std::string* dir : {&root_, &work_, &sharedDir_, &privateDir_}) {
+        Held h{*dir, OpenDirectory(*dir), 0};
+        struct stat st {};
+        if (h.fd < 0 || ::fstat(h.fd, &st) != 0) Fail("cannot open " + *dir);
+        h.inode = st.st_ino;
+        held_.push_back(std::move(h));
+    }
+    procFds_ = OpenDirectory("/proc/self/fd");
+    if (procFds_ < 0) Fail("cannot open /proc/self/fd");
+    heldBy_ = pid;
+}
+
+std::vector<int> Scratch::OpenDescriptors() const
+{
+    std::vector<Entry> entries;
+    if (!ReadEntries(procFds_, entries)) Fail("cannot list /proc/self/fd");
+    std::vector<int> fds;
+    for (const auto& e : entries) {
+        const int fd = std::atoi(e.name.c_str());
+        if (fd != procFds_) fds.push_back(fd);
+    }
+    return fds;
+}
+
+void Scratch::Walk(const std::string& dir, int heldFd, std::vector<std::string>& out) const
+{
+    std::vector<Entry> entries;
+    if (heldFd < 0 || !ReadEntries(heldFd, entries)) {
+        const int fd = OpenDirectory(dir);
+        if (fd < 0) return;
+        ReadEntries(fd, entries);
+        ::close(fd);
+    }
+    for (const auto& e : entries) {
+        const std::string path = dir + "/" + e.name;
+        out.push_back(path);
+        bool isDir = e.type == DT_DIR;
+        if (e.type == DT_UNKNOWN) {
+            struct stat st {};
+            isDir = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!isDir) continue;
+        // A held directory replaced by another of its name is listed by its path.
+        int fd = -1;
+        for (const auto& h : held_)
+            if (h.path == path && h.inode == e.inode) fd = h.fd;
+        Walk(path, fd, out);
+    }
+}
+
+void Scratch::Walk(std::vector<std::string>& out) const
+{
+    const Held& root = held_.front();
+    Walk(root.path, root.fd, out);
 }
 
 void Scratch::Sweep() const
@@ -146,6 +209,7 @@ void Scratch::Sweep() const
 
 void Scratch::StartInput()
 {
+    HoldDirectories();
     descriptors_ = OpenDescriptors();
     std::sort(descriptors_.begin(), descriptors_.end());
 }
@@ -200,8 +264,9 @@ bool TempName(const std::string& name, const char* prefix)
 void Scratch::CheckConfined(const char* target, const std::vector<std::string>& allowed,
                             const std::vector<std::string>& trees) const
 {
+    HoldDirectories();
     std::vector<std::string> paths;
-    Walk(root_, paths);
+    Walk(paths);
     std::vector<std::string> roots;
     for (const auto& t : trees) roots.push_back(Trimmed(t));
     std::string text;
@@ -228,8 +293,9 @@ bool Scratch::Fixed(const std::string& path) const
 
 void Scratch::CheckClean(const char* target) const
 {
+    HoldDirectories();
     std::vector<std::string> paths;
-    Walk(root_, paths);
+    Walk(paths);
     std::vector<std::string> unexpected;
     for (const auto& p : paths)
         if (!Fixed(p)) unexpected.push_back(p);

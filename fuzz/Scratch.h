@@ -69,6 +69,23 @@ private:
     // Paths that are there for the whole run: work/, the private directory, the process's
     // folder, its lock and the grid printout's link.
     bool Fixed(const std::string& path) const;
+    // The directories listed after every input, and /proc/self/fd, held open and rewound for
+    // each listing, which spares the path lookups; opened again in a forked child, whose
+    // /proc/self is another one.
+    void HoldDirectories() const;
+    // Every path below the root, depth first, links not followed; below dir, read through
+    // heldFd when it is still that directory.
+    void Walk(std::vector<std::string>& out) const;
+    void Walk(const std::string& dir, int heldFd, std::vector<std::string>& out) const;
+    std::vector<int> OpenDescriptors() const;
+    struct Held {
+        std::string path;
+        int fd = -1;
+        unsigned long long inode = 0;
+    };
+    mutable std::vector<Held> held_;  // root, work/, the shared and the private directory
+    mutable int procFds_ = -1;
+    mutable int heldBy_ = 0;  // the process that opened them
 
     std::string sharedDir_;
     std::string privateDir_;  // the process's own folder

@@ -170,9 +170,17 @@ void Viewer::StopJob()
     // Releasing the printer without keeping the job lets the report and its item store go.
     ReleasePrinter(plug_->Render(), false);
     // The folder of the last loaded archive stays with the component until its next load.
+    if (!archiveLoaded_) return;
+    archiveLoaded_ = false;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(plug_->TempDir(), ec))
         if (e.path().filename().string().rfind("klv", 0) == 0) std::filesystem::remove_all(e.path(), ec);
+}
+
+void Viewer::LoadArchive(const std::string& file)
+{
+    archiveLoaded_ = true;
+    plug_->LoadArchive(file);
 }
 
 void Viewer::ReplayAllPages(int& pagesShown, long long& drawingCalls)

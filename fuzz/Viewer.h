@@ -74,6 +74,8 @@ public:
     // Ends what the input left: the preview closed, the printer released with the job, the
     // folder of a loaded archive removed. No file of the component is left afterwards.
     void StopJob();
+    // Loads an archive into the job StartJob began; StopJob then removes its folder.
+    void LoadArchive(const std::string& file);
 
     // ShowPage 1..N, each page's failure caught, within kReplayBudget records. Counts the pages
     // shown without an exception and the drawing calls they made.
@@ -99,6 +101,7 @@ private:
     Canvas canvas_;
     std::unique_ptr<TQDXPrintPlug> plug_;
     std::string placeholderStore_;  // the item store of the job StartJob began
+    bool archiveLoaded_ = false;    // an archive's folder may be left in the temporary directory
     // The component's state as made, given back for every input.
     struct Initial;
     std::unique_ptr<Initial> initial_;
