@@ -102,16 +102,28 @@ void QtPreviewWindow::GoToPage(int page)
 
 void QtPreviewWindow::PageScrolledInto(int page)
 {
-    // The page shown follows the scrolling; the view stays where the reader put it.
-    plug_.SetCurrentPage(page);
-    SetPageEditText(std::to_string(page));
-    UpdateNavigationButtons();
-    if (sidebar_->isVisibleTo(form_)) sidebar_->MarkPage(page);
+    // The page shown follows the scrolling, through the session so that every observer hears of
+    // it; the view stays where the reader put it. An observer may close the window meanwhile.
+    struct Scrolled {
+        std::shared_ptr<bool> alive;
+        bool& flag;
+        ~Scrolled()
+        {
+            if (*alive) flag = false;
+        }
+    } scrolled{alive_, pageScrolledInto_};
+    pageScrolledInto_ = true;
+    session_.GoToPage(page);
 }
 
 void QtPreviewWindow::ViewsFollowPage(int page)
 {
     if (continuous_ && continuous_->isVisibleTo(form_)) continuous_->ShowPage(page);
+    ViewsMarkPage(page);
+}
+
+void QtPreviewWindow::ViewsMarkPage(int page)
+{
     if (sidebar_ && sidebar_->isVisibleTo(form_)) sidebar_->MarkPage(page);
 }
 

@@ -550,6 +550,12 @@ void QtPreviewWindow::ReportLoaded()
 void QtPreviewWindow::PageChanged(int page)
 {
     SetPageEditText(std::to_string(page));
+    if (pageScrolledInto_) {
+        // The continuous view shows the page already, where the reader scrolled it.
+        ViewsMarkPage(page);
+        UpdateNavigationButtons();
+        return;
+    }
     ViewsFollowPage(page);
     RepaintPage();
     UpdateNavigationButtons();

@@ -201,6 +201,8 @@ private:
     void GoToPage(int page);
     void PageScrolledInto(int page);
     void ViewsFollowPage(int page);
+    // The sidebar marks page; the continuous view stays where it is.
+    void ViewsMarkPage(int page);
     void ViewsRelayout();
     void ViewsRepaint();
     void ViewsReportChanged();
@@ -243,6 +245,8 @@ private:
     PixelSize restoredSize_;
     DeviceContext* canvas_ = nullptr;  // while the page box paints
     bool detached_ = false;
+    // The page is changing because the continuous view was scrolled to it.
+    bool pageScrolledInto_ = false;
     bool panning_ = false;
     bool panCursorSet_ = false;
     int panStartX_ = 0;

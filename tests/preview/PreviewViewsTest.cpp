@@ -15,6 +15,8 @@
 #include <QWheelEvent>
 
 #include <map>
+#include <set>
+#include <vector>
 
 namespace qdx::testing {
 namespace {
@@ -171,6 +173,36 @@ TEST_F(PreviewViewsTest, TheContinuousViewShowsPagesOneUnderAnotherAndFollowsThe
     EXPECT_FALSE(view->isVisible());
     EXPECT_TRUE(Window().PageScroller()->isVisible());
     EXPECT_EQ(Plug().CurrentPage(), 1000);
+}
+
+TEST_F(PreviewViewsTest, APageReachedByScrollingIsTheSessionsPageAndLeavesTheViewWhereItWas)
+{
+    Open(20);
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F8);
+    ContinuousView* view = Continuous();
+    struct Recorder : SessionObserver {
+        std::vector<int> pages;
+        void PageChanged(int page) override { pages.push_back(page); }
+    } recorder;
+    Session().AddObserver(&recorder);
+
+    // One wheel step at a time: every step moves the view as far, also the ones that reach a page.
+    QScrollBar* bar = view->verticalScrollBar();
+    std::set<int> steps;
+    while (Plug().CurrentPage() < 3) {
+        const int before = bar->value();
+        Wheel(view->viewport(), 1);
+        steps.insert(bar->value() - before);
+    }
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_GT(*steps.begin(), 0);
+    EXPECT_EQ(recorder.pages, (std::vector<int>{2, 3}));
+    EXPECT_EQ(view->PageShown(), 3);
+    EXPECT_EQ(PageEdit(), "3");
+    EXPECT_EQ(Sidebar()->MarkedPage(), 3);
+    EXPECT_TRUE(Control<QPushButton>("bttAnterior")->isEnabled());
+    Session().RemoveObserver(&recorder);
 }
 
 TEST_F(PreviewViewsTest, TheContinuousViewReplaysOnlyThePagesInView)
