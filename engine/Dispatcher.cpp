@@ -1,6 +1,6 @@
-// TQDXPrintPlug: the item dispatcher (WriteItem), command tags, page breaks, page-number
-// placeholders and the property setters that record tags.
-#include "engine/TQDXPrintPlug.h"
+// JobWriter: the item dispatcher (WriteItem), command tags, page breaks, page-number
+// placeholders and the settings recorded as tags.
+#include "engine/JobWriter.h"
 
 #include "matrix/CharacterGrid.h"
 #include "platform/Convert.h"
@@ -37,7 +37,7 @@ std::string TrimLeft(const std::string& s)
 
 }  // namespace
 
-bool TQDXPrintPlug::IsPageSettingOrNumberItem(const std::string& text)
+bool JobWriter::IsPageSettingOrNumberItem(const std::string& text)
 {
     for (const char* tag :
          {"@CABECALHO@", "@SUPERIOR@", "@INFERIOR@", "@ORIENTACAO@", "@ESQUERDA@", "@NAOIMPRIMIVEL@", "@RODAPE@"})
@@ -47,18 +47,18 @@ bool TQDXPrintPlug::IsPageSettingOrNumberItem(const std::string& text)
     return false;
 }
 
-std::string TQDXPrintPlug::SubstitutePageNumbers(const std::string& text) const
+std::string JobWriter::SubstitutePageNumbers(const std::string& text) const
 {
     if (R.FOutputMode == omCapture) return text;
     std::string result = text;
     if (auto p = result.find("@TOTALPAGINAS@"); p != std::string::npos)
         result.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(report_.PageCount()));
     if (auto p = result.find("@PAGINA@"); p != std::string::npos)
-        result.replace(p, std::strlen("@PAGINA@"), std::to_string(FJob.FCurrentPage));
+        result.replace(p, std::strlen("@PAGINA@"), std::to_string(job_.FCurrentPage));
     return result;
 }
 
-void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long double x, long double y)
+void JobWriter::WriteItem(const std::string& textIn, int alignment, long double x, long double y)
 {
     // An item that ran past the page's bottom is still drawn on its page; the break it asked for
     // comes before the next item.
@@ -67,7 +67,7 @@ void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long dou
     // Written items start from the default style; replayed ones keep the style their record
     // restored.
     if (R.FOutputMode == omCapture || R.FOutputMode == omPrint)
-        R.FCurrentStyle = R.props.Compactado ? FCompressedStyle : FNormalStyle;
+        R.FCurrentStyle = R.props.Compactado ? compressedStyle_ : normalStyle_;
 
     // A text written with line breaks becomes one item per line, all at the same position (or
     // one line, with IgnorarEnter); replayed texts were split when they were written.
@@ -95,14 +95,16 @@ void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long dou
     // Page settings and placeholders never raise the header: they are no content of the page.
     if (IsPageSettingOrNumberItem(text)) {
         text = SubstitutePageNumbers(text);
-    } else if (FJob.FHeaderPending) {
+    } else if (job_.FHeaderPending) {
         RaiseHeader();
     }
 
     // Recorded after substitution: a capture leaves placeholders in place (see
     // SubstitutePageNumbers), so that the replay fills in the final page count.
     if (R.props.PreVisualizar && R.FOutputMode == omCapture)
-        Notify([&](WrittenItemObserver& o) { o.ItemPlaced({text, alignment, x, y}, R.FCurrentStyle, R.geometry.FBand); });
+        Notify([&](WrittenItemObserver& o) {
+            o.ItemPlaced({text, alignment, x, y}, R.FCurrentStyle, R.geometry.FBand);
+        });
 
     // "@NOVAPAGINA@" is recorded, for whoever reads the document, but draws nothing.
     if (text != "@NOVAPAGINA@") {
@@ -123,24 +125,21 @@ void TQDXPrintPlug::WriteItem(const std::string& textIn, int alignment, long dou
     if (hasRest && R.FOutputMode == omCapture) WriteItem(TrimLeft(rest), alignment, x, y);
 }
 
-void TQDXPrintPlug::RaiseHeader()
+void JobWriter::RaiseHeader()
 {
-    FJob.FHeaderPending = false;
-    if (OnHeader) {
+    job_.FHeaderPending = false;
+    if (host_.Handles(JobHost::Event::Header)) {
         SaveDefaultStyles();
-        FHeaderStyleSave = R.FCurrentStyle;
-        if (R.FOutputMode == omCapture && FJob.FCurrentPage > 1) EmitPageSettings();
-        R.geometry.FBand = 1;
-        Notify([](WrittenItemObserver& o) { o.BandEventBegins(1); });
-        OnHeader(*this);
-        Notify([](WrittenItemObserver& o) { o.BandEventEnds(1); });
-        R.FCurrentStyle = FHeaderStyleSave;
+        headerStyleSave_ = R.FCurrentStyle;
+        if (R.FOutputMode == omCapture && job_.FCurrentPage > 1) EmitPageSettings();
+        RaiseBandEvent(JobHost::Event::Header, 1);
+        R.FCurrentStyle = headerStyleSave_;
         RestoreDefaultStyles();
     }
     R.geometry.FBand = 0;
 }
 
-void TQDXPrintPlug::DispatchTag(const std::string& text, int alignment, long double x, long double y)
+void JobWriter::DispatchTag(const std::string& text, int alignment, long double x, long double y)
 {
     TQDXPrintProperties& p = R.props;
     auto top = [this] { return BandTop(R); };
@@ -178,10 +177,10 @@ void TQDXPrintPlug::DispatchTag(const std::string& text, int alignment, long dou
     }
 }
 
-ReportDevice& TQDXPrintPlug::OutputDevice()
+ReportDevice& JobWriter::OutputDevice()
 {
     // On the screen the items draw on the page box of the paint in progress, if there is one.
-    if (R.FOutputMode == omScreen) R.FOutputDC = FPreviewForm ? FPreviewForm->PageCanvas() : nullptr;
+    if (R.FOutputMode == omScreen) R.FOutputDC = host_.PreviewCanvas();
     if (pageDevice_) return *pageDevice_;
     // A capture only records; the items are drawn when the pages are replayed.
     ReportDevice* device = &nullDevice_;
@@ -193,7 +192,7 @@ ReportDevice& TQDXPrintPlug::OutputDevice()
     return *device;
 }
 
-void TQDXPrintPlug::NewPage()
+void JobWriter::NewPage()
 {
     if (R.props.ModoMatricial) {
         grid_->EmitMatrixPage();
@@ -205,19 +204,14 @@ void TQDXPrintPlug::NewPage()
     if (R.FOutputMode == omCapture || R.FOutputMode == omPrint) {
         SaveDefaultStyles();
         try {
-            if (OnBeforeFooter) OnBeforeFooter(*this);
-            if (OnFooter) {
-                R.geometry.FBand = 2;
-                Notify([](WrittenItemObserver& o) { o.BandEventBegins(2); });
-                OnFooter(*this);
-                Notify([](WrittenItemObserver& o) { o.BandEventEnds(2); });
-            }
+            if (host_.Handles(JobHost::Event::BeforeFooter)) host_.Raise(JobHost::Event::BeforeFooter);
+            if (host_.Handles(JobHost::Event::Footer)) RaiseBandEvent(JobHost::Event::Footer, 2);
         } catch (...) {
             RestoreDefaultStyles();
             throw;
         }
         RestoreDefaultStyles();
-        FJob.FHeaderPending = true;
+        job_.FHeaderPending = true;
         R.geometry.FBand = 0;
         ClosePage();
     }
@@ -230,78 +224,24 @@ void TQDXPrintPlug::NewPage()
         }
     }
     if (R.FOutputMode == omReprint) return;
-    ++FJob.FCurrentPage;
+    ++job_.FCurrentPage;
     R.geometry.FCurrentY = 0;
 }
 
-void TQDXPrintPlug::ClosePage()
+void JobWriter::ClosePage()
 {
-    report_.ClosePage(FJob.FItemCount - 1);
-    ++FJob.FPageCount;
+    report_.ClosePage(job_.FItemCount - 1);
+    ++job_.FPageCount;
 }
 
-// ---- Setters that record tags --------------------------------------------------------------
-
-void TQDXPrintPlug::WriteSettingTag(const std::string& tag, const std::string& value)
+void JobWriter::SettingChanged(const std::string& tag, const std::string& value)
 {
     if (R.printer.FPrinterHandle && R.FOutputMode == omCapture) WriteItem(tag + value, 0, 0, 0);
 }
 
-void TQDXPrintPlug::SetMargemCabecalho(int value)
+void JobWriter::CompressionChanged(bool compressed)
 {
-    R.props.MargemCabecalho = value;
-    WriteSettingTag("@CABECALHO@", FormatInt3(value));
-}
-
-void TQDXPrintPlug::SetMargemSuperior(int value)
-{
-    R.props.MargemSuperior = value;
-    R.geometry.FMarginsChanged = true;
-    WriteSettingTag("@SUPERIOR@", FormatInt3(value));
-}
-
-void TQDXPrintPlug::SetMargemInferior(int value)
-{
-    R.props.MargemInferior = value;
-    R.geometry.FMarginsChanged = true;
-    WriteSettingTag("@INFERIOR@", FormatInt3(value));
-}
-
-void TQDXPrintPlug::SetMargemEsquerda(int value)
-{
-    R.props.MargemEsquerda = value;
-    R.geometry.FMarginsChanged = true;
-    WriteSettingTag("@ESQUERDA@", FormatInt3(value));
-}
-
-void TQDXPrintPlug::SetMargemNaoImprimivel(int value)
-{
-    R.props.MargemNaoImprimivel = value;
-    WriteSettingTag("@NAOIMPRIMIVEL@", FormatInt3(value));
-}
-
-void TQDXPrintPlug::SetMargemRodape(int value)
-{
-    R.props.MargemRodape = value;
-    WriteSettingTag("@RODAPE@", FormatInt3(value));
-}
-
-void TQDXPrintPlug::SetOrientacao(int value)
-{
-    R.props.Orientacao = value;
-    WriteSettingTag("@ORIENTACAO@", FormatInt3(value));
-}
-
-void TQDXPrintPlug::SetFormulario(const std::string& value)
-{
-    R.props.Formulario = value;
-    WriteSettingTag("@FORMULARIO@", value);
-}
-
-void TQDXPrintPlug::SetCompactado(bool value)
-{
-    R.props.Compactado = value;
-    if (R.FOutputMode == omCapture) Notify([value](WrittenItemObserver& o) { o.CompressionSet(value); });
+    if (R.FOutputMode == omCapture) Notify([compressed](WrittenItemObserver& o) { o.CompressionSet(compressed); });
 }
 
 }  // namespace qdx

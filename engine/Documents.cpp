@@ -43,7 +43,7 @@ void TQDXPrintPlug::OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnl
     if (FPreviewForm) FPreviewForm->SetCaption(title);
     R.printer.FReportTitle = title;
 
-    FJob.FCurrentPage = 1;
+    writer_.Job().FCurrentPage = 1;
     if (FPreviewForm) {
         FPreviewForm->SetTotalEditText(std::to_string(report_.PageCount()));
         FPreviewForm->SizePageArea();
@@ -55,10 +55,7 @@ void TQDXPrintPlug::OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnl
     }
 }
 
-void TQDXPrintPlug::SaveDocument(const std::string& fileName)
-{
-    report_.Save(fileName, R.props.Titulo);
-}
+void TQDXPrintPlug::SaveDocument(const std::string& fileName) { report_.Save(fileName, R.props.Titulo); }
 
 // A report archive's document is inflated into memory (or extracted into a private folder), then
 // loaded.

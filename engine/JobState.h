@@ -1,7 +1,9 @@
 // The state of one job of the print component: page and item counters, the header still to
-// raise, the page size the job began with and the trace's last style. BeginJob starts it
-// afresh in one step.
+// raise, the page size the job began with and the trace's last style. Begin starts a job
+// afresh in one step, the rendering state's band, current line and item font with it.
 #pragma once
+
+#include "render/RenderState.h"
 
 namespace qdx {
 
@@ -15,15 +17,19 @@ struct JobState {
     int FJobStartWidth = 2100;      // LarguraPagina when the job began
     int FJobStartLength = 2970;     // ComprimentoPagina when the job began
 
-    // A job just begun on a page of the given size (tenths of a millimetre).
-    static JobState Begun(int pageWidth, int pageLength)
+    // A job begins on a page of the given size (tenths of a millimetre): every field afresh,
+    // and render at the top of the first page's body with no item font chosen yet.
+    void Begin(int pageWidth, int pageLength, RenderState& render)
     {
-        JobState job;
-        job.FHeaderPending = true;
-        job.FFitWidthPending = true;
-        job.FJobStartWidth = pageWidth;
-        job.FJobStartLength = pageLength;
-        return job;
+        *this = JobState{};
+        FHeaderPending = true;
+        FFitWidthPending = true;
+        FJobStartWidth = pageWidth;
+        FJobStartLength = pageLength;
+        render.geometry.FBand = 0;
+        render.geometry.FLastBand = 0;
+        render.geometry.FCurrentY = 0;
+        render.text.FItemFont.reset();
     }
 };
 

@@ -1,4 +1,5 @@
-// TQDXPrintPlug: construction, destruction, the job lifecycle and the preview window's life.
+// TQDXPrintPlug: construction, destruction, the job lifecycle handed to the job writer, the
+// preview window's life, the exports and the setters of settings recorded as tags.
 #include "engine/TQDXPrintPlug.h"
 
 #include "engine/DefaultServices.h"
@@ -37,7 +38,7 @@ ShownWindow ShownWindowOf(PreviewWindow& window)
 
 }  // namespace
 
-TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services)
+TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services), FTempDir(ProcessTempDir())
 {
     if (!services_.spooler) {
         ownSpooler_ = std::make_unique<NoPrinterSpooler>();
@@ -61,23 +62,12 @@ TQDXPrintPlug::TQDXPrintPlug(PrintPlugServices services) : services_(services)
     R.services.system = services_.system;
     R.services.screenWidth = services_.screenWidth;
     R.services.screenHeight = services_.screenHeight;
-    R.jobReleased = [this] { EndJobData(); };
+    R.jobReleased = [this] { writer_.ReleaseJobData(); };
 
-    // Dot-matrix settings, temporary directory, zoom levels (the geometry room's defaults).
-    FTempDir = ProcessTempDir();
-    grid_ = std::make_unique<CharacterGrid>(R, FTempDir);
+    // Dot-matrix settings, zoom levels (the geometry room's defaults).
     R.props.EntrelinhamentoMatricial =
         static_cast<int>(RoundHalfEven(static_cast<long double>(CharacterGrid::kDefaultLineSpacing) * 1000));
     R.geometry.FMarginsChanged = true;
-
-    // Default styles
-    FCompressedStyle = TQDXPrintFont{};
-    FCompressedStyle.Name = "Arial";
-    FCompressedStyle.Height = 4.0L;
-    FCompressedStyle.Weight = 400;
-    FCompressedStyle.BackColor = 0xFFFFFF;
-    FNormalStyle = FCompressedStyle;
-    FNormalStyle.Height = 3.0L;
 
     // Titulo: the program's directory with a trailing separator.
     std::string program = services_.system->ProgramFile();
@@ -102,7 +92,7 @@ TQDXPrintPlug::~TQDXPrintPlug()
         if (R.printer.FPrinterHandle) ReleasePrinter(R, false);
     } catch (...) {
     }
-    trace_.Close();
+    writer_.Trace().Close();
     DeleteBitmapFiles();
     report_.Clear();
     if (!FLoadDir.empty()) {
@@ -111,192 +101,50 @@ TQDXPrintPlug::~TQDXPrintPlug()
     }
 }
 
-void TQDXPrintPlug::BeginJob()
-{
-    // Forgotten even when the print dialog below is cancelled: the next traced item writes its
-    // style again.
-    FJob.FLastTracedStyle = -1;
-    R.printer.FReportTitle.clear();  // a written job is titled by Titulo
-    if (services_.system->ShiftHeld()) {
-        BeginJobWithDialog();
-        return;
-    }
+void TQDXPrintPlug::BeginJob() { writer_.BeginJob(); }
 
-    grid_->ClearMatrixPage();
-    const int startWidth = R.props.LarguraPagina;
-    const int startLength = R.props.ComprimentoPagina;
-    // Set before the preview closes: ending its job restores the page size from them, and so
-    // keeps the one this job begins with.
-    FJob.FJobStartWidth = startWidth;
-    FJob.FJobStartLength = startLength;
+void TQDXPrintPlug::WriteItem(const std::string& text, int alignment, long double x, long double y)
+{
+    writer_.WriteItem(text, alignment, x, y);
+}
+
+void TQDXPrintPlug::NewPage() { writer_.NewPage(); }
+
+void TQDXPrintPlug::EndJob() { writer_.EndJob(); }
+
+bool TQDXPrintPlug::Handles(Event event) const
+{
+    switch (event) {
+    case Event::Header: return static_cast<bool>(OnHeader);
+    case Event::BeforeFooter: return static_cast<bool>(OnBeforeFooter);
+    case Event::Footer: return static_cast<bool>(OnFooter);
+    case Event::Print: return static_cast<bool>(OnPrint);
+    }
+    return false;
+}
+
+void TQDXPrintPlug::Raise(Event event)
+{
+    switch (event) {
+    case Event::Header: OnHeader(*this); break;
+    case Event::BeforeFooter: OnBeforeFooter(*this); break;
+    case Event::Footer: OnFooter(*this); break;
+    case Event::Print: OnPrint(*this); break;
+    }
+}
+
+void TQDXPrintPlug::CloseShownJob()
+{
     if (FPreviewForm) ClosePreview();
-
-    FJob = JobState::Begun(startWidth, startLength);
-    R.geometry.FBand = 0;
-    R.geometry.FLastBand = 0;
-    R.geometry.FCurrentY = 0;
-    R.text.FItemFont.reset();
-
-    SetZoomLevel(R, R.props.PreVisualizar ? R.props.FatorVisualizacao : 1);
-
-    if (R.props.AutoSelecionarImpressora) {
-        int current = services_.spooler->CurrentPrinterIndex();
-        auto list = services_.spooler->PrinterList();
-        if (current >= 0 && current < static_cast<int>(list.size()))
-            R.props.Impressora = PrinterNameFromList(list[current]);
-    }
-
-    if (!InitPrinter(R)) return;
-
-    if (R.props.PreVisualizar) {
-        R.FOutputMode = omCapture;
-    } else {
-        R.FOutputDC = R.printer.FPrinterDC.get();
-        R.FOutputMode = omPrint;
-    }
-    if (R.props.CorrecaoMargens) CorrectMargins(R);
-    if (!R.props.ArquivoQdt.empty()) trace_.Open(R.props.ArquivoQdt);
-
-    if (R.props.PreVisualizar) {
-        CreateStoreFile();
-        EmitPageSettings();
-    } else {
-        StartJob();
-    }
-    ReadPageSizeFromPrinter();
-    SaveJobMargins();
 }
 
-void TQDXPrintPlug::BeginJobWithDialog()
+void TQDXPrintPlug::ShowCapturedJob()
 {
-    PrintDialogOptions options;
-    if (!services_.dialogs->PrintDialog(options)) throw EAbort();
-    if (!options.Printer.empty()) {
-        auto list = services_.spooler->PrinterList();
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i] == options.Printer) services_.spooler->SetCurrentPrinterIndex(static_cast<int>(i));
-    }
-    // Run the job start proper; the key may still be held, so the dialog is not shown again.
-    auto* system = services_.system;
-    struct NoShift : SystemServices {
-        SystemServices& inner;
-        explicit NoShift(SystemServices& s) : inner(s) {}
-        bool ShiftHeld() override { return false; }
-        void Beep() override { inner.Beep(); }
-        void Sleep(int ms) override { inner.Sleep(ms); }
-        std::string ProgramFile() override { return inner.ProgramFile(); }
-    } noShift(*system);
-    services_.system = &noShift;
-    try {
-        BeginJob();
-    } catch (...) {
-        services_.system = system;
-        throw;
-    }
-    services_.system = system;
+    BuildPreviewWindow();
+    if (FPreviewForm) FPreviewForm->UpdateNavigationButtons();
 }
 
-void TQDXPrintPlug::EmitPageSettings()
-{
-    const std::pair<const char*, int> settings[] = {
-        {"@CABECALHO@", R.props.MargemCabecalho},
-        {"@SUPERIOR@", R.props.MargemSuperior},
-        {"@INFERIOR@", R.props.MargemInferior},
-        {"@ESQUERDA@", R.props.MargemEsquerda},
-        {"@NAOIMPRIMIVEL@", R.props.MargemNaoImprimivel},
-        {"@ORIENTACAO@", R.props.Orientacao},
-        {"@RODAPE@", R.props.MargemRodape},
-    };
-    for (const auto& [tag, value] : settings) WriteItem(std::string(tag) + FormatInt3(value), 0, 0, 0);
-}
-
-void TQDXPrintPlug::ReadPageSizeFromPrinter()
-{
-    DeviceContext* dc = R.printer.FPrinterDC.get();
-    if (!dc || R.geometry.FScaleX == 0 || R.geometry.FScaleY == 0) return;
-    auto w = RoundHalfEven(dc->GetDeviceCaps(PHYSICALWIDTH) / R.geometry.FScaleX);
-    auto h = RoundHalfEven(dc->GetDeviceCaps(PHYSICALHEIGHT) / R.geometry.FScaleY);
-    if (R.props.Orientacao == 2) std::swap(w, h);
-    R.props.LarguraPagina = static_cast<int>(w * 10);
-    R.props.ComprimentoPagina = static_cast<int>(h * 10);
-}
-
-void TQDXPrintPlug::SaveJobMargins()
-{
-    FJobMargins = {R.props.MargemCabecalho,     R.props.MargemEsquerda, R.props.MargemInferior,
-                   R.props.MargemNaoImprimivel, R.props.MargemRodape,   R.props.MargemSuperior};
-}
-
-void TQDXPrintPlug::RestoreJobMargins()
-{
-    R.props.MargemCabecalho = FJobMargins.Cabecalho;
-    R.props.MargemEsquerda = FJobMargins.Esquerda;
-    R.props.MargemInferior = FJobMargins.Inferior;
-    R.props.MargemNaoImprimivel = FJobMargins.NaoImprimivel;
-    R.props.MargemRodape = FJobMargins.Rodape;
-    R.props.MargemSuperior = FJobMargins.Superior;
-}
-
-void TQDXPrintPlug::EndJob()
-{
-    if (R.props.ModoMatricial) {
-        grid_->EmitMatrixPage();
-        grid_->ClearMatrixPage();
-    }
-
-    if (OnFooter && R.FOutputMode != omReprint) {
-        SaveDefaultStyles();
-        if (OnBeforeFooter) OnBeforeFooter(*this);
-        R.geometry.FBand = 2;
-        try {
-            Notify([](WrittenItemObserver& o) { o.BandEventBegins(2); });
-            OnFooter(*this);
-            Notify([](WrittenItemObserver& o) { o.BandEventEnds(2); });
-        } catch (...) {
-            RestoreDefaultStyles();
-            throw;
-        }
-        RestoreDefaultStyles();
-    }
-
-    if (R.FOutputMode == omCapture && !R.props.ArquivoQdt.empty()) {
-        trace_.Close();
-        trace_.ForgetBitmapFiles();
-    }
-
-    if (!R.props.PreVisualizar) {
-        DeviceContext* dc = R.printer.FPrinterDC.get();
-        if (dc) {
-            if (R.props.ModoMatricial) {
-                grid_->FinishMatrixDocument();
-            } else {
-                dc->EndPage();
-                dc->EndDoc();
-            }
-            RestoreJobMargins();
-            if (OnPrint && R.FOutputMode != omReprint) OnPrint(*this);
-        }
-        if (R.FOutputMode != omReprint) {
-            trace_.Close();
-            ReleasePrinter(R, false);
-        }
-    } else if (R.FOutputMode == omCapture) {
-        ClosePage();
-        FJob.FCurrentPage = 1;
-        R.FOutputMode = omScreen;
-        BuildPreviewWindow();
-        if (FPreviewForm) FPreviewForm->UpdateNavigationButtons();
-    } else if (R.FOutputMode != omReprint) {
-        ReleasePrinter(R, false);
-    }
-}
-
-void TQDXPrintPlug::EndJobData()
-{
-    report_.Clear();
-    R.props.LarguraPagina = FJob.FJobStartWidth;
-    R.props.ComprimentoPagina = FJob.FJobStartLength;
-}
+DeviceContext* TQDXPrintPlug::PreviewCanvas() { return FPreviewForm ? FPreviewForm->PageCanvas() : nullptr; }
 
 void TQDXPrintPlug::BuildPreviewWindow()
 {
@@ -337,15 +185,7 @@ void TQDXPrintPlug::DeleteBitmapFiles()
 {
     // The names are those the trace has read, never files the component made; the list is only
     // emptied.
-    trace_.ForgetBitmapFiles();
-}
-
-void TQDXPrintPlug::CreateStoreFile() { report_.CreateStore(FTempDir); }
-
-void TQDXPrintPlug::StartJob()
-{
-    StartPrintJob(R);
-    if (R.props.ModoMatricial) grid_->StartGridPrintout();
+    writer_.Trace().ForgetBitmapFiles();
 }
 
 std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, int toPage)
@@ -353,34 +193,34 @@ std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, 
     const std::string name = fileName.empty() ? FTempDir + "QDXRTF.RTF" : fileName;
     if (fromPage == 0) fromPage = 1;
     if (toPage == 0) toPage = PageCount();
-    const int rememberedPage = FJob.FCurrentPage;
+    const int rememberedPage = writer_.Job().FCurrentPage;
     try {
         RtfWriter rtf(R);
         rtf.Export(*this, name, fromPage, toPage);
     } catch (...) {
-        FJob.FCurrentPage = rememberedPage;
+        writer_.Job().FCurrentPage = rememberedPage;
         throw;
     }
-    FJob.FCurrentPage = rememberedPage;
+    writer_.Job().FCurrentPage = rememberedPage;
 
     // The preview shows its page again.
-    if (R.FOutputMode == omScreen && FJob.FCurrentPage >= 1 && FJob.FCurrentPage <= PageCount())
-        ShowPage(FJob.FCurrentPage);
+    if (R.FOutputMode == omScreen && writer_.Job().FCurrentPage >= 1 && writer_.Job().FCurrentPage <= PageCount())
+        ShowPage(writer_.Job().FCurrentPage);
     return name;
 }
 
 std::string TQDXPrintPlug::SpoolMatrix(const std::string& fileName)
 {
     const std::string name = fileName.empty() ? FTempDir + "~QDXMATRX.~" : fileName;
-    const int rememberedPage = FJob.FCurrentPage;
+    const int rememberedPage = writer_.Job().FCurrentPage;
     try {
         RawPrintout printout(R);
         printout.Spool(*this, name);
     } catch (...) {
-        FJob.FCurrentPage = rememberedPage;
+        writer_.Job().FCurrentPage = rememberedPage;
         throw;
     }
-    FJob.FCurrentPage = rememberedPage;
+    writer_.Job().FCurrentPage = rememberedPage;
     return name;
 }
 
@@ -411,5 +251,40 @@ void TQDXPrintPlug::SaveMatrixIBM()
 }
 
 void TQDXPrintPlug::ShowMatrixNotice() { services_.dialogs->TimedNotice("Impressão Matricial", "Ok", 2000); }
+
+// ---- Setters of the settings the job writer records as tags ---------------------------------
+
+void TQDXPrintPlug::SetPageSetting(int& property, int value, const char* tag, bool movesBody)
+{
+    property = value;
+    if (movesBody) R.geometry.FMarginsChanged = true;
+    writer_.SettingChanged(tag, FormatInt3(value));
+}
+
+void TQDXPrintPlug::SetMargemCabecalho(int value)
+{
+    SetPageSetting(R.props.MargemCabecalho, value, "@CABECALHO@", false);
+}
+void TQDXPrintPlug::SetMargemSuperior(int value) { SetPageSetting(R.props.MargemSuperior, value, "@SUPERIOR@", true); }
+void TQDXPrintPlug::SetMargemInferior(int value) { SetPageSetting(R.props.MargemInferior, value, "@INFERIOR@", true); }
+void TQDXPrintPlug::SetMargemEsquerda(int value) { SetPageSetting(R.props.MargemEsquerda, value, "@ESQUERDA@", true); }
+void TQDXPrintPlug::SetMargemNaoImprimivel(int value)
+{
+    SetPageSetting(R.props.MargemNaoImprimivel, value, "@NAOIMPRIMIVEL@", false);
+}
+void TQDXPrintPlug::SetMargemRodape(int value) { SetPageSetting(R.props.MargemRodape, value, "@RODAPE@", false); }
+void TQDXPrintPlug::SetOrientacao(int value) { SetPageSetting(R.props.Orientacao, value, "@ORIENTACAO@", false); }
+
+void TQDXPrintPlug::SetFormulario(const std::string& value)
+{
+    R.props.Formulario = value;
+    writer_.SettingChanged("@FORMULARIO@", value);
+}
+
+void TQDXPrintPlug::SetCompactado(bool value)
+{
+    R.props.Compactado = value;
+    writer_.CompressionChanged(value);
+}
 
 }  // namespace qdx

@@ -22,7 +22,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
         R.props.PreVisualizar = true;
         R.FOutputMode = omScreen;
         R.FOutputDC = nullptr;
-        FJob.FCurrentPage = 1;
+        writer_.Job().FCurrentPage = 1;
         if (!FPreviewForm) {
             ReleasePrinter(R, false);
             return nullptr;
@@ -80,24 +80,17 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
 
     R.props.PreVisualizar = false;
     try {
-        StartJob();
+        writer_.StartJob();
         R.FOutputDC = R.printer.FPrinterDC.get();
         for (int p = fromPage; p <= toPage; ++p) {
-            FJob.FCurrentPage = p;
+            writer_.Job().FCurrentPage = p;
             ShowPage(p);
             if (p != toPage) NewPage();
             if (OnPagePrinted) OnPagePrinted(p - fromPage + 1, toPage - fromPage + 1);
         }
         EndJob();
     } catch (...) {
-        // End the spooler document so that no half job stays queued.
-        if (R.props.ModoMatricial) {
-            grid_->DiscardGridPrintout();
-        } else if (DeviceContext* dc = R.printer.FPrinterDC.get()) {
-            dc->EndPage();
-            dc->EndDoc();
-        }
-        RestoreJobMargins();
+        writer_.AbandonPrint();
         failWith(std::current_exception(), backToScreen(true));
     }
 

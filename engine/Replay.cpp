@@ -1,4 +1,4 @@
-// TQDXPrintPlug: replaying a recorded page, and keeping the default styles across events.
+// TQDXPrintPlug: replaying a recorded page.
 #include "engine/TQDXPrintPlug.h"
 
 #include "device/PainterDevice.h"
@@ -25,7 +25,7 @@ void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
     R.shapes.FZebraOff = false;
     R.geometry.FCurrentY = 0;
     R.geometry.FLastBand = 0;
-    const int rememberedPage = FJob.FCurrentPage;
+    const int rememberedPage = writer_.Job().FCurrentPage;
 
     if (FPreviewForm) FPreviewForm->SetPageEditText(std::to_string(n));
     frame.BeginPage(n);
@@ -37,11 +37,11 @@ void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
 
     // The page's records, each with its band and style, dispatched as when they were written.
     struct ItemDeviceGuard {
-        ReportDevice*& slot;
+        JobWriter& writer;
         ReportDevice* previous;
-        ~ItemDeviceGuard() { slot = previous; }
-    } guard{pageDevice_, pageDevice_};
-    if (items) pageDevice_ = items;
+        ~ItemDeviceGuard() { writer.SetItemDevice(previous); }
+    } guard{writer_, writer_.ItemDevice()};
+    if (items) writer_.SetItemDevice(items);
     const TStyleTable& styles = report_.StyleTable();
     report_.ForEachItemOfPage(n, [&](std::int64_t record, const TQDXPrintItem& item) {
         R.geometry.FBand = item.Band;
@@ -54,29 +54,15 @@ void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
     });
 
     // Page-number items of the preview name the page shown, while the preview stays where it was.
-    if (R.FOutputMode == omScreen) FJob.FCurrentPage = rememberedPage;
+    if (R.FOutputMode == omScreen) writer_.Job().FCurrentPage = rememberedPage;
 
     frame.EndPage(n);
 }
 
 void TQDXPrintPlug::ReplayPage(int page, ReportDevice& device)
 {
-    FJob.FCurrentPage = page;
+    writer_.Job().FCurrentPage = page;
     ReplayPage(page, device, &device);
-}
-
-void TQDXPrintPlug::SaveDefaultStyles()
-{
-    FSavedCompactado = R.props.Compactado;
-    CopyFont(FSavedNormalStyle, FNormalStyle);
-    CopyFont(FSavedCompressedStyle, FCompressedStyle);
-}
-
-void TQDXPrintPlug::RestoreDefaultStyles()
-{
-    CopyFont(FNormalStyle, FSavedNormalStyle);
-    CopyFont(FCompressedStyle, FSavedCompressedStyle);
-    SetCompactado(FSavedCompactado);
 }
 
 }  // namespace qdx

@@ -1,27 +1,24 @@
 // TQDXPrintPlug, the print component: published properties and events, the job lifecycle
 // (BeginJob, WriteItem, NewPage, EndJob), loading and saving report documents, and page
-// replay. Its state is grouped into rooms: the rendering state (render/RenderState.h), the
-// recorded report (item store, page index, style table), the dispatcher's styles, the trace
-// file, the dot-matrix output, the RTF writer and the preview window.
+// replay. A facade over its parts: the rendering state (render/RenderState.h), the recorded
+// report (page index, style table, item store), the job writer (lifecycle, dispatcher, styles,
+// trace and capture) and the preview window.
 //
 // Texts handed in and out (item texts, names, Titulo) are code page 1252 bytes; file names are
 // UTF-8 paths of the file system.
 #pragma once
 
-#include "device/PainterDevice.h"
 #include "engine/ControlOwner.h"
-#include "engine/ItemCapture.h"
 #include "engine/ItemStore.h"
-#include "engine/JobState.h"
-#include "engine/JobTrace.h"
+#include "engine/JobWriter.h"
 #include "engine/PreviewWindow.h"
 #include "engine/RecordedReport.h"
 #include "engine/ReportData.h"
 #include "render/RenderState.h"
 
+#include <array>
 #include <functional>
 #include <memory>
-#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,7 +46,7 @@ struct PrintPlugServices {
     int screenHeight = 1080;
 };
 
-class TQDXPrintPlug : private PageSource {
+class TQDXPrintPlug : private PageSource, private JobHost {
 public:
     explicit TQDXPrintPlug(PrintPlugServices services);
     ~TQDXPrintPlug() override;
@@ -216,20 +213,23 @@ public:
     // The preview window closes: DeleteBitmapFiles, EndJob, OnClose, window released.
     void ClosePreview();
     void DeleteBitmapFiles();
-    void SaveJobMargins();
-    void RestoreJobMargins();
-    void SaveDefaultStyles();
-    void RestoreDefaultStyles();
-    void EmitPageSettings();
-    void ReadPageSizeFromPrinter();
-    std::string SubstitutePageNumbers(const std::string& text) const;
-    static bool IsPageSettingOrNumberItem(const std::string& text);
+    void SaveJobMargins() { writer_.SaveJobMargins(); }
+    void RestoreJobMargins() { writer_.RestoreJobMargins(); }
+    void SaveDefaultStyles() { writer_.SaveDefaultStyles(); }
+    void RestoreDefaultStyles() { writer_.RestoreDefaultStyles(); }
+    void EmitPageSettings() { writer_.EmitPageSettings(); }
+    void ReadPageSizeFromPrinter() { writer_.ReadPageSizeFromPrinter(); }
+    std::string SubstitutePageNumbers(const std::string& text) const { return writer_.SubstitutePageNumbers(text); }
+    static bool IsPageSettingOrNumberItem(const std::string& text)
+    {
+        return JobWriter::IsPageSettingOrNumberItem(text);
+    }
 
     TOutputMode OutputMode() const { return R.FOutputMode; }
-    int CurrentPage() const { return FJob.FCurrentPage; }
-    void SetCurrentPage(int page) { FJob.FCurrentPage = page; }
-    int ItemCount() const { return FJob.FItemCount; }
-    int PageCountClosed() const { return FJob.FPageCount; }
+    int CurrentPage() const { return writer_.Job().FCurrentPage; }
+    void SetCurrentPage(int page) { writer_.Job().FCurrentPage = page; }
+    int ItemCount() const { return writer_.Job().FItemCount; }
+    int PageCountClosed() const { return writer_.Job().FPageCount; }
     int PageCount() const override { return report_.PageCount(); }
     const TPageIndex& PageIndex() const { return report_.PageIndex(); }
     const TStyleTable& StyleTable() const { return report_.StyleTable(); }
@@ -238,14 +238,14 @@ public:
     // The item store itself, for callers that close it or read it record by record.
     ItemStore& Store() { return report_.Store(); }
     std::string TempDir() const { return FTempDir; }
-    const TQDXPrintFont& NormalStyle() const { return FNormalStyle; }
-    const TQDXPrintFont& CompressedStyle() const { return FCompressedStyle; }
+    const TQDXPrintFont& NormalStyle() const { return writer_.NormalStyle(); }
+    const TQDXPrintFont& CompressedStyle() const { return writer_.CompressedStyle(); }
     TQDXPrintFont& CurrentStyle() { return R.FCurrentStyle; }
-    bool FitWidthPending() const { return FJob.FFitWidthPending; }
-    void SetFitWidthPending(bool value) { FJob.FFitWidthPending = value; }
+    bool FitWidthPending() const { return writer_.Job().FFitWidthPending; }
+    void SetFitWidthPending(bool value) { writer_.Job().FFitWidthPending = value; }
     bool Painting() const { return FPainting; }
     void SetPainting(bool value) { FPainting = value; }
-    const std::vector<std::string>& BitmapFiles() const { return trace_.BitmapFiles(); }
+    const std::vector<std::string>& BitmapFiles() const { return writer_.Trace().BitmapFiles(); }
     const std::string& DriverNote() const { return R.printer.FDriverNote; }
     PrintPlugServices& Services() { return services_; }
 
@@ -253,9 +253,6 @@ private:
     void OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnlyFile>()>& open);
     void LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&));
 
-    // The recorded report emptied and the page size restored: the printer was released without
-    // keeping the job.
-    void EndJobData();
     // PageSource, for the exports
     bool HasItems() const override { return report_.HasItems(); }
     // Raises EConvertError when a row does not convert.
@@ -265,24 +262,16 @@ private:
     // Replays page n: frame gets the page's start and end, items (null: the output device of the
     // mode) its items.
     void ReplayPage(int n, ReportDevice& frame, ReportDevice* items);
-    // Starts the spooler document, or the character-grid printout.
-    void StartJob();
 
-    // Dispatcher
-    // Tells every written-item observer, in order.
-    template <typename Call>
-    void Notify(Call call)
-    {
-        for (WrittenItemObserver* observer : observers_) call(*observer);
-    }
-    void ClosePage();
-    void CreateStoreFile();
-    void RaiseHeader();
-    void DispatchTag(const std::string& text, int alignment, long double x, long double y);
-    // The device the items being written or replayed draw onto.
-    ReportDevice& OutputDevice();
-    void WriteSettingTag(const std::string& tag, const std::string& value);
-    void BeginJobWithDialog();
+    // Sets a page setting, which the job writer records as a tag; movesBody: it moves the body.
+    void SetPageSetting(int& property, int value, const char* tag, bool movesBody);
+
+    // JobHost: the job writer's events reach the host with this component as their sender.
+    bool Handles(Event event) const override;
+    void Raise(Event event) override;
+    void CloseShownJob() override;
+    void ShowCapturedJob() override;
+    DeviceContext* PreviewCanvas() override;
 
     PrintPlugServices services_;
     std::unique_ptr<PrintSpooler> ownSpooler_;
@@ -292,40 +281,15 @@ private:
     RenderState R;
     RecordedReport report_;
 
-    // The job in progress: what BeginJob starts afresh.
-    JobState FJob;
-
     std::string FTempDir;
     std::string FLoadDir;  // private folder of the last loaded archive
     std::string FPrinterFailure;
 
-    // Dispatcher's styles and flags
-    TQDXPrintFont FNormalStyle;
-    TQDXPrintFont FCompressedStyle;
-    TQDXPrintFont FHeaderStyleSave;
-    TQDXPrintFont FSavedNormalStyle;
-    TQDXPrintFont FSavedCompressedStyle;
-    bool FSavedCompactado = false;
-    struct JobMargins {
-        int Cabecalho = 0, Esquerda = 0, Inferior = 0, NaoImprimivel = 0, Rodape = 0, Superior = 0;
-    } FJobMargins;
-
-    // What follows the written items: the trace first, which sees them as the host wrote
-    // them, then the capture into the item store.
-    JobTrace trace_{R.props.Compactado};
-    ItemCapture capture_{report_, FJob, trace_};
-    std::array<WrittenItemObserver*, 2> observers_{&trace_, &capture_};
+    JobWriter writer_{R, report_, *this, FTempDir};
 
     // Preview
     std::unique_ptr<PreviewWindow> FPreviewForm;
     bool FPainting = false;
-
-    // Devices: the character grid, the painter over FOutputDC, the one for a capture, and the
-    // one a replay for an export draws onto.
-    std::unique_ptr<CharacterGrid> grid_;
-    std::optional<PainterDevice> outputPainter_;
-    NullDevice nullDevice_;
-    ReportDevice* pageDevice_ = nullptr;
 };
 
 }  // namespace qdx

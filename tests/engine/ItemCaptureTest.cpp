@@ -94,12 +94,14 @@ TEST_F(ItemCaptureTest, RecordsEachPlacedItemWithItsStyleRowAndBand)
 
 TEST_F(ItemCaptureTest, AnnouncesAStyleWhenTheRowChangesOnly)
 {
-    for (const char* name : {"Arial", "Arial", "Courier", "Courier", "Arial"}) capture.ItemPlaced({"t", 0, 0, 0}, Style(name), 0);
+    for (const char* name : {"Arial", "Arial", "Courier", "Courier", "Arial"})
+        capture.ItemPlaced({"t", 0, 0, 0}, Style(name), 0);
     EXPECT_EQ(log.names, "Arial;Courier;Arial;");
     EXPECT_EQ(job.FLastTracedStyle, 0);
 
     // A new job forgets the last row: its first item announces its style again.
-    job = JobState::Begun(2100, 2970);
+    RenderState render;
+    job.Begin(2100, 2970, render);
     capture.ItemPlaced({"t", 0, 0, 0}, Style("Arial"), 0);
     EXPECT_EQ(log.names, "Arial;Courier;Arial;Arial;");
     EXPECT_EQ(report.StyleTable().size(), 2u);

@@ -45,6 +45,32 @@ TEST_F(EngineTest, ANewComponentHasTheDefaults)
     EXPECT_EQ(nullptr, plug->Preview());
 }
 
+TEST_F(EngineTest, AJobBreaksItsPagesAsIfNoJobHadComeBefore)
+{
+    auto advancingLines = [&](int count) {
+        for (int i = 0; i < count; ++i) plug->WriteItem("linha", 0, 10, -2);
+    };
+    // How many advancing lines the body holds: the line after the last one breaks the page.
+    plug->BeginJob();
+    int perPage = 0;
+    while (plug->PageCountClosed() == 0 && perPage < 1000) {
+        advancingLines(1);
+        ++perPage;
+    }
+    plug->EndJob();
+    ASSERT_LT(perPage, 1000);
+
+    // A job that ends near the bottom of its body, then one of a few lines: it starts at the top.
+    plug->BeginJob();
+    advancingLines(perPage - 3);
+    plug->EndJob();
+    ASSERT_EQ(1, plug->PageCount());
+    plug->BeginJob();
+    advancingLines(5);
+    plug->EndJob();
+    EXPECT_EQ(1, plug->PageCount());
+}
+
 TEST_F(EngineTest, StoredOnlyPropertiesReadBack)
 {
     plug->SetMascaraGrupo("0.0");

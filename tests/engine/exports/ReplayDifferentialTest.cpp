@@ -66,7 +66,10 @@ protected:
         plug->SetTitulo("Diferencial");
         plug->SetControlePagina(true);
         plug->OnHeader = [](TQDXPrintPlug& p) {
-            p.WriteItem("Cabe\xE7" "alho @PAGINA@ de @TOTALPAGINAS@", 0, 10, -2);
+            p.WriteItem(
+                "Cabe\xE7"
+                "alho @PAGINA@ de @TOTALPAGINAS@",
+                0, 10, -2);
             p.WriteItem("@LINE@190", 0, 0, -2);
         };
         plug->OnFooter = [](TQDXPrintPlug& p) {
