@@ -1,11 +1,13 @@
 // Find on the benchmark report of 10,000 pages and 500,000 items, each page's texts read as the
-// viewer reads them (the page replayed into a text device at page width, on the built-in PDF
-// printer): the next match on the page after, on a page not yet read; a match a thousand pages
-// on over unread pages; and the step to a match at the far end once every page has been read,
-// as the open find bar reads them ahead while the viewer is idle.
+// viewer reads them (from the page's records; replayed into a text device at page width, on the
+// built-in PDF printer, where the records cannot tell): the next match on the page after, on a
+// page not yet read; a match a thousand pages on over unread pages, also with every page
+// replayed as the viewer read them before; and the step to a match at the far end once every
+// page has been read, as the open find bar reads them ahead while the viewer is idle.
 #include "bench/LongReport.h"
 #include "device/TextCaptureContext.h"
 #include "engine/TQDXPrintPlug.h"
+#include "find/RecordedTexts.h"
 #include "find/TextSearch.h"
 #include "platform/TempDir.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -34,6 +36,7 @@ struct Report {
     ReportSession session{HeadlessServices()};
     QImage scratch{1, 1, QImage::Format_RGB32};
     std::unique_ptr<QtDeviceContext> measure;
+    std::unique_ptr<RecordedTexts> recorded;
 
     Report()
     {
@@ -42,10 +45,12 @@ struct Report {
         session.Open(bench::WriteLongReport(dir + "big.qdx", kPages), nullptr);
         session.SetZoom(Zoom::PageWidth());  // as the viewer opens
         measure = std::make_unique<QtDeviceContext>(scratch, 96, 96);
+        recorded = std::make_unique<RecordedTexts>(session.Plug());
     }
     ~Report() { std::filesystem::remove_all(dir); }
 
-    std::vector<std::string> Texts(int page)
+    // The page replayed into a text device.
+    std::vector<std::string> Replayed(int page)
     {
         TextDevice device(*measure);
         TextCaptureContext capture(*measure, device);
@@ -57,9 +62,15 @@ struct Report {
         return texts;
     }
 
-    TextSearch Search(const std::string& query)
+    std::vector<std::string> Texts(int page)
     {
-        TextSearch search(session.PageCount(), [this](int page) { return Texts(page); });
+        if (std::optional<std::vector<std::string>> texts = recorded->Page(page)) return std::move(*texts);
+        return Replayed(page);
+    }
+
+    TextSearch Search(const std::string& query, bool replayed = false)
+    {
+        TextSearch search(session.PageCount(), [this, replayed](int page) { return replayed ? Replayed(page) : Texts(page); });
         search.SetQuery(query, false);
         return search;
     }
@@ -92,7 +103,7 @@ void BM_FindNext_OnTheNextUnreadPage(benchmark::State& state)
 }
 
 // The next match a thousand pages on, none of them read yet.
-void BM_FindNext_AThousandUnreadPagesOn(benchmark::State& state)
+void FindAThousandUnreadPagesOn(benchmark::State& state, bool replayed)
 {
     Report& report = TheReport();
     int start = 1;
@@ -100,7 +111,7 @@ void BM_FindNext_AThousandUnreadPagesOn(benchmark::State& state)
         state.PauseTiming();
         char query[32];
         std::snprintf(query, sizeof query, "cliente %06d", (start + 1000 - 1) * kItemsPerPage);
-        TextSearch search = report.Search(query);
+        TextSearch search = report.Search(query, replayed);
         state.ResumeTiming();
         const SearchStep step = search.FirstFrom(start);
         if (!step.match || step.match->page != start + 1000) state.SkipWithError("wrong match");
@@ -108,6 +119,11 @@ void BM_FindNext_AThousandUnreadPagesOn(benchmark::State& state)
     }
     Counters(state);
 }
+
+void BM_FindNext_AThousandUnreadPagesOn(benchmark::State& state) { FindAThousandUnreadPagesOn(state, false); }
+
+// The same with every page replayed, as the viewer read them before it read the records.
+void BM_FindNext_AThousandUnreadPagesOn_Replayed(benchmark::State& state) { FindAThousandUnreadPagesOn(state, true); }
 
 // Every page read once (the first search through the report); then the only other match is at
 // the far end of the report.
@@ -127,4 +143,5 @@ void BM_FindNext_AcrossTheWholeReadReport(benchmark::State& state)
 
 BENCHMARK(BM_FindNext_OnTheNextUnreadPage)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_FindNext_AThousandUnreadPagesOn)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindNext_AThousandUnreadPagesOn_Replayed)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindNext_AcrossTheWholeReadReport)->Unit(benchmark::kMillisecond);
