@@ -5,6 +5,8 @@
 #include "platform/TempDir.h"
 #include "render/Text.h"
 
+#include <algorithm>
+
 namespace qdx {
 
 using namespace matrix;
@@ -46,7 +48,11 @@ void CharacterGrid::Bitmap(const DeviceBitmap& bitmap)
 
 void CharacterGrid::ClearMatrixPage()
 {
-    for (auto& grid : MatrixPage_) grid.fill(' ');
+    for (std::size_t g = 0; g < MatrixPage_.size(); ++g) {
+        Written& w = written_[g];
+        if (w.from < w.to) std::fill(MatrixPage_[g].begin() + w.from, MatrixPage_[g].begin() + w.to, ' ');
+        w = {kCells, 0};
+    }
 }
 
 unsigned char CharacterGrid::Cell(int grid, int column, int line) const
@@ -102,11 +108,15 @@ void CharacterGrid::PlaceInMatrix(const std::string& text, int alignment, long d
     const std::int64_t column = SafeRound(xmm / charWidth);
 
     auto& cells = MatrixPage_[grid];
+    Written& w = written_[static_cast<std::size_t>(grid)];
     for (std::size_t j = 0; j < text.size(); ++j) {
         const std::int64_t c = column + static_cast<std::int64_t>(j);
         if (c < 0) continue;
         if (c > kLastColumn) break;
-        cells[static_cast<std::size_t>(c * kLines + line)] = static_cast<unsigned char>(text[j]);
+        const auto at = static_cast<std::size_t>(c * kLines + line);
+        cells[at] = static_cast<unsigned char>(text[j]);
+        w.from = std::min(w.from, at);
+        w.to = std::max(w.to, at + 1);
     }
 }
 

@@ -72,7 +72,15 @@ private:
     std::string tempDir_;
     ReportDevice* shapes_ = nullptr;
     // MatrixPage: one grid each for 10, 12 and 17 characters per inch; cell (c, l) at c * kLines + l.
-    std::array<std::array<unsigned char, kColumns * kLines>, 3> MatrixPage_{};
+    static constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kLines;
+    std::array<std::array<unsigned char, kCells>, 3> MatrixPage_{};
+    // Cells [from, to) of each grid that may hold text since it was last cleared: a page clear
+    // blanks those alone instead of 300 KB.
+    struct Written {
+        std::size_t from = 0;
+        std::size_t to = kCells;
+    };
+    std::array<Written, 3> written_{};
     std::unique_ptr<AtomicFile> FMatrixFile;
 };
 

@@ -232,6 +232,25 @@ TEST_F(MatrixDevices, TextIsPlacedByAlignmentAndClippedToTheGrids)
     grid.ClearMatrixPage();
     grid.PlaceInMatrix("ABCD", 0, 50 * kScale, line5 * kScale);
     EXPECT_TRUE(allBlank());
+
+    // A page clear blanks every cell written since the last one, first and last, on every grid.
+    s.props.ModoMatricial = true;
+    const struct {
+        const char* style;
+        int pitch;
+        int grid;
+    } pitches[] = {{"Draft 10cpi", 10, 0}, {"Draft 12cpi", 12, 1}, {"Draft 17cpi", 17, 2}};
+    for (int page = 0; page < 2; ++page) {
+        for (const auto& p : pitches) {
+            s.FCurrentStyle = Pitch(p.style);
+            grid.PlaceInMatrix("A", 0, 0, 0);
+            grid.PlaceInMatrix("Z", 0, 250 * inch / p.pitch * kScale, 400 * 4.233L * kScale);
+            EXPECT_EQ(grid.Cell(p.grid, 0, 0), 'A');
+            EXPECT_EQ(grid.Cell(p.grid, CharacterGrid::kColumns - 1, CharacterGrid::kLines - 1), 'Z');
+        }
+        grid.ClearMatrixPage();
+        EXPECT_TRUE(allBlank());
+    }
 }
 
 }  // namespace
