@@ -2,7 +2,6 @@
 
 #include "engine/TQDXPrintPlug.h"
 #include "platform/Convert.h"
-#include "render/Geometry.h"
 #include "render/PageShadow.h"
 
 namespace qdx {
@@ -11,10 +10,10 @@ void HeadlessPreview::ClosePreviewWindow() { component_.ClosePreview(); }
 
 void HeadlessPreview::SizePageArea()
 {
-    RenderState& s = component_.Render();
-    long double d = ZoomDivisor(s);
-    pageBoxWidth = static_cast<int>(RoundHalfEven(PageWidth(s) * s.geometry.FScaleX / 10 / d)) + kPageShadowPixels;
-    pageBoxHeight = static_cast<int>(RoundHalfEven(PageHeight(s) * s.geometry.FScaleY / 10 / d)) + kPageShadowPixels;
+    const TQDXPrintPlug::SheetLayout sheet = component_.ShownSheet();
+    const long double d = sheet.zoomDivisor;
+    pageBoxWidth = static_cast<int>(RoundHalfEven(sheet.width * sheet.pixelsPerMmX / 10 / d)) + kPageShadowPixels;
+    pageBoxHeight = static_cast<int>(RoundHalfEven(sheet.height * sheet.pixelsPerMmY / 10 / d)) + kPageShadowPixels;
 }
 
 }  // namespace qdx

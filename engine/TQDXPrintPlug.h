@@ -247,7 +247,6 @@ public:
     void SetPainting(bool value) { FPainting = value; }
     const std::vector<std::string>& BitmapFiles() const { return writer_.Trace().BitmapFiles(); }
     const std::string& DriverNote() const { return R.printer.FDriverNote; }
-    PrintPlugServices& Services() { return services_; }
 
 private:
     void OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnlyFile>()>& open);
