@@ -170,6 +170,8 @@ public:
     void ShowMatrixNotice();
 
     // ---- Used by the preview window, the viewer and the exports --------------------------
+    // The rendering state itself, for the component's own tests and the fuzzing harness that
+    // brings it back to its first state; the others ask the narrower questions below.
     RenderState& Render() { return R; }
     const RenderState& Render() const { return R; }
     // The sheet as the preview lays it out: its size in tenths of a millimetre (the form in its
