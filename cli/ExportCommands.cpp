@@ -4,6 +4,7 @@
 #include "cli/PasswordPrompt.h"
 #include "cli/Progress.h"
 #include "platform/Limits.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtPrintSpooler.h"
 
 #include <cstdio>
@@ -59,6 +60,8 @@ int CmdExport(const Args& args)
         return Fail("unknown format '" + format + "': rtf, epson, ibm, pdf, png or txt");
 
     CommandSession command;
+    // Pictures and PDF draw text; the report opens meanwhile.
+    if (format == "png" || format == "pdf") PrepareFontConfiguration();
     if (auto printer = o.Value("--printer")) {
         command.Plug().SetAutoSelecionarImpressora(false);
         command.Plug().SetImpressora(*printer);
@@ -81,6 +84,7 @@ int CmdPrint(const Args& args)
     Options o = ParseOptions(args, {"--printer", "--pages", "--copies"}, {"--password-stdin"});
     if (o.positional.size() != 1) return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N]");
     CommandSession command;
+    PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
     PrintRequest request;

@@ -7,6 +7,7 @@
 #include "cli/PasswordPrompt.h"
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
+#include "platform/qt/QtFonts.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -61,6 +62,7 @@ int CmdThumbnail(const Args& args)
 
     // A file manager runs this unattended: a protected report is never asked a password for.
     CommandSession session;
+    PrepareFontConfiguration();
     session.Open(o.positional[0],
                  []() -> std::string { throw Exception("The report is protected by a password: no thumbnail"); });
     const QImage image = Thumbnail(session.Session(), size);

@@ -4,9 +4,14 @@
 
 #include <QtGui/QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace qdx {
@@ -41,6 +46,42 @@ Cache& TheCache()
 }
 
 constexpr std::size_t kCacheLimit = 512;
+
+// The font configuration loading ahead (PrepareFontConfiguration).
+class ConfigurationLoad {
+public:
+    ~ConfigurationLoad() { Finish(); }
+
+    void Start()
+    {
+        std::lock_guard lock(mutex_);
+        if (started_) return;
+        started_ = true;
+        try {
+            // What the font database's first use does first; fontconfig keeps the result.
+            thread_ = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the font database loads it when first used, as without this.
+        }
+    }
+
+    void Finish()
+    {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::thread thread_;
+    bool started_ = false;
+};
+
+ConfigurationLoad& TheConfigurationLoad()
+{
+    static ConfigurationLoad load;
+    return load;
+}
 
 // Weights of the lower-case letters a..z and the space in the classic average character width.
 constexpr int kAverageWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
@@ -161,9 +202,12 @@ QString FontFamilyOf(const LogFont& f)
     return QStringLiteral("Arial");
 }
 
+void PrepareFontConfiguration() { TheConfigurationLoad().Start(); }
+
 void InstallFontSubstitutes()
 {
     static const bool done = [] {
+        TheConfigurationLoad().Finish();
         struct Pair {
             const char* face;
             const char* substitute;

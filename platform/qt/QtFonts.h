@@ -46,6 +46,13 @@ QString FontFamilyOf(const LogFont& font);
 // classic face itself is not installed. Runs once; RealiseFont calls it.
 void InstallFontSubstitutes();
 
+// Loads the system's font configuration on a thread of its own while the program goes on with
+// other work (opening the report), so that the first font asked for need not wait for all of
+// it. Call after the application object exists, whose locale the parsing reads, and only where
+// fonts will be drawn: the first use of the font database waits for the thread, and so does the
+// end of the program.
+void PrepareFontConfiguration();
+
 // Drops every cached font (fonts in use stay alive through their owners).
 void ClearFontCache();
 
