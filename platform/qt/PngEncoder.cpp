@@ -19,12 +19,17 @@ constexpr int kFilters = SPNG_FILTER_CHOICE_NONE;
 
 bool AllGrey(const QImage& image)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        // A row at a time, without an early exit inside it, so that the loop vectorises.
+        QRgb differ = 0;
+        for (int x = 0; x < width; ++x) {
             const QRgb c = row[x];
-            if (qRed(c) != qGreen(c) || qRed(c) != qBlue(c)) return false;
+            differ |= (c ^ (c >> 8)) & 0xFFFF;
         }
+        if (differ) return false;
     }
     return true;
 }
