@@ -2,30 +2,17 @@
 // placeholders and the settings recorded as tags.
 #include "engine/JobWriter.h"
 
+#include "engine/ItemDrawing.h"
+
 #include "matrix/CharacterGrid.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
-#include "render/Geometry.h"
-#include "render/Shapes.h"
-#include "render/Text.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace qdx {
 
 namespace {
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-// Integer parameter of a setting tag: the text after the tag.
-int TagInteger(const std::string& text, std::size_t tagLength)
-{
-    return StrToInt(std::string_view(text).substr(tagLength));
-}
 
 // Leading blanks and control characters of the rest of a split text.
 std::string TrimLeft(const std::string& s)
@@ -37,25 +24,9 @@ std::string TrimLeft(const std::string& s)
 
 }  // namespace
 
-bool JobWriter::IsPageSettingOrNumberItem(const std::string& text)
-{
-    for (const char* tag :
-         {"@CABECALHO@", "@SUPERIOR@", "@INFERIOR@", "@ORIENTACAO@", "@ESQUERDA@", "@NAOIMPRIMIVEL@", "@RODAPE@"})
-        if (StartsWith(text, tag)) return true;
-    for (const char* placeholder : {"@TOTALPAGINAS@", "@C@", "@PAGINA@", "@TOTALGRUPO@", "@CONTAGEMGRUPO@"})
-        if (text.find(placeholder) != std::string::npos) return true;
-    return false;
-}
-
 std::string JobWriter::SubstitutePageNumbers(const std::string& text) const
 {
-    if (R.FOutputMode == omCapture) return text;
-    std::string result = text;
-    if (auto p = result.find("@TOTALPAGINAS@"); p != std::string::npos)
-        result.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(report_.PageCount()));
-    if (auto p = result.find("@PAGINA@"); p != std::string::npos)
-        result.replace(p, std::strlen("@PAGINA@"), std::to_string(job_.FCurrentPage));
-    return result;
+    return FillPageNumbers(R, text, job_.FCurrentPage, report_.PageCount());
 }
 
 void JobWriter::WriteItem(const std::string& textIn, int alignment, long double x, long double y)
@@ -64,13 +35,12 @@ void JobWriter::WriteItem(const std::string& textIn, int alignment, long double 
     // comes before the next item.
     if (R.geometry.FPageBreakPending) NewPage();
 
-    // Written items start from the default style; replayed ones keep the style their record
-    // restored.
+    // Items written into a job start from the default style.
     if (R.FOutputMode == omCapture || R.FOutputMode == omPrint)
         R.FCurrentStyle = R.props.Compactado ? compressedStyle_ : normalStyle_;
 
-    // A text written with line breaks becomes one item per line, all at the same position (or
-    // one line, with IgnorarEnter); replayed texts were split when they were written.
+    // A text captured with line breaks becomes one item per line, all at the same position (or
+    // one line, with IgnorarEnter).
     std::string text = textIn;
     std::string rest;
     bool hasRest = false;
@@ -106,20 +76,7 @@ void JobWriter::WriteItem(const std::string& textIn, int alignment, long double 
             o.ItemPlaced({text, alignment, x, y}, R.FCurrentStyle, R.geometry.FBand);
         });
 
-    // "@NOVAPAGINA@" is recorded, for whoever reads the document, but draws nothing.
-    if (text != "@NOVAPAGINA@") {
-        // A zebra width lasts one item. Leaving the body for the header keeps the body's current
-        // line, which the body takes up again after it.
-        R.text.FZebraWidth = 0;
-        GeometryState& g = R.geometry;
-        if (g.FBand == 1 && g.FLastBand == 0) {
-            g.FSavedBodyY = g.FCurrentY;
-        } else if (g.FBand == 0 && g.FLastBand == 1) {
-            g.FCurrentY = g.FSavedBodyY;
-            g.FLastBand = 0;
-        }
-        DispatchTag(text, alignment, x, y);
-    }
+    DrawItem(R, *this, text, alignment, x, y);
 
     // The rest of a split text, at the same position.
     if (hasRest && R.FOutputMode == omCapture) WriteItem(TrimLeft(rest), alignment, x, y);
@@ -137,44 +94,6 @@ void JobWriter::RaiseHeader()
         RestoreDefaultStyles();
     }
     R.geometry.FBand = 0;
-}
-
-void JobWriter::DispatchTag(const std::string& text, int alignment, long double x, long double y)
-{
-    TQDXPrintProperties& p = R.props;
-    auto top = [this] { return BandTop(R); };
-    auto device = [this]() -> ReportDevice& { return OutputDevice(); };
-    if (StartsWith(text, "@DESLOCAY@")) {
-        R.geometry.FCurrentY += y;
-    } else if (StartsWith(text, "@LINE@")) {
-        DrawLineItem(R, device(), text, x, y, top(), 0);
-    } else if (StartsWith(text, "@BMP@")) {
-        DrawBitmapItem(R, device(), text, x, y, top(), 0);
-    } else if (StartsWith(text, "@GOTOY@")) {
-        R.geometry.FCurrentY = y;
-    } else if (StartsWith(text, "@RECT@")) {
-        DrawRectItem(R, device(), text, x, y, top(), 0);
-    } else if (StartsWith(text, "@ZEBR@")) {
-        DrawZebraItem(R, device(), text, alignment, x, y, top(), 0);
-    } else if (StartsWith(text, "@CABECALHO@")) {
-        p.MargemCabecalho = TagInteger(text, 11);
-    } else if (StartsWith(text, "@SUPERIOR@")) {
-        p.MargemSuperior = TagInteger(text, 10);
-    } else if (StartsWith(text, "@INFERIOR@")) {
-        p.MargemInferior = TagInteger(text, 10);
-    } else if (StartsWith(text, "@ESQUERDA@")) {
-        p.MargemEsquerda = TagInteger(text, 10);
-    } else if (StartsWith(text, "@NAOIMPRIMIVEL@")) {
-        p.MargemNaoImprimivel = TagInteger(text, 15);
-    } else if (StartsWith(text, "@RODAPE@")) {
-        p.MargemRodape = TagInteger(text, 8);
-    } else if (StartsWith(text, "@FORMULARIO@")) {
-        p.Formulario = text.substr(12);
-    } else if (StartsWith(text, "@ORIENTACAO@")) {
-        p.Orientacao = TagInteger(text, 12);
-    } else {
-        DrawTextItem(R, device(), text, alignment, x, y, top(), 0);
-    }
 }
 
 ReportDevice& JobWriter::OutputDevice()

@@ -7,6 +7,7 @@
 
 #include "device/PainterDevice.h"
 #include "engine/ItemCapture.h"
+#include "engine/ItemDrawing.h"
 #include "engine/JobState.h"
 #include "engine/JobTrace.h"
 #include "engine/RecordedReport.h"
@@ -40,7 +41,7 @@ protected:
     ~JobHost() = default;
 };
 
-class JobWriter {
+class JobWriter final : public ItemDevices {
 public:
     // tempDir: the component's temporary folder, ending with '/'.
     JobWriter(RenderState& render, RecordedReport& report, JobHost& host, const std::string& tempDir);
@@ -74,13 +75,13 @@ public:
     void SaveDefaultStyles();
     void RestoreDefaultStyles();
 
-    // Placeholders "@PAGINA@" and "@TOTALPAGINAS@" filled in, except while a job captures.
+    // Placeholders "@PAGINA@" and "@TOTALPAGINAS@" filled in with the current page and the page
+    // count, except while a job captures.
     std::string SubstitutePageNumbers(const std::string& text) const;
-    static bool IsPageSettingOrNumberItem(const std::string& text);
 
     // The device the items being written or replayed draw onto: the one of the replay in
     // progress, or the output of the mode.
-    ReportDevice& OutputDevice();
+    ReportDevice& OutputDevice() override;
     // The device a replay's items draw onto instead of the output of the mode; null: none.
     ReportDevice* ItemDevice() const { return pageDevice_; }
     void SetItemDevice(ReportDevice* device) { pageDevice_ = device; }
@@ -105,7 +106,6 @@ private:
     void RaiseBandEvent(JobHost::Event event, int band);
     void RaiseHeader();
     void ClosePage();
-    void DispatchTag(const std::string& text, int alignment, long double x, long double y);
 
     RenderState& R;
     RecordedReport& report_;

@@ -2,7 +2,7 @@
 // (BeginJob, WriteItem, NewPage, EndJob), loading and saving report documents, and page
 // replay. A facade over its parts: the rendering state (render/RenderState.h), the recorded
 // report (page index, style table, item store), the job writer (lifecycle, dispatcher, styles,
-// trace and capture) and the preview window.
+// trace and capture), the replayer of recorded pages and the preview window.
 //
 // Texts handed in and out (item texts, names, Titulo) are code page 1252 bytes; file names are
 // UTF-8 paths of the file system.
@@ -13,6 +13,7 @@
 #include "engine/JobWriter.h"
 #include "engine/PreviewWindow.h"
 #include "engine/RecordedReport.h"
+#include "engine/Replayer.h"
 #include "engine/ReportData.h"
 #include "render/RenderState.h"
 
@@ -222,10 +223,7 @@ public:
     void EmitPageSettings() { writer_.EmitPageSettings(); }
     void ReadPageSizeFromPrinter() { writer_.ReadPageSizeFromPrinter(); }
     std::string SubstitutePageNumbers(const std::string& text) const { return writer_.SubstitutePageNumbers(text); }
-    static bool IsPageSettingOrNumberItem(const std::string& text)
-    {
-        return JobWriter::IsPageSettingOrNumberItem(text);
-    }
+    static bool IsPageSettingOrNumberItem(const std::string& text) { return qdx::IsPageSettingOrNumberItem(text); }
 
     TOutputMode OutputMode() const { return R.FOutputMode; }
     int CurrentPage() const { return writer_.Job().FCurrentPage; }
@@ -287,6 +285,7 @@ private:
     std::string FPrinterFailure;
 
     JobWriter writer_{R, report_, *this, FTempDir};
+    PageReplayer replayer_{R, report_};
 
     // Preview
     std::unique_ptr<PreviewWindow> FPreviewForm;

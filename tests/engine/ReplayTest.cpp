@@ -39,6 +39,34 @@ protected:
     HeadlessPreview* preview = nullptr;
 };
 
+TEST_F(ReplayTest, AReplayRaisesNoEventAndRecordsNothing)
+{
+    // The job ends on a page break, so a header is still due when its pages are shown.
+    int headers = 0, footers = 0;
+    plug->OnHeader = [&](TQDXPrintPlug& p) {
+        ++headers;
+        p.WriteItem("topo", 0, 10, 5);
+    };
+    plug->OnFooter = [&](TQDXPrintPlug&) { ++footers; };
+    plug->BeginJob();
+    plug->WriteItem("corpo", 0, 10, 20);
+    plug->NewPage();
+    plug->EndJob();
+    preview = dynamic_cast<HeadlessPreview*>(plug->Preview());
+    ASSERT_NE(nullptr, preview);
+    preview->canvas = &canvas;
+    preview->SizePageArea();
+    const int headersWritten = headers, footersWritten = footers;
+    const std::int64_t records = plug->Report().RecordCount();
+
+    const auto first = Replay(1);
+    Replay(2);
+    EXPECT_EQ(first, Replay(1));
+    EXPECT_EQ(headersWritten, headers);
+    EXPECT_EQ(footersWritten, footers);
+    EXPECT_EQ(records, plug->Report().RecordCount());
+}
+
 TEST_F(ReplayTest, OutOfRangePagesAreRefused)
 {
     CaptureThreePages();

@@ -1,0 +1,105 @@
+#include "engine/ItemDrawing.h"
+
+#include "platform/Convert.h"
+#include "render/Geometry.h"
+#include "render/Shapes.h"
+#include "render/Text.h"
+
+#include <cstring>
+
+namespace qdx {
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Integer parameter of a setting tag: the text after the tag.
+int TagInteger(const std::string& text, std::size_t tagLength)
+{
+    return StrToInt(std::string_view(text).substr(tagLength));
+}
+
+void DispatchTag(RenderState& R, ItemDevices& devices, const std::string& text, int alignment, long double x,
+                 long double y)
+{
+    TQDXPrintProperties& p = R.props;
+    auto top = [&R] { return BandTop(R); };
+    auto device = [&devices]() -> ReportDevice& { return devices.OutputDevice(); };
+    if (StartsWith(text, "@DESLOCAY@")) {
+        R.geometry.FCurrentY += y;
+    } else if (StartsWith(text, "@LINE@")) {
+        DrawLineItem(R, device(), text, x, y, top(), 0);
+    } else if (StartsWith(text, "@BMP@")) {
+        DrawBitmapItem(R, device(), text, x, y, top(), 0);
+    } else if (StartsWith(text, "@GOTOY@")) {
+        R.geometry.FCurrentY = y;
+    } else if (StartsWith(text, "@RECT@")) {
+        DrawRectItem(R, device(), text, x, y, top(), 0);
+    } else if (StartsWith(text, "@ZEBR@")) {
+        DrawZebraItem(R, device(), text, alignment, x, y, top(), 0);
+    } else if (StartsWith(text, "@CABECALHO@")) {
+        p.MargemCabecalho = TagInteger(text, 11);
+    } else if (StartsWith(text, "@SUPERIOR@")) {
+        p.MargemSuperior = TagInteger(text, 10);
+    } else if (StartsWith(text, "@INFERIOR@")) {
+        p.MargemInferior = TagInteger(text, 10);
+    } else if (StartsWith(text, "@ESQUERDA@")) {
+        p.MargemEsquerda = TagInteger(text, 10);
+    } else if (StartsWith(text, "@NAOIMPRIMIVEL@")) {
+        p.MargemNaoImprimivel = TagInteger(text, 15);
+    } else if (StartsWith(text, "@RODAPE@")) {
+        p.MargemRodape = TagInteger(text, 8);
+    } else if (StartsWith(text, "@FORMULARIO@")) {
+        p.Formulario = text.substr(12);
+    } else if (StartsWith(text, "@ORIENTACAO@")) {
+        p.Orientacao = TagInteger(text, 12);
+    } else {
+        DrawTextItem(R, device(), text, alignment, x, y, top(), 0);
+    }
+}
+
+}  // namespace
+
+bool IsPageSettingOrNumberItem(const std::string& text)
+{
+    for (const char* tag :
+         {"@CABECALHO@", "@SUPERIOR@", "@INFERIOR@", "@ORIENTACAO@", "@ESQUERDA@", "@NAOIMPRIMIVEL@", "@RODAPE@"})
+        if (StartsWith(text, tag)) return true;
+    for (const char* placeholder : {"@TOTALPAGINAS@", "@C@", "@PAGINA@", "@TOTALGRUPO@", "@CONTAGEMGRUPO@"})
+        if (text.find(placeholder) != std::string::npos) return true;
+    return false;
+}
+
+std::string FillPageNumbers(const RenderState& render, const std::string& text, int page, int pageCount)
+{
+    if (render.FOutputMode == omCapture) return text;
+    std::string result = text;
+    if (auto p = result.find("@TOTALPAGINAS@"); p != std::string::npos)
+        result.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(pageCount));
+    if (auto p = result.find("@PAGINA@"); p != std::string::npos)
+        result.replace(p, std::strlen("@PAGINA@"), std::to_string(page));
+    return result;
+}
+
+void DrawItem(RenderState& R, ItemDevices& devices, const std::string& text, int alignment, long double x,
+              long double y)
+{
+    // "@NOVAPAGINA@" is recorded, for whoever reads the document, but draws nothing.
+    if (text == "@NOVAPAGINA@") return;
+    // A zebra width lasts one item. Leaving the body for the header keeps the body's current
+    // line, which the body takes up again after it.
+    R.text.FZebraWidth = 0;
+    GeometryState& g = R.geometry;
+    if (g.FBand == 1 && g.FLastBand == 0) {
+        g.FSavedBodyY = g.FCurrentY;
+    } else if (g.FBand == 0 && g.FLastBand == 1) {
+        g.FCurrentY = g.FSavedBodyY;
+        g.FLastBand = 0;
+    }
+    DispatchTag(R, devices, text, alignment, x, y);
+}
+
+}  // namespace qdx

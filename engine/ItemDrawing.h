@@ -1,0 +1,34 @@
+// One item drawn, as the job writer draws a written item and the replayer a recorded one: a
+// command tag changes the page's settings or its current line, a shape or a text goes to a
+// device. Placeholders of page numbers are filled in here as well.
+#pragma once
+
+#include "render/RenderState.h"
+#include "render/ReportDevice.h"
+
+#include <string>
+
+namespace qdx {
+
+// Where the items draw. Asked only by an item that draws, when it draws: finding the output
+// may itself change the rendering state (the device context in use).
+class ItemDevices {
+public:
+    virtual ReportDevice& OutputDevice() = 0;
+
+protected:
+    ~ItemDevices() = default;
+};
+
+// A page setting tag ("@SUPERIOR@" ...) or a text holding a placeholder ("@PAGINA@" ...).
+bool IsPageSettingOrNumberItem(const std::string& text);
+
+// "@TOTALPAGINAS@" and "@PAGINA@" (the first of each) filled in with pageCount and page, except
+// while a job captures: the capture keeps them for the replay to fill in.
+std::string FillPageNumbers(const RenderState& render, const std::string& text, int page, int pageCount);
+
+// Draws the item, or applies its tag; "@NOVAPAGINA@" does nothing.
+void DrawItem(RenderState& render, ItemDevices& devices, const std::string& text, int alignment, long double x,
+              long double y);
+
+}  // namespace qdx
