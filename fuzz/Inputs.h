@@ -33,9 +33,8 @@ Result RunDocument(std::string_view bytes, Viewer& viewer);
 Result RunArchive(std::string_view bytes);
 Result RunLoadArchive(std::string_view bytes);
 
-// The fixed password the load target types, and the key it deciphers with.
+// The fixed password the load target types.
 inline constexpr const char* kTypedPassword = "senha";
-inline constexpr const char* kCipherKey = "MRT5813";
 // The name the load target gives its archive file (the password entry is named after it).
 inline constexpr const char* kArchiveFileName = "Report.KLV";
 

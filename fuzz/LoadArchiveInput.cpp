@@ -1,45 +1,21 @@
-// One input of fuzz_load_archive: the bytes as a report file opened the viewer's way — the test
-// that tells an archive from a document, the password entry taken out and matched against a
-// fixed typed password, then the job with its placeholder item, LoadArchive (every entry
-// extracted into a fresh private folder, the report document among them loaded) or
-// LoadDocument, every page replayed and the report exported (as RunDocument does). The load
-// runs even when the password does not match, so that the fuzzer reaches it.
+// One input of fuzz_load_archive: the bytes as a report file opened through the session's open
+// sequence, as the viewer opens one — Check (the file told apart by content, an archive's
+// password entry read and matched against a fixed typed password), then the job with its
+// placeholder item and Load (an archive's document inflated or extracted into a fresh private
+// folder and loaded, or the document loaded) — then every page replayed and the report exported
+// (as RunDocument does). The load runs even when the password does not match, so that the
+// fuzzer reaches it. The session opens files by name: the input is written to the scratch tree
+// first.
 #include "fuzz/Inputs.h"
 #include "fuzz/Scratch.h"
 #include "fuzz/Viewer.h"
 
-#include "session/Criptografia.h"
-#include "session/ReportArchive.h"
-#include "session/ReportOpening.h"
 #include "platform/Errors.h"
+#include "session/ReportSession.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace qdx::fuzz {
-
-namespace {
-
-// Bytes of a password file the target reads into memory at most.
-constexpr std::uintmax_t kMaxPasswordFile = 16u << 20;
-
-void MatchPassword(const std::string& archiveFile)
-{
-    std::string dir, file;
-    if (!ExtractPasswordEntryFile(archiveFile, dir, file)) return;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size <= kMaxPasswordFile) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        PasswordMatches(content.str(), kTypedPassword, kCipherKey);
-    }
-    Scratch::Remove(dir);
-}
-
-}  // namespace
 
 Result RunLoadArchive(std::string_view input)
 {
@@ -55,32 +31,30 @@ Result RunLoadArchive(std::string_view input)
 
     Outcome& outcome = result.outcome;
     outcome = Outcome::Accepted;
-    ReportFileCheck check;
-    try {
-        check = CheckReportFile(file);
-    } catch (const Exception&) {
-        outcome = Outcome::Rejected;
-    }
-    if (!check.ok) {
-        outcome = Outcome::Rejected;
-    } else {
-        if (!check.isPlainDocument) {
+    Viewer& viewer = Viewer::Shared();
+    std::optional<ReportSession::CheckedReport> checked;
+    {
+        // From the check to the load, as ReportSession::Open holds it.
+        const ReportSession::OpeningScope opening;
+        try {
+            checked = viewer.Session().Check(file, [] { return std::optional<std::string>(kTypedPassword); });
+        } catch (const OpenError& e) {
+            outcome = Outcome::Rejected;
+            // Only an archive has a password.
+            if (e.failure() == OpenFailure::WrongPassword) checked = ReportSession::CheckedReport{file, false};
+        } catch (const Exception&) {
+            outcome = Outcome::Rejected;
+        }
+        if (checked) {
             try {
-                MatchPassword(file);
+                viewer.StartJob();
+                viewer.Load(*checked);
             } catch (const Exception&) {
                 outcome = Outcome::Rejected;
             }
         }
-        Viewer& viewer = Viewer::Shared();
-        try {
-            viewer.StartJob();
-            if (check.isPlainDocument)
-                viewer.Plug().LoadDocument(file);
-            else
-                viewer.LoadArchive(file);
-        } catch (const Exception&) {
-            outcome = Outcome::Rejected;
-        }
+    }
+    if (checked) {
         scratch.CheckConfined("fuzz_load_archive", {folder, file}, {});
         if (viewer.ReportLoaded()) {
             viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);

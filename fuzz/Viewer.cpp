@@ -4,7 +4,6 @@
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
 #include "render/PrinterSetup.h"
-#include "session/ReportSession.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -111,7 +110,8 @@ Viewer::Viewer()
     s.dialogs = &dialogs_;
     s.system = &system_;
     s.bitmaps = &bitmaps_;
-    plug_ = std::make_unique<TQDXPrintPlug>(s);
+    session_ = std::make_unique<ReportSession>(s);
+    plug_ = &session_->Plug();
     const RenderState& r = plug_->Render();
     initial_ = std::make_unique<Initial>(
         Initial{r.props, r.geometry, r.FCurrentStyle, r.FOutputMode, r.printer.dialogCopies, r.printer.dialogCollate});
@@ -151,7 +151,7 @@ void Viewer::StartJob(const ViewerOptions& options)
     plug_->SetFatorVisualizacao(options.zoomLevel);
     plug_->SetAjusteHorizontal(options.adjustSpacing);
     plug_->SetMatricial(options.ibmMatrix ? qdxIBM : qdxEPSON);
-    ReportSession::StartPreviewJob(*plug_);
+    session_->StartPreviewJob();
     if (auto* preview = dynamic_cast<HeadlessPreview*>(plug_->Preview())) preview->canvas = &canvas_;
     placeholderStore_ = plug_->Store().FileName();
 }
@@ -177,10 +177,10 @@ void Viewer::StopJob()
         if (e.path().filename().string().rfind("klv", 0) == 0) std::filesystem::remove_all(e.path(), ec);
 }
 
-void Viewer::LoadArchive(const std::string& file)
+void Viewer::Load(const ReportSession::CheckedReport& report)
 {
-    archiveLoaded_ = true;
-    plug_->LoadArchive(file);
+    archiveLoaded_ = archiveLoaded_ || !report.isPlainDocument;
+    session_->Load(report.fileName, report.isPlainDocument);
 }
 
 void Viewer::ReplayAllPages(int& pagesShown, long long& drawingCalls)

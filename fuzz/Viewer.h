@@ -9,6 +9,7 @@
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "platform/testing/RecordingDialogs.h"
+#include "session/ReportSession.h"
 
 #include <memory>
 #include <string>
@@ -60,7 +61,9 @@ public:
     // The process's viewer, made on first use.
     static Viewer& Shared();
 
-    TQDXPrintPlug& Plug() { return *plug_; }
+    TQDXPrintPlug& Plug() { return session_->Plug(); }
+    // The session the component belongs to: files are opened through its Check and Load.
+    ReportSession& Session() { return *session_; }
     Canvas& PageCanvas() { return canvas_; }
     ::qdx::testing::RecordingDialogs& Dialogs() { return dialogs_; }
     ::qdx::testing::FakePrintSpooler& Spooler() { return spooler_; }
@@ -74,8 +77,9 @@ public:
     // Ends what the input left: the preview closed, the printer released with the job, the
     // folder of a loaded archive removed. No file of the component is left afterwards.
     void StopJob();
-    // Loads an archive into the job StartJob began; StopJob then removes its folder.
-    void LoadArchive(const std::string& file);
+    // Loads a checked report into the job StartJob began, as the session's open does; StopJob
+    // removes an archive's folder.
+    void Load(const ReportSession::CheckedReport& report);
 
     // ShowPage 1..N, each page's failure caught, within kReplayBudget records. Counts the pages
     // shown without an exception and the drawing calls they made.
@@ -99,7 +103,8 @@ private:
     ::qdx::testing::FakeSystemServices system_;
     ::qdx::testing::FakeBitmapSource bitmaps_;
     Canvas canvas_;
-    std::unique_ptr<TQDXPrintPlug> plug_;
+    std::unique_ptr<ReportSession> session_;
+    TQDXPrintPlug* plug_ = nullptr;  // the session's
     std::string placeholderStore_;  // the item store of the job StartJob began
     bool archiveLoaded_ = false;    // an archive's folder may be left in the temporary directory
     // The component's state as made, given back for every input.
