@@ -1,14 +1,14 @@
 # Fails when a folder includes one above it in the layering, a core folder includes Qt or names
 # a Qt type, or a folder without windows includes Qt Widgets:
 #   cmake -DSOURCE_DIR=<tree> -P cmake/CheckLayers.cmake
-# Top to bottom: app (viewer), cli (qdx) -> preview -> session -> engine -> the devices (rtf,
+# Top to bottom: app (viewer), cli (qdx) -> preview -> find, session -> engine -> the devices (rtf,
 # matrix, device) -> render -> archive, platform. The Qt parts beside them: platform/qtwidgets
 # (dialogs) for app and preview only; platform/qt (Qt GUI) below the session's Qt half
 # (session/qt), resources below platform/qt. examples, bench and fuzz are host programs of the
 # core; tests may include anything.
 cmake_minimum_required(VERSION 3.25)
 
-set(core platform archive render device rtf matrix engine session)
+set(core platform archive render device rtf matrix engine find session)
 set(allowed_platform platform)
 set(allowed_platform/testing platform platform/testing)
 set(allowed_resources resources)
@@ -20,15 +20,16 @@ set(allowed_device device render archive platform)
 set(allowed_rtf rtf device render archive platform)
 set(allowed_matrix matrix device render archive platform)
 set(allowed_engine engine rtf matrix device render archive platform)
+set(allowed_find find engine rtf matrix device render archive platform)
 set(allowed_session session engine rtf matrix device render archive platform)
 set(allowed_session/qt session/qt ${allowed_session} platform/qt resources)
-set(allowed_preview preview platform/qtwidgets ${allowed_session/qt})
+set(allowed_preview preview find platform/qtwidgets ${allowed_session/qt})
 set(allowed_app app preview platform/qtwidgets ${allowed_session/qt})
 set(allowed_cli cli ${allowed_session/qt})
 set(allowed_examples examples ${allowed_session/qt})
-set(allowed_bench bench ${allowed_session/qt} platform/testing)
+set(allowed_bench bench find ${allowed_session/qt} platform/testing)
 set(allowed_fuzz fuzz ${allowed_session} platform/testing)
-set(folders platform/testing platform/qt platform/qtwidgets session/qt platform resources archive render device rtf matrix engine session
+set(folders platform/testing platform/qt platform/qtwidgets session/qt platform resources archive render device rtf matrix engine find session
             preview app cli examples bench fuzz)
 set(known ${folders} tests)
 # Programs and libraries without windows: no Qt Widgets or Qt PrintSupport header.
