@@ -96,11 +96,15 @@ void JobWriter::RaiseHeader()
     R.geometry.FBand = 0;
 }
 
-ReportDevice& JobWriter::OutputDevice()
+void JobWriter::ChooseOutputContext()
 {
     // On the screen the items draw on the page box of the paint in progress, if there is one.
     if (R.FOutputMode == omScreen) R.FOutputDC = host_.PreviewCanvas();
-    if (pageDevice_) return *pageDevice_;
+}
+
+ReportDevice& JobWriter::OutputDevice()
+{
+    ChooseOutputContext();
     // A capture only records; the items are drawn when the pages are replayed.
     ReportDevice* device = &nullDevice_;
     if (R.FOutputMode != omCapture) device = &outputPainter_.emplace(R.FOutputDC);

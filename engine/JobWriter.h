@@ -79,12 +79,10 @@ public:
     // count, except while a job captures.
     std::string SubstitutePageNumbers(const std::string& text) const;
 
-    // The device the items being written or replayed draw onto: the one of the replay in
-    // progress, or the output of the mode.
+    // The output of the mode, which the items being written or shown draw onto.
     ReportDevice& OutputDevice() override;
-    // The device a replay's items draw onto instead of the output of the mode; null: none.
-    ReportDevice* ItemDevice() const { return pageDevice_; }
-    void SetItemDevice(ReportDevice* device) { pageDevice_ = device; }
+    // The device context the output of the mode draws on chosen, as OutputDevice does.
+    void ChooseOutputContext();
 
     JobState& Job() { return job_; }
     const JobState& Job() const { return job_; }
@@ -131,12 +129,10 @@ private:
     ItemCapture capture_;
     std::array<WrittenItemObserver*, 2> observers_{&trace_, &capture_};
 
-    // Devices: the character grid, the painter over FOutputDC, the one of a capture, and the
-    // one a replay for an export draws onto.
+    // Devices: the character grid, the painter over FOutputDC and the one of a capture.
     std::unique_ptr<CharacterGrid> grid_;
     std::optional<PainterDevice> outputPainter_;
     NullDevice nullDevice_;
-    ReportDevice* pageDevice_ = nullptr;
 };
 
 }  // namespace qdx

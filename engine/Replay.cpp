@@ -8,6 +8,26 @@
 
 namespace qdx {
 
+namespace {
+
+// The items of an export draw onto its device, the device context in use chosen as for the
+// output of the mode.
+class ExportDevices final : public ItemDevices {
+public:
+    ExportDevices(JobWriter& writer, ReportDevice& device) : writer_(writer), device_(device) {}
+    ReportDevice& OutputDevice() override
+    {
+        writer_.ChooseOutputContext();
+        return device_;
+    }
+
+private:
+    JobWriter& writer_;
+    ReportDevice& device_;
+};
+
+}  // namespace
+
 void TQDXPrintPlug::ShowPage(int n)
 {
     // The preview's page box is white under the page and has a shadow; a printer page has none.
@@ -22,15 +42,12 @@ void TQDXPrintPlug::ShowPage(int n)
 void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
 {
     if (FPreviewForm) FPreviewForm->SetPageEditText(std::to_string(n));
-    // The items of an export draw onto its device, found through the job writer as the output
-    // of the mode is.
-    struct ItemDeviceGuard {
-        JobWriter& writer;
-        ReportDevice* previous;
-        ~ItemDeviceGuard() { writer.SetItemDevice(previous); }
-    } guard{writer_, writer_.ItemDevice()};
-    if (items) writer_.SetItemDevice(items);
-    replayer_.Replay(n, writer_.Job().FCurrentPage, frame, items, writer_);
+    if (!items) {
+        replayer_.Replay(n, writer_.Job().FCurrentPage, frame, nullptr, writer_);
+        return;
+    }
+    ExportDevices exportDevices(writer_, *items);
+    replayer_.Replay(n, writer_.Job().FCurrentPage, frame, items, exportDevices);
 }
 
 void TQDXPrintPlug::ReplayPage(int page, ReportDevice& device)
