@@ -40,8 +40,8 @@ const std::vector<Command>& CommandTable()
          "Writes what the viewer writes: rtf, the RTF of the pages; epson and ibm, the raw dot-matrix\n"
          "printout of page 1; pdf, the pages printed on the built-in PDF printer; png, one file per\n"
          "page, OUT with the page number added to its name (Vendas.png gives Vendas-1.png, ...);\n"
-         "txt, the pages' text as UTF-8 in reading order, columns kept with blanks, a form feed\n"
-         "between two pages.\n"
+         "txt, the pages' text as UTF-8 in reading order, columns kept with blanks, room between\n"
+         "lines kept as blank lines, a form feed between two pages.\n"
          "  --format F           rtf, epson, ibm, pdf, png or txt\n"
          "  -o OUT               the file to write\n"
          "  --pages A-B          pages A to B (or one page A) instead of all\n"
@@ -57,8 +57,8 @@ const std::vector<Command>& CommandTable()
          true},
         {"text", CmdText, "FILE [--page N]", "the report's text in reading order",
          "Prints the pages' text as UTF-8 in reading order, as export --format txt writes it: the\n"
-         "items on one baseline form a line, columns are kept with blanks, a form feed stands\n"
-         "between two pages.\n"
+         "items on one baseline form a line, columns are kept with blanks, room between two lines\n"
+         "is kept as blank lines (at most four), a form feed stands between two pages.\n"
          "  --page N             page N only\n",
          true},
         {"thumbnail", CmdThumbnail, "FILE OUT.png SIZE", "page 1 as a picture for file managers",
