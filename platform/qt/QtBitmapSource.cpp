@@ -52,9 +52,17 @@ QImage QtBitmapSource::ResourceImage(const std::string& name)
     const QString upper = Cp1252ToQString(UpperAscii(name));
     for (const char* folder : {":/qdx/bitmaps/", ":/qdx/glyphs/"}) {
         const QString path = QLatin1String(folder) + upper + QStringLiteral(".png");
-        if (QFileInfo::exists(path)) return ReadImage(path, "PNG");
+        if (QFileInfo::exists(path)) return CompiledInPicture(path);
     }
     return QImage();
+}
+
+QImage QtBitmapSource::CompiledInPicture(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    return reader.read();
 }
 
 QImage QtBitmapSource::UserImage(const QString& name) const

@@ -36,6 +36,9 @@ public:
     static bool IsAcceptableName(const std::string& name);
     // A compiled-in picture only: report bitmaps, then toolbar glyphs. Null image when none.
     static QImage ResourceImage(const std::string& name);
+    // The compiled-in PNG at path (":/qdx/..."), read by Qt's own PNG reader alone: a reader
+    // left to find the format loads every image format plugin installed to ask it first.
+    static QImage CompiledInPicture(const QString& path);
 
 private:
     QImage UserImage(const QString& name) const;

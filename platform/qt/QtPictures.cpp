@@ -64,7 +64,8 @@ bool CursorPicture(const std::string& name, QImage& image, QPoint& hotspot)
     InitResources();
     for (const CursorEntry& c : kCursors) {
         if (name != c.name) continue;
-        image = QImage(QStringLiteral(":/qdx/cursors/") + QLatin1String(c.name) + QStringLiteral(".png"));
+        image = QtBitmapSource::CompiledInPicture(QStringLiteral(":/qdx/cursors/") + QLatin1String(c.name) +
+                                                  QStringLiteral(".png"));
         hotspot = QPoint(c.hotX, c.hotY);
         return !image.isNull();
     }
@@ -86,9 +87,11 @@ QIcon AppIcon(const std::string& name)
     if (name != "MAINICON" && name != "MDOC") return QIcon();
     InitResources();
     QIcon icon;
-    for (int size : kIconSizes)
-        icon.addFile(QStringLiteral(":/qdx/icons/%1-%2.png").arg(QLatin1String(name.c_str())).arg(size),
-                     QSize(size, size));
+    for (int size : kIconSizes) {
+        const QImage picture = QtBitmapSource::CompiledInPicture(
+            QStringLiteral(":/qdx/icons/%1-%2.png").arg(QLatin1String(name.c_str())).arg(size));
+        if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
+    }
     return icon;
 }
 

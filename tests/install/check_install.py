@@ -96,6 +96,16 @@ class InstalledTree(unittest.TestCase):
                     "--format", "png", "--dpi", "10", "-o", str(work / "page.png")], env=env)
         self.assertRegex(done.stderr, r"file=libcups\.so\.2 \[0\];\s+dynamically loaded by")
 
+    def test_compiled_in_pictures_load_no_image_format_plugin(self):
+        # The sample draws report bitmaps; Qt's PNG reader needs none of the plugins.
+        work = Path(ARGS.work) / "pictures"
+        work.mkdir(parents=True, exist_ok=True)
+        env = dict(os.environ, LD_LIBRARY_PATH=str(PREFIX / "lib"), QT_QPA_PLATFORM="offscreen", LD_DEBUG="files")
+        done = run([str(PREFIX / "bin/qdx"), "export", str(Path(ARGS.source) / "examples/Vendas.qdx"),
+                    "--format", "png", "--dpi", "10", "-o", str(work / "page.png")], env=env)
+        self.assertRegex(done.stderr, r"file=\S*/platforms/libqoffscreen\.so \[0\];\s+dynamically loaded by")
+        self.assertNotIn("/imageformats/", done.stderr)
+
     def test_manual_pages_render_cleanly_and_name_every_command(self):
         for page in ("qdx.1", "qdxrel.1"):
             path = PREFIX / "share/man/man1" / page
