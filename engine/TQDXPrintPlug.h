@@ -20,14 +20,12 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
 namespace qdx {
 
 class TQDXPrintPlug;
-class CharacterGrid;
 class ReadOnlyFile;
 
 using TNotifyEvent = std::function<void(TQDXPrintPlug& sender)>;
