@@ -65,7 +65,8 @@ DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& do
     return ReadDocument(std::make_unique<ReadOnlyFile>(fileName), doc, store);
 }
 
-DocumentHeaderCheck ReadDocument(std::unique_ptr<ReadOnlyFile> file, LoadedDocument& doc, ItemStore& store)
+DocumentHeaderCheck ReadDocument(std::unique_ptr<ReadOnlyFile> file, LoadedDocument& doc, ItemStore& store,
+                                 const std::string& storeDir)
 {
     std::string_view bytes;
     try {
@@ -82,6 +83,7 @@ DocumentHeaderCheck ReadDocument(std::unique_ptr<ReadOnlyFile> file, LoadedDocum
     doc.pageIndex = std::move(layout.pageIndex);
     doc.styleTable = std::move(layout.styleTable);
     doc.itemCount = layout.itemCount;
+    if (!store.IsOpen()) store.Create(storeDir);
     store.AttachDocument(std::make_unique<DocumentItems>(std::move(file), std::move(layout)));
     return verdict;
 }

@@ -62,9 +62,8 @@ void RecordedReport::Clear()
 std::string RecordedReport::Load(const std::function<std::unique_ptr<ReadOnlyFile>()>& open, const std::string& tempDir)
 {
     LoadedDocument doc;
-    ItemStore fresh;
-    fresh.Create(tempDir);
-    switch (ReadDocument(open(), doc, fresh)) {
+    ItemStore fresh;  // made once the document has been read
+    switch (ReadDocument(open(), doc, fresh, tempDir)) {
     case DocumentHeaderCheck::WrongFormat: throw EDocumentRefused("Formato de arquivo inválido");
     case DocumentHeaderCheck::UnknownVersion: throw EDocumentRefused("Versão de arquivo não conhecida");
     case DocumentHeaderCheck::Valid: break;

@@ -57,8 +57,8 @@ public:
     void Clear();
 
     // ---- Report documents ----
-    // Reads the document open() gives (the item store made in tempDir first) in place of the
-    // report held, which is replaced only once the whole document was read; answers the
+    // Reads the document open() gives in place of the report held, which is replaced only once
+    // the whole document was read (its item store is made in tempDir then); answers the
     // document's title. Raises EDocumentRefused for a header of another format or of an unknown
     // version, and what reading the document raises.
     std::string Load(const std::function<std::unique_ptr<ReadOnlyFile>()>& open, const std::string& tempDir);

@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 
+#include "engine/RecordedReport.h"
 #include "platform/Errors.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace qdx::testing {
 namespace {
@@ -238,6 +240,38 @@ TEST_F(EngineTest, ACapturedReportSavesAndLoadsBackTheSame)
         EXPECT_EQ(items[i].Alignment, item.Alignment) << i;
         EXPECT_EQ(items[i].StyleIndex, item.StyleIndex) << i;
         EXPECT_EQ(items[i].Band, item.Band) << i;
+    }
+}
+
+// A document is read before its item store is made: one refused or broken makes no file, and is
+// refused for what it is even where no store could be made.
+TEST_F(EngineTest, ADocumentIsReadBeforeItsStoreIsMade)
+{
+    DocumentText valid, wrongFormat, newerVersion, brokenItem;
+    wrongFormat.header = Fields({"QDXPrin", "x", "1"});
+    newerVersion.header = Fields({"QDXPrint", "x", "2", "y", "t"});
+    brokenItem.items = {Fields({"dez", "2", "t", "0", "0", "0"})};
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;  // the start of what the load raises
+    } cases[] = {
+        {"wrong format", wrongFormat.Text(), "Formato de arquivo inválido"},
+        {"newer version", newerVersion.Text(), "Versão de arquivo não conhecida"},
+        {"X not a number", brokenItem.Text(), "'dez' is not a valid floating point value"},
+        {"valid", valid.Text(), "Não foi possível criar arquivo temporário de impressão"},
+    };
+    const std::string nowhere = (dir / "missing").string() + "/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedReport report;
+        try {
+            report.Load([&] { return std::make_unique<ReadOnlyFile>("r.qdx", c.text); }, nowhere);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+        }
+        EXPECT_TRUE(report.PageIndex().empty());
     }
 }
 
