@@ -48,20 +48,6 @@ std::string EncodePng(const QImage& source)
     const auto height = static_cast<std::size_t>(image.height());
     const bool grey = AllGrey(image);
     const std::size_t channels = grey ? 1 : 3;
-    std::vector<unsigned char> pixels(width * height * channels);
-    for (std::size_t y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
-        unsigned char* out = pixels.data() + y * width * channels;
-        if (grey) {
-            for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<unsigned char>(qRed(row[x]));
-        } else {
-            for (std::size_t x = 0; x < width; ++x, out += 3) {
-                out[0] = static_cast<unsigned char>(qRed(row[x]));
-                out[1] = static_cast<unsigned char>(qGreen(row[x]));
-                out[2] = static_cast<unsigned char>(qBlue(row[x]));
-            }
-        }
-    }
 
     std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
     if (!ctx) throw Exception("Cannot encode the page as PNG: out of memory");
@@ -74,7 +60,26 @@ std::string EncodePng(const QImage& source)
     if (int e = spng_set_ihdr(ctx.get(), &ihdr)) Fail(e);
     if (int e = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel)) Fail(e);
     if (int e = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, kFilters)) Fail(e);
-    if (int e = spng_encode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)) Fail(e);
+    // Row by row: each row is packed while the encoder takes the one before, and no copy of the
+    // whole page is made. The encoder sees the same rows as from a whole image.
+    if (int e = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE))
+        Fail(e);
+    std::vector<unsigned char> packed(width * channels);
+    for (std::size_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
+        unsigned char* out = packed.data();
+        if (grey) {
+            for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<unsigned char>(qRed(row[x]));
+        } else {
+            for (std::size_t x = 0; x < width; ++x, out += 3) {
+                out[0] = static_cast<unsigned char>(qRed(row[x]));
+                out[1] = static_cast<unsigned char>(qGreen(row[x]));
+                out[2] = static_cast<unsigned char>(qBlue(row[x]));
+            }
+        }
+        const int e = spng_encode_row(ctx.get(), packed.data(), packed.size());
+        if (e && !(e == SPNG_EOI && y + 1 == height)) Fail(e);
+    }
     std::size_t length = 0;
     int error = 0;
     void* bytes = spng_get_png_buffer(ctx.get(), &length, &error);
