@@ -4,7 +4,7 @@
 
 #include <QtGui/QFontDatabase>
 
-#include <fontconfig/fontconfig.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,9 +57,14 @@ public:
         std::lock_guard lock(mutex_);
         if (started_) return;
         started_ = true;
+        // What Qt's font database over fontconfig does first when first used; fontconfig keeps
+        // the result. Looked up in the libraries loaded already: where Qt reads fonts without
+        // fontconfig there is nothing to prepare.
+        using Init = int (*)();
+        const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
+        if (!init) return;
         try {
-            // What the font database's first use does first; fontconfig keeps the result.
-            thread_ = std::thread([] { FcInit(); });
+            thread_ = std::thread([init] { init(); });
         } catch (const std::system_error&) {
             // No thread to spare: the font database loads it when first used, as without this.
         }
