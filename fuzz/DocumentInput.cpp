@@ -31,8 +31,7 @@ Result RunDocument(std::string_view bytes, Viewer& viewer)
         viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);
         viewer.ReplayOntoExports(result);
     }
-    viewer.StopJob();
-    scratch.CheckClean("fuzz_document");
+    scratch.CheckClean("fuzz_document", viewer.FinishInput());
     return result;
 }
 

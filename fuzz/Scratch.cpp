@@ -93,7 +93,10 @@ Scratch::Scratch()
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data())) Fail("cannot create the scratch root below " + base);
-    root_ = buffer.data();
+    // Absolute, as the descriptors' targets are.
+    char* absolute = ::realpath(buffer.data(), nullptr);
+    root_ = absolute ? absolute : buffer.data();
+    std::free(absolute);
     work_ = root_ + "/work";
     MakeDir(work_);
     ::setenv("TMPDIR", root_.c_str(), 1);
@@ -291,26 +294,29 @@ bool Scratch::Fixed(const std::string& path) const
     return path == work_ || path == sharedDir_ || path == privateDir_ || path == lockFile_ || path == gridLink_;
 }
 
-void Scratch::CheckClean(const char* target) const
+void Scratch::CheckClean(const char* target, const std::vector<std::string>& kept) const
 {
     HoldDirectories();
+    const auto isKept = [&kept](const std::string& path) {
+        return std::find(kept.begin(), kept.end(), path) != kept.end();
+    };
     std::vector<std::string> paths;
     Walk(paths);
     std::vector<std::string> unexpected;
     for (const auto& p : paths)
-        if (!Fixed(p)) unexpected.push_back(p);
+        if (!Fixed(p) && !isKept(p)) unexpected.push_back(p);
     if (!unexpected.empty()) {
         std::string text;
         for (const auto& p : unexpected) text += "  " + p + "\n";
         Fail(std::string(target) + ": files left behind or written outside the destination:\n" + text);
     }
-    const auto newlyOpen = [this] {
+    const auto newlyOpen = [this, &isKept] {
         std::vector<std::pair<int, std::string>> open;
         for (const int fd : OpenDescriptors()) {
             if (std::binary_search(descriptors_.begin(), descriptors_.end(), fd)) continue;
             // A descriptor that is gone by now was closed meanwhile: no leak.
             std::string what = DescriptorTarget(fd);
-            if (!what.empty()) open.emplace_back(fd, std::move(what));
+            if (!what.empty() && !isKept(what)) open.emplace_back(fd, std::move(what));
         }
         return open;
     };

@@ -41,8 +41,9 @@ public:
 
     // Aborts the process when anything but the empty work/ and private temporary
     // directory is left in the root, or when a descriptor opened during the input is still
-    // open. Run after an input has been cleaned up.
-    void CheckClean(const char* target) const;
+    // open. Run after an input has been cleaned up. The files in kept, and descriptors open on
+    // them, are left on purpose.
+    void CheckClean(const char* target, const std::vector<std::string>& kept = {}) const;
 
     // Aborts the process when any path below the root lies outside what an input may write:
     // the folders and files named in allowed, anything below the folders in trees, and in the

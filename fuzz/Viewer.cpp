@@ -127,6 +127,15 @@ Viewer& Viewer::Shared()
 
 void Viewer::StartJob(const ViewerOptions& options)
 {
+    if (jobKept_ && options == keptOptions_) {
+        jobKept_ = false;
+        jobStarted_ = true;
+        dialogs_ = startDialogs_;
+        const bool recording = canvas_.recording;
+        canvas_ = Canvas();
+        canvas_.recording = recording;
+        return;
+    }
     StopJob();
     SetUpDoubles(spooler_, system_, bitmaps_, options.textOnlyPrinter);
     dialogs_ = {};
@@ -154,6 +163,22 @@ void Viewer::StartJob(const ViewerOptions& options)
     session_->StartPreviewJob();
     if (auto* preview = dynamic_cast<HeadlessPreview*>(plug_->Preview())) preview->canvas = &canvas_;
     placeholderStore_ = plug_->Store().FileName();
+    startDialogs_ = dialogs_;
+    keptOptions_ = options;
+    jobStarted_ = true;
+}
+
+std::vector<std::string> Viewer::FinishInput()
+{
+    // A refused load leaves the component as it was; one that put its report in place, or any
+    // other input, leaves a job that only a new start makes first again.
+    if (jobStarted_ && !archiveLoaded_ && !ReportLoaded() && plug_->Store().IsOpen()) {
+        jobStarted_ = false;
+        jobKept_ = true;
+        return {placeholderStore_};
+    }
+    StopJob();
+    return {};
 }
 
 bool Viewer::ReportLoaded()
@@ -163,6 +188,8 @@ bool Viewer::ReportLoaded()
 
 void Viewer::StopJob()
 {
+    jobStarted_ = false;
+    jobKept_ = false;
     try {
         plug_->ClosePreview();
     } catch (const Exception&) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qdx::fuzz {
 
@@ -27,6 +28,7 @@ struct ViewerOptions {
     bool adjustSpacing = false;    // AjusteHorizontal
     bool textOnlyPrinter = false;  // a character-stream printer instead of a raster one
     bool ibmMatrix = false;        // the dot-matrix outputs speak IBM rather than Epson
+    bool operator==(const ViewerOptions&) const = default;
 };
 
 // Options a report document carries in its header's second field, which the system never
@@ -69,7 +71,8 @@ public:
     ::qdx::testing::FakePrintSpooler& Spooler() { return spooler_; }
 
     // The component's first state with these options, the doubles as new; then BeginJob,
-    // WriteItem(".", 0, 0, 0), EndJob and the preview's canvas set.
+    // WriteItem(".", 0, 0, 0), EndJob and the preview's canvas set. A job that FinishInput kept
+    // with the same options is in that state already: only its messages and canvas are made new.
     void StartJob(const ViewerOptions& options = {});
     // True once a load has put its report in place of the placeholder job's (a load can fail
     // after that, on showing its first page). Only such a report is worth replaying.
@@ -77,6 +80,11 @@ public:
     // Ends what the input left: the preview closed, the printer released with the job, the
     // folder of a loaded archive removed. No file of the component is left afterwards.
     void StopJob();
+    // After an input's load: a job whose load was refused before it changed anything (the
+    // placeholder report is still in place) is kept for the next input, most inputs being
+    // refused; any other is stopped. Answers the files the kept job holds open (its item
+    // store), which the input leaves behind on purpose.
+    std::vector<std::string> FinishInput();
     // Loads a checked report into the job StartJob began, as the session's open does; StopJob
     // removes an archive's folder.
     void Load(const ReportSession::CheckedReport& report);
@@ -107,6 +115,10 @@ private:
     TQDXPrintPlug* plug_ = nullptr;  // the session's
     std::string placeholderStore_;  // the item store of the job StartJob began
     bool archiveLoaded_ = false;    // an archive's folder may be left in the temporary directory
+    bool jobStarted_ = false;       // StartJob completed, and nothing was loaded since
+    bool jobKept_ = false;          // FinishInput kept the job begun with keptOptions_
+    ViewerOptions keptOptions_;
+    ::qdx::testing::RecordingDialogs startDialogs_;  // the messages as StartJob left them
     // The component's state as made, given back for every input.
     struct Initial;
     std::unique_ptr<Initial> initial_;

@@ -96,6 +96,37 @@ TEST(ScratchChecks, AnInputThatCleanedUpPasses)
     scratch.CheckClean("fuzz_test");
 }
 
+// A job kept from one input to the next holds its item store open: that file and its
+// descriptor are left on purpose, nothing else is.
+TEST(ScratchChecks, OnlyTheFilesKeptOnPurposeMayStay)
+{
+    Scratch& scratch = Scratch::Get();
+    scratch.StartInput();
+    const std::string store = scratch.PrivateDir() + "/qdxKept01";
+    Touch(store);
+    const int fd = ::open(store.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    scratch.CheckClean("fuzz_test", {store});
+    EXPECT_DEATH(
+        {
+            scratch.StartInput();
+            Touch(scratch.PrivateDir() + "/qdxOther1");
+            scratch.CheckClean("fuzz_test", {store});
+        },
+        "files left behind or written outside the destination:\n[^\n]*/qdxOther1\n\n");
+    ::unlink((scratch.PrivateDir() + "/qdxOther1").c_str());
+    EXPECT_DEATH(
+        {
+            scratch.StartInput();
+            ASSERT_GE(::open(store.c_str(), O_RDONLY), 0);
+            ASSERT_GE(::open("/dev/null", O_RDONLY), 0);
+            scratch.CheckClean("fuzz_test", {store});
+        },
+        "file descriptors left open:\n[^\n]*/dev/null\n\n");
+    ::close(fd);
+    scratch.Sweep();
+}
+
 TEST(ScratchChecks, AFileOutsideTheDestinationEndsTheRun)
 {
     Scratch& scratch = Scratch::Get();
