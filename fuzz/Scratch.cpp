@@ -120,10 +120,10 @@ Scratch::~Scratch()
     fs::remove_all(root_, ec);
 }
 
-void Scratch::HoldDirectories() const
+bool Scratch::HoldDirectories() const
 {
     const int pid = static_cast<int>(::getpid());
-    if (pid == heldBy_) return;
+    if (pid == heldBy_) return false;
     // A forked child shares the parent's descriptors and their positions: it opens its own.
     for (const auto& h : held_)
         if (h.fd >= 0) ::close(h.fd);
@@ -139,6 +139,19 @@ void Scratch::HoldDirectories() const
     procFds_ = OpenDirectory("/proc/self/fd");
     if (procFds_ < 0) Fail("cannot open /proc/self/fd");
     heldBy_ = pid;
+    return true;
+}
+
+bool Scratch::SameDescriptorsOpen() const
+{
+    // The system counts a process's descriptors in the size of /proc/self/fd (Linux 6.2 on;
+    // 0 before). As many as before, all of those before still open: no other is.
+    struct stat st {};
+    if (::fstat(procFds_, &st) != 0 || st.st_size == 0) return false;
+    if (static_cast<std::size_t>(st.st_size) != descriptors_.size() + 1) return false;  // + the listing's own
+    for (const int fd : descriptors_)
+        if (::fcntl(fd, F_GETFD) < 0) return false;
+    return true;
 }
 
 std::vector<int> Scratch::OpenDescriptors() const
@@ -212,7 +225,9 @@ void Scratch::Sweep() const
 
 void Scratch::StartInput()
 {
-    HoldDirectories();
+    // The descriptors of the last input's start, when they are the ones open now: listing
+    // /proc/self/fd costs more than asking after each.
+    if (!HoldDirectories() && !descriptors_.empty() && SameDescriptorsOpen()) return;
     descriptors_ = OpenDescriptors();
     std::sort(descriptors_.begin(), descriptors_.end());
 }
@@ -320,6 +335,7 @@ void Scratch::CheckClean(const char* target, const std::vector<std::string>& kep
         }
         return open;
     };
+    if (SameDescriptorsOpen()) return;
     std::vector<std::pair<int, std::string>> open = newlyOpen();
     if (open.empty()) return;
     // The sanitizers' own threads read files of /proc now and then: a leak is still open after a

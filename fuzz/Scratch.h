@@ -72,8 +72,11 @@ private:
     bool Fixed(const std::string& path) const;
     // The directories listed after every input, and /proc/self/fd, held open and rewound for
     // each listing, which spares the path lookups; opened again in a forked child, whose
-    // /proc/self is another one.
-    void HoldDirectories() const;
+    // /proc/self is another one. True when it opened them.
+    bool HoldDirectories() const;
+    // True when the descriptors open are those of the input's start, as far as the system's
+    // count tells without a listing; false when it cannot tell.
+    bool SameDescriptorsOpen() const;
     // Every path below the root, depth first, links not followed; below dir, read through
     // heldFd when it is still that directory.
     void Walk(std::vector<std::string>& out) const;
@@ -92,7 +95,7 @@ private:
     std::string privateDir_;  // the process's own folder
     std::string lockFile_;
     std::string gridLink_;
-    std::vector<int> descriptors_;  // sorted
+    std::vector<int> descriptors_;  // open at the input's start, sorted
 };
 
 // Archive inputs carry a valid trailer CRC unless they ask otherwise: the CRC is refreshed

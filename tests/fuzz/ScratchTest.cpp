@@ -33,6 +33,13 @@ struct Fault {
 
 std::string Moved(const Scratch& s) { return s.Root() + "/work/moved"; }
 
+// A descriptor open before the checked input starts.
+int Spare()
+{
+    static const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
 TEST(ScratchChecks, EveryFaultLeftByAnInputEndsTheRun)
 {
     const Fault faults[] = {
@@ -60,8 +67,18 @@ TEST(ScratchChecks, EveryFaultLeftByAnInputEndsTheRun)
          }},
         {"a descriptor left open", [](Scratch&) { ASSERT_GE(::open("/dev/null", O_RDONLY), 0); },
          "file descriptors left open.*/dev/null", {}},
+        // As many descriptors open as at the start, but not the same ones.
+        {"one of the start's descriptors closed and another left open",
+         [](Scratch&) {
+             ASSERT_EQ(::close(Spare()), 0);
+             const int fd = ::open("/dev/null", O_RDONLY);
+             ASSERT_EQ(::dup2(fd, 200), 200);
+             ::close(fd);
+         },
+         "file descriptors left open:\n  200 -> /dev/null\n", {}},
     };
     // Checked once here first, so that each child inherits what this process holds open.
+    ASSERT_GE(Spare(), 0);
     Scratch& scratch = Scratch::Get();
     scratch.StartInput();
     scratch.CheckClean("fuzz_test");
