@@ -128,6 +128,32 @@ TEST_F(PreviewPrintTest, PrinterThatCannotBeOpenedReturnsToTheScreen)
     EXPECT_TRUE(Window().Form()->isVisible());
 }
 
+// The print failed, and the preview's own printer went away meanwhile: the user is told, and the
+// page box says why instead of staying blank.
+TEST_F(PreviewPrintTest, APreviewThatCannotHaveItsPrinterBackSaysWhyOnThePage)
+{
+    Window().ZoomMenuClick(25);
+    auto darkInTheMiddle = [this] {
+        const QImage page = Window().PageBoxWidget()->grab().toImage();
+        int dark = 0;
+        for (int y = page.height() / 2 - 40; y < page.height() / 2 + 40; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixelColor(x, y).lightness() < 100) ++dark;
+        return dark;
+    };
+    // The sample's middle is empty: a page shown draws nothing dark there.
+    ASSERT_EQ(darkInTheMiddle(), 0);
+    Print();
+    Answer(PrintRange::AllPages, 1, 4, "Gone");
+    spooler.printers[0].canOpen = false;
+    Print();
+    EXPECT_EQ(Shown("MessageBox"), std::vector<std::string>{"Impossível inicializar impressora"});
+    EXPECT_EQ(Plug().OutputMode(), omScreen);
+    EXPECT_EQ(Plug().PrinterFailure(), "Impossível inicializar impressora");
+    EXPECT_TRUE(Window().Form()->isVisible());
+    EXPECT_GT(darkInTheMiddle(), 20);
+}
+
 TEST_F(PreviewPrintTest, CancelledDriverDialogClosesThePreview)
 {
     int closed = 0;
