@@ -119,16 +119,19 @@ TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber) << status;
         if (c.signalNumber != SIGKILL) {
             EXPECT_EQ("", TreeBelow(PrivateFolder()));
+        } else if (c.exporting) {
+            // Nothing ran to remove the partial output beside the target.
+            EXPECT_NE(std::string::npos, TreeBelow(Dir() / "out").find(".part-"));
         }
 
         // The next run reclaims what was left and leaves nothing itself.
         ASSERT_TRUE(Succeeds(Qdx({"info", archive})));
         EXPECT_EQ("", TreeBelow(PrivateFolder()));
     }
-    // A whole export after all that writes its file (the partial files beside it are the
-    // output writer's to reclaim) and leaves nothing in the private folder.
+    // A whole export after all that writes its file, reclaims the partial files the killed
+    // exports left beside it and leaves nothing in the private folder.
     ASSERT_TRUE(Succeeds(Qdx({"export", archive, "--format", "pdf", "-o", out})));
-    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ("Grande.pdf", TreeBelow(Dir() / "out"));
     EXPECT_EQ("", TreeBelow(PrivateFolder()));
 }
 
