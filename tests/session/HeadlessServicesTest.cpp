@@ -1,8 +1,11 @@
 // The standard services of a program without a display, as a host program takes them.
 #include "session/qt/HeadlessServices.h"
 
+#include "platform/Errors.h"
 #include "platform/TempDir.h"
 #include "platform/qt/QtPrintSpooler.h"
+#include "session/ReportSession.h"
+#include "session/qt/QtExports.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,55 @@ TEST_F(HeadlessServicesTest, QuestionsAreDeclinedAtOnceAndEveryCallSharesTheServ
     EXPECT_FALSE(first.dialogs->SaveDialog({}, file));
     first.dialogs->TimedNotice("Aviso", "Imprimindo", 5000);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// A page image is refused before any of it is made when its pixels pass the bound, however the
+// resolution and the paper come together: the paper of the report decides as much as --dpi.
+TEST_F(HeadlessServicesTest, APageImageBeyondThePixelBoundIsRefusedUnwritten)
+{
+    ReportSession session{HeadlessServices()};
+    AddQtExportFormats(session, HeadlessSpooler());
+    const std::string sep(1, static_cast<char>(160));
+    const fs::path document = dir / "folha.qdx";
+    std::ofstream(document, std::ios::binary)
+        << "QDXPrint" + sep + "x" + sep + "1" + sep + sep + "Folha\r\nPaginas\r\n0\r\n0\r\nEstilos\r\n0\r\n3" + sep +
+               "Arial" + sep + "0" + sep + "0" + sep + "0" + sep + "400" + sep + "0" + sep + "16777215\r\nItens\r\n10" +
+               sep + "20" + sep + "Oi" + sep + "0" + sep + "0" + sep + "0\r\n";
+    session.Open(document.string(), nullptr);
+    const struct {
+        int width, length;  // tenths of a millimetre
+        int dpi;
+        std::string refusal;  // empty: written
+    } cases[] = {
+        // 420 x 594 mm at 1200 dpi: 19843 x 28063 pixels.
+        {4200, 5940, 1200, "A page of 19843 x 28063 pixels is more than 150000000; choose a lower --dpi"},
+        // A strip whose pixels pass the bound though one side is short.
+        {100, 100000, 1200, "A page of 472 x 472441 pixels is more than 150000000; choose a lower --dpi"},
+        {4200, 5940, 10, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        session.Plug().SetFormulario("PERSONALIZADO");
+        session.Plug().SetLarguraPagina(c.width);
+        session.Plug().SetComprimentoPagina(c.length);
+        ExportRequest request;
+        request.format = "png";
+        request.output = (dir / "folha.png").string();
+        request.dpi = c.dpi;
+        if (c.refusal.empty()) {
+            session.Export(request);
+            EXPECT_TRUE(fs::exists(dir / "folha-1.png"));
+            fs::remove(dir / "folha-1.png");
+        } else {
+            try {
+                session.Export(request);
+                ADD_FAILURE() << "exported";
+            } catch (const Exception& e) {
+                EXPECT_EQ(c.refusal, e.what());
+            }
+            EXPECT_FALSE(fs::exists(dir / "folha-1.png"));
+        }
+    }
 }
 
 }  // namespace
