@@ -194,6 +194,31 @@ TEST(HostileSizes, OversizedPasswordEntryIsRefusedBeforeItIsRead)
             EXPECT_LT(largest.Bytes(), kSmall);
         }
     }
+
+    // A few bytes of password whose record claims 2^31 - 1: the claim alone is refused.
+    TZLBArchiveWriter writer;
+    writer.SetPackRegistry(false);
+    writer.AddData("r.qdx", "x");
+    writer.AddPasswordEntry("p");
+    writer.Write(dir / "Mente.KLV");
+    std::string bytes = testing::ReadBytes(dir / "Mente.KLV");
+    const TZLBTrailer t = testing::ReadTrailer(bytes);
+    auto* record = reinterpret_cast<std::uint8_t*>(bytes.data() + t.RegistryOffset + kZLBFileEntrySize);
+    TZLBFileEntry entry = DecodeFileEntry(record);
+    ASSERT_EQ(entry.FileName.Str(), "Mente.KLV.passwd");
+    entry.DataSize = 0x7FFFFFFF;
+    EncodeFileEntry(entry, record);
+    testing::RefreshArchiveCrc(bytes);
+    testing::WriteBytes(dir / "Mente.KLV", bytes);
+    std::string content;
+    LargestAllocation largest;
+    try {
+        ReadPasswordEntry(dir / "Mente.KLV", content);
+        FAIL() << "read";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "The password entry holds 2147483647 bytes, more than 16384");
+    }
+    EXPECT_LT(largest.Bytes(), kSmall);
 }
 
 }  // namespace
