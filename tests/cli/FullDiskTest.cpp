@@ -57,7 +57,7 @@ TEST_F(FullDiskTest, EveryWriterFailsAndKeepsThePreviousFile)
             const fs::path folder = Dir() / (condition + "-" + w.name);
             fs::create_directory(folder);
             const ChildResult r = RunOnASmallDisk(condition, folder, w.target, w.command(folder), env);
-            ASSERT_NE(kNoSmallDisk, r.status) << "a tmpfs could not be mounted in a mount namespace (run as root)";
+            ASSERT_NE(kNoSmallDisk, r.status) << "a tmpfs could not be mounted in a mount namespace";
             EXPECT_EQ(KeptAsItWas(condition, w.target), r.out);
             const std::string verb = condition == "full" ? "write" : "create";
             const std::string reason = condition == "full" ? "No space left on device" : "Read-only file system";

@@ -1,5 +1,7 @@
 #include "tests/cli/SmallDisk.h"
 
+#include <unistd.h>
+
 namespace qdx::testing {
 
 ChildResult RunOnASmallDisk(const std::string& condition, const std::filesystem::path& folder,
@@ -11,7 +13,10 @@ ChildResult RunOnASmallDisk(const std::string& condition, const std::filesystem:
         mount -t tmpfs -o size=256k tmpfs "$folder" 2>/dev/null || exit 97
         printf 'previous' > "$folder/$previous"
         if [ "$condition" = full ]; then dd if=/dev/zero of="$folder/filler" bs=4k >/dev/null 2>&1; fi
-        if [ "$condition" = read-only ]; then mount -o remount,ro "$folder" 2>/dev/null || exit 97; fi
+        # Inside a user namespace only the mount, not the file system, may be made read-only.
+        if [ "$condition" = read-only ]; then
+            mount -o remount,ro "$folder" 2>/dev/null || mount -o remount,bind,ro "$folder" 2>/dev/null || exit 97
+        fi
         "$@" >/dev/null
         echo "status $?"
         cat "$folder/$previous"; echo
@@ -23,7 +28,11 @@ ChildResult RunOnASmallDisk(const std::string& condition, const std::filesystem:
         none.status = kNoSmallDisk;
         return none;
     }
-    std::vector<std::string> args = {"--mount", "sh", "-c", script, "sh", condition, folder.string(), previous};
+    // Only root may make a mount namespace of its own; anyone else makes it inside a user
+    // namespace of their own, in which they may mount.
+    std::vector<std::string> args;
+    if (::geteuid() != 0) args = {"--user", "--map-root-user"};
+    args.insert(args.end(), {"--mount", "sh", "-c", script, "sh", condition, folder.string(), previous});
     args.insert(args.end(), command.begin(), command.end());
     return RunChild(unshare, args, env);
 }
