@@ -39,7 +39,6 @@ FindBar::FindBar(QWidget* parent) : QFrame(parent)
     edit_->setPlaceholderText(QStringLiteral("Localizar no relatório"));
     edit_->setAccessibleName(QStringLiteral("Localizar"));
     edit_->setToolTip(QStringLiteral("Enter ou F3: próxima; Shift+Enter ou Shift+F3: anterior; Esc fecha"));
-    edit_->setClearButtonEnabled(true);
     edit_->setMaximumWidth(320);
     layout->addWidget(edit_, 1);
 
@@ -76,6 +75,9 @@ bool FindBar::Exact() const { return exact_->isChecked(); }
 
 void FindBar::Open()
 {
+    // The clear button's icon comes from the style's icon theme, which loads every image format
+    // plugin there is; a viewer whose bar is never opened has no need of them.
+    if (!edit_->isClearButtonEnabled()) edit_->setClearButtonEnabled(true);
     show();
     edit_->setFocus(Qt::ShortcutFocusReason);
     edit_->selectAll();

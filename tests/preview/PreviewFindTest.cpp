@@ -45,6 +45,7 @@ TEST_F(PreviewFindTest, CtrlFFindsFloriculturaFromThePageShownOnAndRoundTheRepor
     QTest::keyClick(Page(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(Bar()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), FindEdit());
+    EXPECT_TRUE(FindEdit()->isClearButtonEnabled());  // made when the bar is first opened
 
     Type("Floricultura");  // from page 2 on: page 3 first
     ASSERT_TRUE(Current());
