@@ -20,10 +20,7 @@ constexpr int kLastColumn = CharacterGrid::kColumns - 1;
 
 long double CharacterGrid::MatrixLinePitch() const { return s_.props.EntrelinhamentoMatricial / 1000.0L; }
 
-CharacterGrid::CharacterGrid(RenderState& state, std::string tempDir) : s_(state), tempDir_(std::move(tempDir))
-{
-    ClearMatrixPage();
-}
+CharacterGrid::CharacterGrid(RenderState& state, std::string tempDir) : s_(state), tempDir_(std::move(tempDir)) {}
 
 CharacterGrid::~CharacterGrid() = default;
 
@@ -46,11 +43,22 @@ void CharacterGrid::Bitmap(const DeviceBitmap& bitmap)
     if (shapes_) shapes_->Bitmap(bitmap);
 }
 
+CharacterGrid::Grids& CharacterGrid::Cells()
+{
+    if (!MatrixPage_) {
+        MatrixPage_ = std::make_unique<Grids>();
+        for (auto& grid : *MatrixPage_) grid.fill(' ');
+    }
+    return *MatrixPage_;
+}
+
 void CharacterGrid::ClearMatrixPage()
 {
-    for (std::size_t g = 0; g < MatrixPage_.size(); ++g) {
+    if (!MatrixPage_) return;
+    for (std::size_t g = 0; g < MatrixPage_->size(); ++g) {
         Written& w = written_[g];
-        if (w.from < w.to) std::fill(MatrixPage_[g].begin() + w.from, MatrixPage_[g].begin() + w.to, ' ');
+        auto& cells = (*MatrixPage_)[g];
+        if (w.from < w.to) std::fill(cells.begin() + w.from, cells.begin() + w.to, ' ');
         w = {kCells, 0};
     }
 }
@@ -58,7 +66,7 @@ void CharacterGrid::ClearMatrixPage()
 unsigned char CharacterGrid::Cell(int grid, int column, int line) const
 {
     if (grid < 0 || grid > 2 || column < 0 || column > kLastColumn || line < 0 || line > kLastLine) return 0;
-    return MatrixPage_[grid][column * kLines + line];
+    return MatrixPage_ ? (*MatrixPage_)[grid][column * kLines + line] : ' ';
 }
 
 void CharacterGrid::WriteGrid(const std::string& bytes)
@@ -107,7 +115,7 @@ void CharacterGrid::PlaceInMatrix(const std::string& text, int alignment, long d
     if (line < 0 || line > kLastLine) return;
     const std::int64_t column = SafeRound(xmm / charWidth);
 
-    auto& cells = MatrixPage_[grid];
+    auto& cells = Cells()[grid];
     Written& w = written_[static_cast<std::size_t>(grid)];
     for (std::size_t j = 0; j < text.size(); ++j) {
         const std::int64_t c = column + static_cast<std::int64_t>(j);
@@ -132,11 +140,14 @@ void CharacterGrid::EmitMatrixPage()
     const int grid = GridOfPitch(cpi);
     if (grid < 0) return;
     std::string bytes(1, cpi == 17 ? SI : DC2);
-    const auto& cells = MatrixPage_[grid];
+    const auto* cells = MatrixPage_ ? &(*MatrixPage_)[grid] : nullptr;
     for (std::int64_t l = 0; l <= lines; ++l) {
-        std::string row(kColumns, ' ');
-        for (int c = 0; c < kColumns; ++c) row[c] = static_cast<char>(cells[c * kLines + l]);
-        row.erase(row.find_last_not_of(' ') + 1);
+        std::string row;
+        if (cells) {
+            row.assign(kColumns, ' ');
+            for (int c = 0; c < kColumns; ++c) row[c] = static_cast<char>((*cells)[c * kLines + l]);
+            row.erase(row.find_last_not_of(' ') + 1);
+        }
         FFedInches += pitch / kInchMm;
         bytes += row;
         bytes += CR;

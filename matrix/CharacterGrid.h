@@ -73,12 +73,16 @@ private:
     ReportDevice* shapes_ = nullptr;
     // MatrixPage: one grid each for 10, 12 and 17 characters per inch; cell (c, l) at c * kLines + l.
     static constexpr std::size_t kCells = static_cast<std::size_t>(kColumns) * kLines;
-    std::array<std::array<unsigned char, kCells>, 3> MatrixPage_{};
+    using Grids = std::array<std::array<unsigned char, kCells>, 3>;
+    // Made blank when the first text is placed: most jobs place none, and 300 KB would stay
+    // resident for nothing. Without it every cell is blank.
+    std::unique_ptr<Grids> MatrixPage_;
+    Grids& Cells();
     // Cells [from, to) of each grid that may hold text since it was last cleared: a page clear
     // blanks those alone instead of 300 KB.
     struct Written {
-        std::size_t from = 0;
-        std::size_t to = kCells;
+        std::size_t from = kCells;
+        std::size_t to = 0;
     };
     std::array<Written, 3> written_{};
     std::unique_ptr<AtomicFile> FMatrixFile;

@@ -163,6 +163,33 @@ TEST_F(MatrixDevices, TheCharacterGridPlacesTextsOfItsPitchesAndPassesShapesOn)
     EXPECT_EQ(file.substr(file.size() - 2), Bytes({0x1B, '@'}));
 }
 
+TEST_F(MatrixDevices, AGridThatNeverHeldTextIsBlankAndEmitsThePageAsOneThatWasCleared)
+{
+    s.props.ModoMatricial = true;
+    s.props.EntrelinhamentoMatricial = 4233;
+    s.FCurrentStyle = Pitch("Draft 10cpi");
+    auto printout = [this](const std::string& name, bool placeAndClear) {
+        std::filesystem::create_directories(dir / name);
+        CharacterGrid grid(s, (dir / name).string() + "/");
+        grid.StartGridPrintout();
+        if (placeAndClear) {
+            grid.PlaceInMatrix("ABCD", 0, 0, 0);
+            grid.ClearMatrixPage();
+        }
+        for (int g = 0; g < 3; ++g) {
+            EXPECT_EQ(grid.Cell(g, 0, 0), ' ');
+            EXPECT_EQ(grid.Cell(g, CharacterGrid::kColumns - 1, CharacterGrid::kLines - 1), ' ');
+        }
+        grid.EmitMatrixPage();
+        grid.FinishMatrixPage();
+        grid.FinishMatrixDocument();
+        return ReadAll(dir / name / "LPT1PRN.PRN");
+    };
+    const std::string fresh = printout("fresh", false);
+    EXPECT_EQ(fresh, printout("cleared", true));
+    EXPECT_NE(fresh.find(Bytes({0x12, '\r', '\n', '\r', '\n'})), std::string::npos);
+}
+
 TEST_F(MatrixDevices, TextIsPlacedByAlignmentAndClippedToTheGrids)
 {
     s.props.ModoMatricial = true;
