@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <filesystem>
 
 namespace qdx::testing {
@@ -122,6 +124,44 @@ TEST_F(PreviewInputTest, CtrlPWritesTheDotMatrixFileBeepsAndSaysWhere)
     const std::string file = Plug().TempDir() + "~QDXMATRX.~";
     EXPECT_NE(notes[0].find(file), std::string::npos) << notes[0];
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Ctrl+R and Ctrl+P where the disk takes no more: the system's reason in a message box, no beep,
+// no note of a file, and nothing left in the folder.
+TEST_F(PreviewInputTest, CtrlRAndCtrlPOnAFullDiskSayWhyAndLeaveNothing)
+{
+    const struct {
+        Qt::Key key;
+        const char* file;
+    } cases[] = {{Qt::Key_R, "QDXRTF.RTF"}, {Qt::Key_P, "~QDXMATRX.~"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = Plug().TempDir() + c.file;
+        std::filesystem::remove(file);
+        const auto before = Shown("MessageBox").size();
+        const int beeps = system.beeps;
+        {
+            // Files of this process may not grow past a few bytes while the key is handled.
+            rlimit previous{};
+            ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
+            const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit tiny = previous;
+            tiny.rlim_cur = 16;
+            ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
+            QTest::keyClick(PageEdit(), c.key, Qt::ControlModifier);
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, xfsz);
+        }
+        const auto boxes = Shown("MessageBox");
+        ASSERT_EQ(boxes.size(), before + 1);
+        EXPECT_EQ(boxes.back(), "Cannot write file " + file + ": File too large");
+        EXPECT_EQ(system.beeps, beeps);
+        EXPECT_TRUE(Shown("Notify").empty());
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(Plug().TempDir()))
+            if (e.path().filename().string().find(c.file) != std::string::npos) left.push_back(e.path().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
 }
 
 TEST_F(PreviewInputTest, DraggingMovesThePageWithTheMouse)
