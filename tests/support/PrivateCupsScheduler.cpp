@@ -158,7 +158,10 @@ bool PrivateCupsScheduler::Start()
     const std::string confText = "Listen " + Socket() +
                                  "\nWebInterface No\nBrowsing No\nLogLevel warn\n"
                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                 "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n";
+                                 "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                 // Anyone may manage the queues: the built-in policy wants a member of
+                                 // the system group, which the user running the tests need not be.
+                                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
     if (!WriteFile(conf, confText) || !WriteFile(files, filesText)) {
         reason_ = "cannot write the scheduler's configuration";
         return false;
