@@ -136,16 +136,25 @@ TEST_F(ArchiveTest, ExtractRefusesWhatIsNotAFileOfItsOwn)
     const fs::path dest = Dir() / "destino";
     const fs::path outside = Dir() / "fora.qdx";
     const fs::path target = dest / "Vendas.qdx";
+    // Only root may make a device. Anyone else plants a plain file, and qdx runs in a mount
+    // namespace of its own in which /dev/null is mounted over it.
+    const bool root = ::geteuid() == 0;
     const struct {
         const char* what;
         int (*plant)(const char* outside, const char* target);
         std::string reason;
+        bool device = false;
     } cases[] = {
         {"symbolic link", [](const char* o, const char* t) { return ::symlink(o, t); }, "Too many levels of symbolic links"},
         {"hard link", [](const char* o, const char* t) { return ::link(o, t); }, "the file has other hard links"},
         {"FIFO", [](const char*, const char* t) { return ::mkfifo(t, 0600); }, "not a regular file"},
-        {"device", [](const char*, const char* t) { return ::mknod(t, S_IFCHR | 0600, makedev(1, 3)); },
-         "not a regular file"},
+        {"device",
+         [](const char*, const char* t) {
+             if (::geteuid() == 0) return ::mknod(t, S_IFCHR | 0600, makedev(1, 3));
+             WriteFile(t, "");
+             return 0;
+         },
+         "not a regular file", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,8 +167,18 @@ TEST_F(ArchiveTest, ExtractRefusesWhatIsNotAFileOfItsOwn)
             ::lstat(target.c_str(), &st);
             return st;
         }();
-        EXPECT_TRUE(FailsWith(Qdx({"extract", SamplePath("Vendas.KLV"), dest.string()}),
-                              "Cannot create file " + target.string() + ": " + c.reason));
+        const std::vector<std::string> extract = {"extract", SamplePath("Vendas.KLV"), dest.string()};
+        ChildResult r;
+        if (c.device && !root) {
+            std::vector<std::string> args = {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                             "mount --bind /dev/null \"$1\" && shift && exec \"$@\"", "sh",
+                                             target.string(), QDX_PROGRAM};
+            args.insert(args.end(), extract.begin(), extract.end());
+            r = RunChild(FindProgram("unshare"), args, env);
+        } else {
+            r = Qdx(extract);
+        }
+        EXPECT_TRUE(FailsWith(r, "Cannot create file " + target.string() + ": " + c.reason));
         struct stat after {};
         ASSERT_EQ(0, ::lstat(target.c_str(), &after));
         EXPECT_EQ(before.st_ino, after.st_ino);
