@@ -4,6 +4,8 @@
 #include "resources/QdxResources.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QIconEngine>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
 #include <cstring>
@@ -37,6 +39,67 @@ QPixmap Half(const QImage& glyph, int index, QRgb key)
     }
     return QPixmap::fromImage(half);
 }
+
+// A program icon that decodes the picture of a size only when that size is asked for, and keeps
+// none: the window system copies what it takes, and all six sizes decoded stayed resident for the
+// life of the program. Sizes are matched as an icon of all the pictures would match them: the
+// smallest of at least the area, else the largest, scaled down to fit.
+class CompiledInIconEngine final : public QIconEngine {
+public:
+    explicit CompiledInIconEngine(QString name) : name_(std::move(name)) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const QSize best = BestSize(size);
+        return best.width() > size.width() || best.height() > size.height() ? best.scaled(size, Qt::KeepAspectRatio)
+                                                                             : best;
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QSize actual = actualSize(size, mode, state);
+        if (actual.isEmpty()) return QPixmap();
+        QPixmap picture = QPixmap::fromImage(QtBitmapSource::CompiledInPicture(Path(BestSize(size))));
+        if (picture.isNull()) return picture;
+        if (picture.size() != actual)
+            picture = picture.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mode == QIcon::Normal || mode == QIcon::Active) return picture;
+        // Disabled and selected looks are the style's, as for any icon.
+        return QIcon(picture).pixmap(actual, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int size : kIconSizes) sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new CompiledInIconEngine(name_); }
+    QString key() const override { return QStringLiteral("CompiledInIconEngine"); }
+
+private:
+    static QSize BestSize(const QSize& wanted)
+    {
+        const qint64 area = qint64(wanted.width()) * wanted.height();
+        int best = 0;
+        for (int size : kIconSizes) {
+            best = size;
+            if (qint64(size) * size >= area) break;
+        }
+        return QSize(best, best);
+    }
+    QString Path(const QSize& size) const
+    {
+        return QStringLiteral(":/qdx/icons/%1-%2.png").arg(name_).arg(size.width());
+    }
+
+    QString name_;
+};
 
 }  // namespace
 
@@ -86,13 +149,7 @@ QIcon AppIcon(const std::string& name)
 {
     if (name != "MAINICON" && name != "MDOC") return QIcon();
     InitResources();
-    QIcon icon;
-    for (int size : kIconSizes) {
-        const QImage picture = QtBitmapSource::CompiledInPicture(
-            QStringLiteral(":/qdx/icons/%1-%2.png").arg(QLatin1String(name.c_str())).arg(size));
-        if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
-    }
-    return icon;
+    return QIcon(new CompiledInIconEngine(QString::fromLatin1(name.c_str())));
 }
 
 }  // namespace qdx

@@ -180,5 +180,31 @@ TEST(QtPictures, ProgramIconsInEverySize)
     EXPECT_TRUE(AppIcon("OTHER").isNull());
 }
 
+// The program icon decodes its pictures on demand; every size asked for comes out as from an icon
+// holding all the pictures.
+TEST(QtPictures, ProgramIconsMatchSizesAsAnIconOfAllThePictures)
+{
+    for (const char* name : {"MAINICON", "MDOC"}) {
+        QIcon all;
+        for (int s : {16, 32, 48, 64, 128, 256})
+            all.addPixmap(QPixmap::fromImage(QtBitmapSource::CompiledInPicture(
+                QStringLiteral(":/qdx/icons/%1-%2.png").arg(QLatin1String(name)).arg(s))));
+        const QIcon icon = AppIcon(name);
+        for (const QSize wanted : {QSize(16, 16), QSize(32, 32), QSize(256, 256), QSize(20, 20), QSize(40, 40),
+                                   QSize(300, 300), QSize(64, 32), QSize(1, 1)}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(wanted.width()) + "x" +
+                         std::to_string(wanted.height()));
+            EXPECT_EQ(icon.actualSize(wanted), all.actualSize(wanted));
+            const QImage got = icon.pixmap(wanted).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage expected = all.pixmap(wanted).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(got.size(), expected.size());
+            if (wanted.width() == wanted.height() && got.size() == wanted) {
+                EXPECT_EQ(got, expected);
+            }
+            EXPECT_EQ(icon.pixmap(wanted, QIcon::Disabled).size(), expected.size());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qdx
