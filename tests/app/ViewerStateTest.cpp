@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <filesystem>
 
 namespace qdx::testing {
@@ -95,6 +97,43 @@ TEST(ViewerState, RecentReportsLatestFirstWithoutDuplicatesOrVanishedFiles)
     ReportView view;
     EXPECT_FALSE(state.ViewOf(files[0], view));
     EXPECT_FALSE(ViewerState().ViewOf(files[0], view));  // no folder keeps nothing
+}
+
+// A state file that cannot be written in full is not written at all: the file the viewer kept
+// before stays as it was, with nothing beside it, and the next write that fits goes through.
+TEST(ViewerState, AFullDiskKeepsTheStateItHad)
+{
+    TestDir dir;
+    ViewerState state(dir.File("state"));
+    const std::string first = dir.File("primeiro.qdx"), second = dir.File("segundo.qdx");
+    WriteBytes(first, "x");
+    WriteBytes(second, "x");
+    state.RememberView(first, ReportView{3, 75, {}});
+    state.Opened(first);
+    const std::string file = dir.File("state") + "/state.ini";
+    const std::string before = ReadBytes(file);
+    ASSERT_FALSE(before.empty());
+    {
+        // Files of this process may not grow past a few bytes while the state is written.
+        rlimit previous{};
+        ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
+        const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = previous;
+        tiny.rlim_cur = 16;
+        ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
+        state.RememberView(second, ReportView{2, 50, {}});
+        state.Opened(second);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, xfsz);
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.File("state"))) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"state.ini"});
+
+    state.RememberView(second, ReportView{2, 50, {}});
+    EXPECT_NE(std::string::npos, ReadBytes(file).find("segundo.qdx"));
+    EXPECT_NE(std::string::npos, ReadBytes(file).find("primeiro.qdx"));
 }
 
 TEST(ViewerState, FolderFollowsTheXdgStateHome)
