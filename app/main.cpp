@@ -17,6 +17,7 @@
 #include "resources/QdxResources.h"
 
 #include <QScreen>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <exception>
@@ -31,6 +32,10 @@ int main(int argc, char** argv)
     qdx::SetApplicationTitle(QString::fromUtf8(qdx::kApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("qdxrel"));
     app.setWindowIcon(qdx::AppIcon("MAINICON"));
+    // Qt scales and converts large pictures on one pooled thread per core; idle, each keeps its
+    // stack and heap arena resident for half a minute. The viewer draws in bursts: let them go at
+    // once and start anew on the next burst.
+    QThreadPool::globalInstance()->setExpiryTimeout(500);
     qdx::ApplyDesktopColours();
     // Qt's own dialogs and buttons in the program's language.
     QTranslator qtTranslator;
