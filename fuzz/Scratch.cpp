@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -109,6 +110,11 @@ Scratch::Scratch()
     if (::symlink("/dev/null", gridLink_.c_str()) != 0) Fail("cannot create " + gridLink_);
     // Numbers in documents use '.', whatever the machine's locale says.
     SetDecimalSeparator('.');
+    // Inputs allocate and free the same large buffers over and over: freed memory stays with
+    // the process instead of going back to the system and faulting in again, zeroed, for the
+    // next input. (The sanitizers' allocator keeps its own.)
+    ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 Scratch::~Scratch()
