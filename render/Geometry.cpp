@@ -79,6 +79,16 @@ long double ZoomDivisor(RenderState& s)
     return d;
 }
 
+long double PositionDivisor(RenderState& s) { return s.FOutputMode == omReprint ? 1 : ZoomDivisor(s); }
+
+long double ShapeDivisor(RenderState& s) { return PrinterDraws(s) ? 1 : ZoomDivisor(s); }
+
+long double ScreenDivisor(RenderState& s) { return s.FOutputMode == omScreen ? ZoomDivisor(s) : 1; }
+
+bool PrinterDraws(const RenderState& s) { return s.FOutputMode == omPrint || s.FOutputMode == omReprint; }
+
+bool WritingJob(const RenderState& s) { return s.FOutputMode == omCapture || s.FOutputMode == omPrint; }
+
 void SetZoomLevel(RenderState& s, int n)
 {
     if (n >= 1 && n <= 4)
@@ -174,13 +184,11 @@ DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, lo
         }
     }
 
-    if (s.FOutputMode != omReprint) {
-        const long double d = ZoomDivisor(s);
-        pos.X /= d;
-        pos.Y /= d;
-    }
+    const long double d = PositionDivisor(s);
+    pos.X /= d;
+    pos.Y /= d;
 
-    if (p.ControlePagina && s.FOutputMode != omScreen && s.FOutputMode != omReprint && advancing && g.FBand == 0) {
+    if (p.ControlePagina && WritingJob(s) && advancing && g.FBand == 0) {
         long double bottom = PageHeight(s) / 10.0L - p.MargemInferior - p.MargemRodape - lineHeight / g.FScaleY;
         if (CurrentLineTop(s) > bottom) g.FPageBreakPending = true;
     }

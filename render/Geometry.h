@@ -22,6 +22,19 @@ bool IsGraphicPrinter(RenderState& s);
 // FScaleX, FScaleY from the printer's device context.
 void ComputeDeviceScale(RenderState& s);
 long double ZoomDivisor(RenderState& s);
+// What the zoom divides, by where the items go. Each kind of measure has its own rule, kept as
+// reports have always been laid out: positions are divided except in a print from the preview;
+// rectangles and zebra bands wherever no printer draws (capture and screen); lines, bitmaps and
+// the spreading of characters on the screen alone. 1 where the zoom does not apply.
+long double PositionDivisor(RenderState& s);
+long double ShapeDivisor(RenderState& s);
+long double ScreenDivisor(RenderState& s);
+// A printer draws the items (a direct print, or a print from the preview): fonts are made at
+// the printer's size.
+bool PrinterDraws(const RenderState& s);
+// A job is being written (captured or printed directly), not replayed: the current line's
+// progress down the page decides the page breaks.
+bool WritingJob(const RenderState& s);
 void CorrectMargins(RenderState& s);
 long double BandTop(RenderState& s);
 long double CurrentLineTop(RenderState& s);

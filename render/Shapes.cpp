@@ -25,8 +25,6 @@ Color ShadeColor(int code, Color own)
     }
 }
 
-bool DividesByZoom(const RenderState& s) { return s.FOutputMode != omPrint && s.FOutputMode != omReprint; }
-
 }  // namespace
 
 void DrawLineItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,
@@ -42,11 +40,9 @@ void DrawLineItem(RenderState& s, ReportDevice& device, const std::string& text,
     long double wp = w * s.geometry.FScaleX;
     long double hp = h * s.geometry.FScaleY;
     DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akLine, advance);
-    if (s.FOutputMode == omScreen) {
-        const long double d = ZoomDivisor(s);
-        wp /= d;
-        hp /= d;
-    }
+    const long double d = ScreenDivisor(s);
+    wp /= d;
+    hp /= d;
     device.Line(DeviceLine{pos.X, pos.Y, wp, hp, w, h, x, y, s.FCurrentStyle.Color});
 }
 
@@ -61,11 +57,9 @@ void DrawRectItem(RenderState& s, ReportDevice& device, const std::string& text,
     DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akRect, RoundMm(h));
     long double wp = w * s.geometry.FScaleX;
     long double hp = h * s.geometry.FScaleY;
-    if (DividesByZoom(s)) {
-        const long double d = ZoomDivisor(s);
-        wp /= d;
-        hp /= d;
-    }
+    const long double d = ShapeDivisor(s);
+    wp /= d;
+    hp /= d;
     device.Rectangle(
         DeviceRect{pos.X, pos.Y, wp, hp, w, h, x, y, penWidth, s.FCurrentStyle.Color, s.FCurrentStyle.BackColor});
 }
@@ -77,7 +71,7 @@ void DrawZebraItem(RenderState& s, ReportDevice& device, const std::string& text
     const int bandMm = TagInt(CopyChars(text, 9, 3));
 
     long double width = bandMm * s.geometry.FScaleX;
-    if (DividesByZoom(s)) width /= ZoomDivisor(s);
+    width /= ShapeDivisor(s);
     s.text.FZebraWidth = DeviceCoord(width);
 
     if (!s.shapes.FZebraOff) s.FCurrentStyle.BackColor = ShadeColor(code, s.FCurrentStyle.BackColor);
@@ -106,11 +100,9 @@ void DrawBitmapItem(RenderState& s, ReportDevice& device, const std::string& tex
         h = bh * s.geometry.FScaleY;
     }
     DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akBitmap, RoundMm(h / s.geometry.FScaleY));
-    if (s.FOutputMode == omScreen) {
-        const long double d = ZoomDivisor(s);
-        w /= d;
-        h /= d;
-    }
+    const long double d = ScreenDivisor(s);
+    w /= d;
+    h /= d;
     device.Bitmap(DeviceBitmap{pos.X, pos.Y, w, h, *bitmap});
 }
 

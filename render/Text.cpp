@@ -158,8 +158,7 @@ void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text,
                   long double y, long double bandTop, long double offset)
 {
     if (s.geometry.FMarginsChanged) CorrectMargins(s);
-    const TOutputMode mode = s.FOutputMode;
-    CreateItemFont(s, mode == omPrint || mode == omReprint);
+    CreateItemFont(s, PrinterDraws(s));
 
     ItemFontGuard guard{s};
     auto& t = s.text;
@@ -176,7 +175,7 @@ void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text,
     DeviceText item{text, alignment, pos.X, pos.Y, s.FCurrentStyle, *t.FItemFont};
     const std::size_t n = text.size();
     std::vector<int> advances;
-    if (device.SpreadsCharacters() && mode == omScreen && ZoomDivisor(s) != 1 && n >= 2 && s.props.AjusteHorizontal) {
+    if (device.SpreadsCharacters() && ScreenDivisor(s) != 1 && n >= 2 && s.props.AjusteHorizontal) {
         // Spread the characters over the printed width scaled to the preview.
         const long double w = MeasureText(s, text).extent.cx / ZoomDivisor(s);
         const long double a = w / static_cast<long double>(n);
