@@ -1,6 +1,7 @@
 #include "device/PainterDevice.h"
 
 #include "render/Geometry.h"
+#include "render/PageShadow.h"
 
 #include <algorithm>
 
@@ -9,9 +10,9 @@ namespace qdx {
 namespace {
 
 constexpr int kMaxPenWidth = 32767;
-// The page box keeps a border this wide free for the shadow, which is offset by kShadowOffset.
-constexpr int kShadowBorder = 5;
-constexpr int kShadowOffset = 4;
+// The page box keeps a border free for the shadow, which is offset by one pixel less.
+constexpr int kShadowBorder = kPageShadowPixels;
+constexpr int kShadowOffset = kPageShadowPixels - 1;
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
 

@@ -4,10 +4,11 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/System.h"
-#include "preview/PreviewHost.h"
 #include "preview/PreviewFind.h"
+#include "preview/PreviewHost.h"
 #include "preview/PreviewKeys.h"
 #include "preview/QtPreviewWindow.h"
+#include "render/PageShadow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -116,7 +117,7 @@ void QtPreviewWindow::FitWholePage()
 {
     const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
     // The page at 100 % against the visible page area less its margins.
-    const int margins = 2 * kPageMargin + 5;
+    const int margins = 2 * kPageMargin + kPageShadowPixels;
     const QSize area = scroller_->maximumViewportSize() - QSize(margins, margins);
     const long double width = sheet.width * sheet.pixelsPerMmX / 10;
     const long double height = sheet.height * sheet.pixelsPerMmY / 10;

@@ -1,5 +1,7 @@
 #include "preview/PreviewWidgets.h"
 
+#include "render/PageShadow.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -205,7 +207,10 @@ void PageHolder::Relayout()
     update();
 }
 
-QRect PageHolder::PageRect() const { return QRect(pageBox_->pos(), pageBox_->size() - QSize(5, 5)); }
+QRect PageHolder::PageRect() const
+{
+    return QRect(pageBox_->pos(), pageBox_->size() - QSize(kPageShadowPixels, kPageShadowPixels));
+}
 
 bool PageHolder::eventFilter(QObject* watched, QEvent* event)
 {

@@ -7,9 +7,10 @@
 #include "platform/qt/QtPictures.h"
 #include "preview/FindBar.h"
 #include "preview/PageCanvas.h"
-#include "preview/PreviewFind.h"
 #include "preview/PreviewErrors.h"
+#include "preview/PreviewFind.h"
 #include "preview/PreviewHost.h"
+#include "render/PageShadow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,8 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,10 +99,7 @@ constexpr int kEditWidth = 30;
 }  // namespace
 
 QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resources)
-    : session_(session),
-      plug_(session.Plug()),
-      dialogs_(&plug_.DialogService()),
-      alive_(std::make_shared<bool>(true))
+    : session_(session), plug_(session.Plug()), dialogs_(&plug_.DialogService()), alive_(std::make_shared<bool>(true))
 {
     // The glyphs first: a missing one fails the window before anything is built.
     std::array<QIcon, kButtons.size()> icons;
@@ -627,7 +625,8 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
     }
     if (plug_.OutputMode() != omScreen || plug_.Painting() || !plug_.HasPrinter()) return;
     // The shadow is the holder's; the replay's own strips stay off the screen.
-    painter.setClipRegion(exposed.intersected(QRect(0, 0, pageBox_->width() - 5, pageBox_->height() - 5)));
+    painter.setClipRegion(exposed.intersected(
+        QRect(0, 0, pageBox_->width() - kPageShadowPixels, pageBox_->height() - kPageShadowPixels)));
     const std::unique_ptr<DeviceContext> canvas = MakePageCanvas(painter, *pageBox_);
     // The replay draws on the page canvas the window hands out while it paints.
     canvas_ = canvas.get();
