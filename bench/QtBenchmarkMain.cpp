@@ -1,14 +1,12 @@
-// The main of the benchmarks that paint: a Qt GUI application (offscreen unless a platform is
-// chosen) around Google Benchmark's runner.
-#include <benchmark/benchmark.h>
-#include <QtGui/QGuiApplication>
+// The main of the benchmarks that paint: the headless Qt application the programs without a
+// display use (offscreen unless a platform is chosen) around Google Benchmark's runner.
+#include "session/qt/HeadlessApplication.h"
 
-#include <cstdlib>
+#include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    qdx::StartHeadlessApplication("bench");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
