@@ -4,10 +4,12 @@
 #include "archive/ZLIBArchive.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 #include <climits>
+#include <cstdint>
 
 namespace qdx {
 
@@ -25,6 +27,60 @@ std::string DocumentName(const TZLBArchive& archive, const std::string& archiveF
     }
     return FileNamePart(archiveFile);
 }
+
+// The document's bytes up to its first line longer than the document line bound, and of that
+// line just enough for the document reader to refuse it as it refuses the whole: one byte past
+// the longest line and one more, so that the reader sees the line go on. What follows is
+// counted as written and dropped, so a huge line costs no memory while the entry is still
+// inflated to its end and its faults found as before. Line ends are those of the document
+// reader: CR, LF, or CR LF.
+class LineBoundedStream : public TStream {
+public:
+    static constexpr std::size_t kKept = kMaxDocumentLineBytes + 2;
+
+    explicit LineBoundedStream(TFileStream& out) : out_(out) {}
+
+    // For a later entry of the same name, written from the start.
+    void Restart()
+    {
+        out_.Seek(0);
+        run_ = 0;
+        dropping_ = false;
+    }
+
+    std::size_t Read(void* buffer, std::size_t size) override { return out_.Read(buffer, size); }
+    void Write(const void* buffer, std::size_t size) override
+    {
+        if (dropping_ || size == 0) return;
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        const auto isEnd = [](unsigned char c) { return c == '\r' || c == '\n'; };
+        std::size_t first = 0;
+        while (first < size && !isEnd(bytes[first])) ++first;
+        if (run_ + first >= kKept) {
+            out_.Write(bytes, kKept - run_);
+            dropping_ = true;
+            return;
+        }
+        // Blocks are far shorter than the bound: only the run open at the block's end can grow
+        // past it later.
+        if (first == size) {
+            run_ += size;
+        } else {
+            std::size_t last = size;
+            while (!isEnd(bytes[last - 1])) --last;
+            run_ = size - last;
+        }
+        out_.Write(bytes, size);
+    }
+    void Seek(std::int64_t position) override { out_.Seek(position); }
+    std::int64_t Position() const override { return out_.Position(); }
+    std::int64_t Size() const override { return out_.Size(); }
+
+private:
+    TFileStream& out_;
+    std::size_t run_ = 0;  // bytes of the line still open
+    bool dropping_ = false;
+};
 
 }  // namespace
 
@@ -70,14 +126,15 @@ std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archi
     if (::access(inflated->Path().c_str(), R_OK) != 0) return nullptr;
     TFileStream out(::dup(fd), document);
     if (out.Handle() < 0) return nullptr;
+    LineBoundedStream bounded(out);
     bool written = false;
     archive.ExtractAllTo([&](int, const std::string& fileName) -> TStream* {
         if (fileName != document) return nullptr;
         // A later entry of the same name replaces the earlier one, as in a directory.
         if (written && ::ftruncate(out.Handle(), 0) != 0) throw EInOutError("Cannot write file " + document);
-        out.Seek(0);
+        bounded.Restart();
         written = true;
-        return &out;
+        return &bounded;
     });
     archive.CloseArchive();
     return inflated;

@@ -30,7 +30,9 @@ private:
 
 // The document that ExtractReportArchive would name, with the same content, inflated into memory
 // instead: every entry read and checked as ExtractReportArchive does, with the same errors, none
-// written to the file system. Null, having raised nothing, where memory cannot stand in for the
+// written to the file system. Only a line longer than kMaxDocumentLineBytes is cut short, to
+// kMaxDocumentLineBytes + 2 bytes with nothing after it: the document reader refuses it with the
+// same message and line number as the whole document, in bounded memory. Null, having raised nothing, where memory cannot stand in for the
 // directory (an entry's name too long for a file, no entry of the document's name, no anonymous
 // files on the system): ExtractReportArchive then decides.
 std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archiveFile);

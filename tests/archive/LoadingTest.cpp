@@ -4,6 +4,7 @@
 #include "archive/PasswordEntry.h"
 #include "archive/ZLIBArchive.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "platform/TempDir.h"
 #include "tests/archive/ArchiveTestSupport.h"
 
@@ -147,6 +148,55 @@ TEST(InflateReportDocument, TheFoldersDocumentOrErrorWhereverMemoryStandsIn)
         SCOPED_TRACE(entry.path().string());
         if (const std::optional<std::string> inMemory = ThroughMemory(entry.path().string())) {
             EXPECT_EQ(*inMemory, ThroughFolder(entry.path().string()));
+        }
+    }
+}
+
+// Of a line past the document line bound only enough is kept in memory for the reader to refuse
+// it; the folder keeps everything. Faults behind the line are still found.
+TEST(InflateReportDocument, KeepsOfAnOverlongLineOnlyWhatRefusesIt)
+{
+    ScratchDir dir;
+    const std::size_t bound = kMaxDocumentLineBytes;
+    const std::string head = "header\rcr\nlf\r\ncrlf\r\n";
+    const std::string huge(3 * bound, 'x');
+    const auto cut = [&](std::size_t kept) { return head + std::string(kept, 'x'); };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string kept;      // what memory holds; empty: what the folder holds
+        bool longer = false;   // the entry's size one byte more than its data
+    } cases[] = {
+        {"cut.klv", {{"r.qdx", head + huge + "\r\nItens\r\n"}}, cut(bound + 2)},
+        {"first_line.klv", {{"r.qdx", huge}}, std::string(bound + 2, 'x')},
+        // One byte past the bound and then a line end: kept whole, refused all the same.
+        {"at_bound.klv", {{"r.qdx", head + std::string(bound + 1, 'x') + "\nafter"}}, ""},
+        {"later_replaces.klv", {{"r.qdx", head + huge}, {"r.qdx", head + "short\r\n"}}, ""},
+        {"cut_then_other.klv", {{"r.qdx", head + huge}, {"x.bin", huge}}, cut(bound + 2)},
+        {"corrupt_behind.klv", {{"r.qdx", head + huge}}, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZLBArchiveWriter writer;
+        writer.SetPackRegistry(false);
+        for (const auto& [entry, data] : c.entries) writer.AddData(entry, data);
+        writer.Write(dir / c.name);
+        if (c.longer) {
+            std::string bytes = ReadBytes(dir / c.name);
+            testing::EditRawRecord(bytes, 0, [](TZLBFileEntry& e) { ++e.DataSize; });
+            testing::WriteBytes(dir / c.name, bytes);
+        }
+        const std::optional<std::string> inMemory = ThroughMemory(dir / c.name);
+        ASSERT_TRUE(inMemory.has_value());
+        const std::string folder = ThroughFolder(dir / c.name);
+        if (c.longer) {
+            EXPECT_EQ(folder, "error File (0) is corrupt");
+        }
+        if (c.kept.empty()) {
+            EXPECT_TRUE(*inMemory == folder) << inMemory->size() << " bytes, not " << folder.size();
+        } else {
+            EXPECT_EQ(folder, "document " + c.entries.front().second);
+            EXPECT_TRUE(*inMemory == "document " + c.kept) << inMemory->size() << " bytes";
         }
     }
 }

@@ -128,6 +128,12 @@ TEST_F(HostileInputTest, OverlongLinesAreRefused)
                        Fields({"", "0", "0", "0"})};
     EXPECT_TRUE(FailsWith(QuickQdx({"dump", Write("continua.qdx", continued.Text())}),
                           "The item is longer than 4194304 bytes (line 9)"));
+    // Packed in an archive, a far longer line is refused the same.
+    Document packedLine;
+    packedLine.items = {Fields({"1", "2", std::string(3 * bound, 'a'), "0", "0", "0"})};
+    const std::string archive = (Dir() / "linha.KLV").string();
+    ASSERT_TRUE(Succeeds(QuickQdx({"pack", archive, Write("longa.qdx", packedLine.Text())})));
+    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive}), "The line is longer than 4194304 bytes (line 9)"));
     // Just within the bound the item loads, its text cut as always.
     Document within;
     within.items = {Fields({"1", "2", std::string(bound - 100, 'c'), "0", "0", "0"})};
