@@ -23,6 +23,8 @@ namespace {
 constexpr int kMaxLinks = 40;            // as the kernel allows in one path
 constexpr std::size_t kRandomChars = 6;  // after the partial prefix
 constexpr const char* kPartialTag = ".part-";
+// Bytes gathered before they are handed to the system in one write.
+constexpr std::size_t kGatheredBytes = 64 * 1024;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -173,6 +175,26 @@ void AtomicFile::Write(const void* data, std::size_t size)
 {
     if (fd_ < 0) throw EInOutError("File " + target_ + " is not open");
     const char* p = static_cast<const char*>(data);
+    if (pending_.size() + size <= kGatheredBytes) {
+        if (pending_.capacity() < kGatheredBytes) pending_.reserve(kGatheredBytes);
+        pending_.append(p, size);
+        return;
+    }
+    Flush();
+    if (size >= kGatheredBytes)
+        WriteThrough(p, size);
+    else
+        pending_.append(p, size);
+}
+
+void AtomicFile::Flush()
+{
+    WriteThrough(pending_.data(), pending_.size());
+    pending_.clear();
+}
+
+void AtomicFile::WriteThrough(const char* p, std::size_t size)
+{
     while (size > 0) {
         const ssize_t n = ::write(fd_, p, size);
         if (n < 0) {
@@ -187,6 +209,8 @@ void AtomicFile::Write(const void* data, std::size_t size)
 void AtomicFile::Commit()
 {
     if (fd_ < 0) throw EInOutError("File " + target_ + " is not open");
+    // A failure here leaves the file open, so that the destructor removes the partial file.
+    Flush();
     const int fd = std::exchange(fd_, -1);
     if (partial_.empty()) {
         if (::close(fd) != 0) throw EInOutError("Cannot write file " + target_ + ": " + ErrnoText(errno));

@@ -35,7 +35,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Appends bytes; raises EInOutError on failure.
+    // Appends bytes; raises EInOutError on failure (here, or by Commit for the last bytes: small
+    // writes are gathered, so that an output of many small items costs a system call per
+    // buffer rather than one per item).
     void Write(const void* data, std::size_t size);
     void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
     // Flushes and closes, then renames the partial file over the target; raises EInOutError on
@@ -46,10 +48,14 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
+    void Flush();
+    void WriteThrough(const char* data, std::size_t size);
+
     std::string target_;
     std::string final_;    // the file replaced: the target, or what its links lead to
     std::string partial_;  // empty when writing straight into a FIFO or device
     int fd_ = -1;
+    std::string pending_;  // written, not yet handed to the system
 };
 
 // "<dir>/.<name>.part-" for a target "<dir>/<name>"; the name is cut so that the whole partial

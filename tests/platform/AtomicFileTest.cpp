@@ -237,6 +237,44 @@ TEST_F(AtomicFileTest, AFailedWriteIsToldAndKeepsThePreviousFile)
     EXPECT_EQ(std::vector<std::string>{"report.pdf"}, Names());
 }
 
+// Small writes are gathered before they reach the system: whatever the sizes, the bytes arrive
+// whole and in order, and a failure of the last gathered bytes is told by Commit.
+TEST_F(AtomicFileTest, WritesOfEverySizeArriveWholeAndInOrder)
+{
+    const fs::path target = dir / "many.rtf";
+    std::string expected;
+    {
+        AtomicFile out(target.string());
+        const std::size_t sizes[] = {1, 7, 65535, 1, 65536, 3, 200000, 0, 12, 131072, 5};
+        char next = 'a';
+        for (const std::size_t size : sizes) {
+            const std::string piece(size, next);
+            next = next == 'z' ? 'a' : static_cast<char>(next + 1);
+            out.Write(piece);
+            expected += piece;
+        }
+        for (int i = 0; i < 100000; ++i) {
+            const std::string line = "item " + std::to_string(i) + "\r\n";
+            out.Write(line);
+            expected += line;
+        }
+        out.Commit();
+    }
+    EXPECT_EQ(expected, ReadFile(target));
+
+    WriteFile(target, "previous");
+    EXPECT_TRUE(InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        AtomicFile out(target.string());
+        for (int i = 0; i < 500; ++i) out.Write("twenty bytes a piece");
+        return FailureOf([&] { out.Commit(); }) == "Cannot write file " + target.string() + ": File too large";
+    }));
+    EXPECT_EQ("previous", ReadFile(target));
+    EXPECT_EQ(std::vector<std::string>{"many.rtf"}, Names());
+}
+
 TEST_F(AtomicFileTest, TheNextWriteRemovesPartialFilesOfADeadWriterOnly)
 {
     const fs::path target = dir / "report.rtf";
