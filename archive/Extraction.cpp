@@ -25,6 +25,11 @@ std::string Indexed(const char* before, int index, const char* after) { return b
 
 [[noreturn]] void RaiseCorrupt(int index) { throw Exception(Indexed("File (", index, ") is corrupt")); }
 
+[[noreturn]] void RaiseLimit(std::int64_t limit)
+{
+    throw ELimitExceeded("The archive's entries hold more than " + std::to_string(limit) + " bytes");
+}
+
 bool PathExists(const std::string& path)
 {
     struct stat st {};
@@ -203,9 +208,7 @@ void TZLBArchive::CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int In
         while (remaining > 0) {
             const std::size_t asked = static_cast<std::size_t>(std::min<std::int64_t>(remaining, kCopyBlock));
             if (FExtractBudget >= 0) {
-                if (static_cast<std::int64_t>(asked) > FExtractBudget)
-                    throw ELimitExceeded("The archive's entries hold more than " + std::to_string(FExtractLimit) +
-                                         " bytes");
+                if (static_cast<std::int64_t>(asked) > FExtractBudget) RaiseLimit(FExtractLimit);
                 FExtractBudget -= static_cast<std::int64_t>(asked);
             }
             unsigned char* block = writer.Reserve(asked);
@@ -239,8 +242,24 @@ void TZLBArchive::CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int In
     }
 }
 
+void TZLBArchive::CheckDeclaredSizes(std::int64_t archiveSize) const
+{
+    std::int64_t total = 0;
+    for (const TZLBFileEntry& entry : FFileList) {
+        // Counted no further than the archive's bytes from the entry's data on could give: stored
+        // data past the end comes out shorter, and packed data that cannot inflate to its
+        // declared size is corrupt, which its extraction reports as before.
+        const std::int64_t held =
+            entry.DataOffset < 0 ? 0 : std::max<std::int64_t>(archiveSize - entry.DataOffset, 0);
+        const std::int64_t most = entry.Stored != 0 ? held : (held + 1) * kMaxInflateRatio;
+        const std::int64_t size = std::clamp<std::int64_t>(entry.DataSize, 0, most);
+        if (size > FExtractLimit - total) RaiseLimit(FExtractLimit);
+        total += size;
+    }
+}
+
 template <typename Extract>
-void TZLBArchive::ForEachEntry(const Extract& extract)
+void TZLBArchive::ForEachEntry(bool sizesFirst, const Extract& extract)
 {
     if (FArchiveFile.empty()) throw Exception("No archive is currently open");
     std::unique_ptr<TStream> archive = OpenSource();
@@ -256,6 +275,7 @@ void TZLBArchive::ForEachEntry(const Extract& extract)
         // Entries may share their data or overlap: every byte written counts, so that a small
         // archive cannot write without end.
         FExtractBudget = FExtractLimit;
+        if (sizesFirst) CheckDeclaredSizes(archive->Size());
         for (int i = 0; i < count; ++i) {
             TZLBFileEntry entry;
             GetFileEntry(i, entry);
@@ -276,7 +296,9 @@ void TZLBArchive::ForEachEntry(const Extract& extract)
 
 void TZLBArchive::ExtractAll(const std::string& DestDir)
 {
-    ForEachEntry([&](TStream& archive, const TZLBFileEntry& entry, int i, const std::string& name) {
+    // An entry whose replacement is declined writes nothing: with someone to ask, the entries
+    // are counted as they are written.
+    ForEachEntry(!OnReplaceFile, [&](TStream& archive, const TZLBFileEntry& entry, int i, const std::string& name) {
         const std::string dir = PrepareDir(DestDir, entry, i);
         const std::string fileName = Cp1252ToUtf8(name);
         const std::string target = (dir == "/" ? "" : dir) + "/" + fileName;
@@ -301,7 +323,7 @@ void TZLBArchive::ExtractAll(const std::string& DestDir)
 
 void TZLBArchive::ExtractAllTo(const std::function<TStream*(int Index, const std::string& FileName)>& streamFor)
 {
-    ForEachEntry([&](TStream& archive, const TZLBFileEntry& entry, int i, const std::string& name) {
+    ForEachEntry(true, [&](TStream& archive, const TZLBFileEntry& entry, int i, const std::string& name) {
         if (TStream* out = streamFor(i, Cp1252ToUtf8(name))) {
             CopyEntry(archive, entry, i, *out);
             if (FCheckCRC && CalcStreamCrc(*out, 0) != entry.FileCrc) RaiseCorrupt(i);

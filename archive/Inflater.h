@@ -5,10 +5,14 @@
 #include "archive/Stream.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace qdx {
+
+// Deflate never inflates one input byte to more than 1032 output bytes.
+inline constexpr std::int64_t kMaxInflateRatio = 1032;
 
 class TZInflater {
 public:

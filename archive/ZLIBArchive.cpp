@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::size_t kCrcBlock = 256 * 1024;
 constexpr std::size_t kRegistryBlock = 4096;
-// Deflate never inflates one input byte to more than 1032 output bytes.
-constexpr std::int64_t kMaxInflateRatio = 1032;
 
 static_assert(sizeof(z_crc_t) == sizeof(std::uint32_t));
 

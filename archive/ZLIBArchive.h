@@ -60,7 +60,8 @@ public:
     bool RecursePaths() const { return FRecursePaths; }
     void SetRecursePaths(bool on) { FRecursePaths = on; }
     // Bytes one ExtractAll may write, every entry counted (kMaxExtractedBytes unless changed);
-    // past it, ELimitExceeded.
+    // past it, ELimitExceeded, raised before anything is written when the registry's sizes
+    // already pass it (unless OnReplaceFile may decline entries), else once the bytes do.
     std::int64_t ExtractLimit() const { return FExtractLimit; }
     void SetExtractLimit(std::int64_t bytes) { FExtractLimit = bytes; }
     // Off by default. On: ExtractAll and ExtractFile write each file under a partial name beside
@@ -126,8 +127,12 @@ private:
     std::string PrepareDir(const std::string& DestDir, const TZLBFileEntry& Entry, int Index) const;
     bool ConfirmReplace(const std::string& Target);
     void CopyEntry(TStream& archive, const TZLBFileEntry& Entry, int Index, TStream& Out);
+    // Raises ELimitExceeded when the entries' declared sizes alone (each entry counted, shared
+    // data too) pass the extraction limit.
+    void CheckDeclaredSizes(std::int64_t archiveSize) const;
+    // Every entry in order; with sizesFirst the declared sizes are checked before any is.
     template <typename Extract>
-    void ForEachEntry(const Extract& extract);
+    void ForEachEntry(bool sizesFirst, const Extract& extract);
     bool ExtractEntryToStream(TStream& archive, int Index, TStream& Stream);
     void ExtractWhole(TStream& archive, const TZLBFileEntry& Entry, int Index, const std::string& Target,
                       const char* crcFailure);

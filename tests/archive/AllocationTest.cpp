@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 
 namespace {
@@ -122,7 +123,8 @@ TEST(HostileSizes, RegistryBeyondTheEntryBoundIsRefused)
 }
 
 // Entries that all point at the same data: every byte written counts towards the bound of one
-// extraction, so a small archive cannot fill the disk.
+// extraction, so a small archive cannot fill the disk. Where the registry's sizes already pass
+// the bound, nothing is written at all.
 TEST(HostileSizes, EntriesSharingTheirDataCountTowardsTheExtractionBound)
 {
     testing::ScratchDir dir;
@@ -152,21 +154,71 @@ TEST(HostileSizes, EntriesSharingTheirDataCountTowardsTheExtractionBound)
     archive.OpenArchive(dir / "shared.klv");
     EXPECT_EQ(archive.ExtractLimit(), kMaxExtractedBytes);
     archive.SetExtractLimit(1000000);
+    const auto outcome = [](const std::function<void()>& extract) -> std::string {
+        try {
+            extract();
+            return "extracted";
+        } catch (const ELimitExceeded& e) {
+            return e.what();
+        }
+    };
+    const std::string refused = "The archive's entries hold more than 1000000 bytes";
+    const auto writtenBelow = [](const std::string& dest) {
+        std::uintmax_t written = 0;
+        for (const auto& f : std::filesystem::directory_iterator(dest)) written += f.file_size();
+        return written;
+    };
+
     const std::string dest = dir / "dest/";
-    try {
-        archive.ExtractAll(dest);
-        FAIL() << "extracted";
-    } catch (const ELimitExceeded& e) {
-        EXPECT_STREQ(e.what(), "The archive's entries hold more than 1000000 bytes");
-    }
-    std::uintmax_t written = 0;
-    for (const auto& f : std::filesystem::directory_iterator(dest)) written += f.file_size();
-    EXPECT_LE(written, 1000000u);
-    EXPECT_GE(written, 900000u);
+    EXPECT_EQ(outcome([&] { archive.ExtractAll(dest); }), refused);
+    EXPECT_FALSE(std::filesystem::exists(dest));
+    int streamsAsked = 0;
+    EXPECT_EQ(outcome([&] {
+                  archive.ExtractAllTo([&](int, const std::string&) -> TStream* {
+                      ++streamsAsked;
+                      return nullptr;
+                  });
+              }),
+              refused);
+    EXPECT_EQ(streamsAsked, 0);
+
+    // A replacement that may be declined writes nothing: the bytes are counted as they come.
+    archive.OnReplaceFile = [](const std::string&, bool& replace) { replace = true; };
+    EXPECT_EQ(outcome([&] { archive.ExtractAll(dir / "asked/"); }), refused);
+    EXPECT_LE(writtenBelow(dir / "asked/"), 1000000u);
+    EXPECT_GE(writtenBelow(dir / "asked/"), 900000u);
+    archive.OnReplaceFile = nullptr;
+
     // Within the bound all of it comes out.
     archive.SetExtractLimit(copies * 100000);
     archive.ExtractAll(dir / "all/");
     EXPECT_EQ(testing::ReadBytes(dir / "all/a49.bin"), std::string(100000, '\0'));
+}
+
+// A stored entry declaring more than the archive holds comes out shorter: only what the archive
+// holds counts towards the bound before the extraction.
+TEST(HostileSizes, StoredDataPastTheArchivesEndCountsAsFarAsItGoes)
+{
+    testing::ScratchDir dir;
+    TZLBArchiveWriter writer;
+    writer.SetPackRegistry(false);
+    writer.SetStoreEntries(true);
+    writer.AddData("s.bin", std::string(1000, 's'));
+    writer.Write(dir / "stored.klv");
+    std::string bytes = testing::ReadBytes(dir / "stored.klv");
+    std::size_t offset = 0;
+    testing::EditRawRecord(bytes, 0, [&](TZLBFileEntry& e) {
+        e.DataSize = 0x7FFFFFFF;
+        offset = static_cast<std::size_t>(e.DataOffset);
+    });
+    testing::WriteBytes(dir / "stored.klv", bytes);
+
+    TZLBArchive archive;
+    archive.OpenArchive(dir / "stored.klv");
+    archive.SetExtractLimit(100000);
+    archive.ExtractAll(dir / "out/");
+    EXPECT_EQ(testing::ReadBytes(dir / "out/s.bin"), bytes.substr(offset));
+    EXPECT_EQ(bytes.substr(offset, 1000), std::string(1000, 's'));
 }
 
 // The password entry is checked against its bound before anything of it is read.
