@@ -3,10 +3,7 @@
 #include "engine/JobWriter.h"
 
 #include "engine/ItemDrawing.h"
-
 #include "matrix/CharacterGrid.h"
-#include "platform/Convert.h"
-#include "platform/Errors.h"
 
 #include <algorithm>
 

@@ -88,7 +88,6 @@ public:
     const JobState& Job() const { return job_; }
     JobTrace& Trace() { return trace_; }
     const JobTrace& Trace() const { return trace_; }
-    CharacterGrid& Grid() { return *grid_; }
     const TQDXPrintFont& NormalStyle() const { return normalStyle_; }
     const TQDXPrintFont& CompressedStyle() const { return compressedStyle_; }
 

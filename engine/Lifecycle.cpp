@@ -8,13 +8,10 @@
 #include "matrix/RawPrintout.h"
 #include "platform/Convert.h"
 #include "platform/Cp1252.h"
-#include "platform/Errors.h"
 #include "platform/TempDir.h"
-#include "render/Geometry.h"
 #include "render/PrinterSetup.h"
 #include "rtf/RtfWriter.h"
 
-#include <unistd.h>
 #include <filesystem>
 
 namespace qdx {

@@ -2,7 +2,6 @@
 #include "engine/TQDXPrintPlug.h"
 
 #include "device/PainterDevice.h"
-#include "platform/Errors.h"
 
 #include <optional>
 

@@ -97,14 +97,6 @@ void SetZoomLevel(RenderState& s, int n)
         s.geometry.FZoom = n;
 }
 
-int CurrentZoomLevel(RenderState& s)
-{
-    const long double d = ZoomDivisor(s);
-    for (int i = 0; i < 4; ++i)
-        if (std::fabs(s.geometry.FZoomLevels[i]) == d) return i + 1;
-    return s.props.FatorVisualizacao;
-}
-
 void CorrectMargins(RenderState& s)
 {
     if (!s.props.CorrecaoMargens) return;

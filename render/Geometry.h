@@ -44,8 +44,6 @@ DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, lo
                                 int advanceKind, long double advanceAmount);
 // Zoom model: level n (1..4) selects |FZoomLevels[n]|, anything else is taken as FZoom.
 void SetZoomLevel(RenderState& s, int n);
-// First level whose divisor equals ZoomDivisor exactly; else FatorVisualizacao.
-int CurrentZoomLevel(RenderState& s);
 long double MmToTwipsX(long double mm);
 long double MmToTwipsY(long double mm);
 // Line height of FCurrentStyle in printer pixels (AlturaLinha, the style's LineHeight or the

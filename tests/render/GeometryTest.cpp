@@ -102,20 +102,15 @@ TEST_F(Geometry, ZoomDivisor)
 TEST_F(Geometry, ZoomLevels)
 {
     OpenWithScale(24, 24);
-    s.props.FatorVisualizacao = 3;
     struct Case {
         int set;
         long double zoom;
-        int level;
     } cases[] = {
-        {1, 1, 1},     {2, 1.6L, 2}, {3, 2.6L, 3}, {4, 4, 4}, {25, 25, 4},  // 25 % divides by exactly 4
-        {100, 100, 1}, {50, 50, 3},                                         // divisor 2 is no level: FatorVisualizacao
-        {0, 0, 3},
+        {1, 1}, {2, 1.6L}, {3, 2.6L}, {4, 4}, {25, 25}, {100, 100}, {50, 50}, {0, 0},
     };
     for (const auto& c : cases) {
         SetZoomLevel(s, c.set);
         EXPECT_EQ(s.geometry.FZoom, c.zoom) << c.set;
-        EXPECT_EQ(CurrentZoomLevel(s), c.level) << c.set;
     }
 }
 
