@@ -73,15 +73,19 @@ bool IsPageSettingOrNumberItem(const std::string& text)
     return false;
 }
 
+std::string WithPageNumbers(std::string text, int page, int pageCount)
+{
+    if (auto p = text.find("@TOTALPAGINAS@"); p != std::string::npos)
+        text.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(pageCount));
+    if (auto p = text.find("@PAGINA@"); p != std::string::npos)
+        text.replace(p, std::strlen("@PAGINA@"), std::to_string(page));
+    return text;
+}
+
 std::string FillPageNumbers(const RenderState& render, const std::string& text, int page, int pageCount)
 {
     if (render.FOutputMode == omCapture) return text;
-    std::string result = text;
-    if (auto p = result.find("@TOTALPAGINAS@"); p != std::string::npos)
-        result.replace(p, std::strlen("@TOTALPAGINAS@"), std::to_string(pageCount));
-    if (auto p = result.find("@PAGINA@"); p != std::string::npos)
-        result.replace(p, std::strlen("@PAGINA@"), std::to_string(page));
-    return result;
+    return WithPageNumbers(text, page, pageCount);
 }
 
 void DrawItem(RenderState& R, ItemDevices& devices, const std::string& text, int alignment, long double x,

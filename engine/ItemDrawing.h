@@ -23,8 +23,10 @@ protected:
 // A page setting tag ("@SUPERIOR@" ...) or a text holding a placeholder ("@PAGINA@" ...).
 bool IsPageSettingOrNumberItem(const std::string& text);
 
-// "@TOTALPAGINAS@" and "@PAGINA@" (the first of each) filled in with pageCount and page, except
-// while a job captures: the capture keeps them for the replay to fill in.
+// "@TOTALPAGINAS@" and "@PAGINA@" (the first of each) filled in with pageCount and page.
+std::string WithPageNumbers(std::string text, int page, int pageCount);
+// As WithPageNumbers, except while a job captures: the capture keeps them for the replay to fill
+// in.
 std::string FillPageNumbers(const RenderState& render, const std::string& text, int page, int pageCount);
 
 // Draws the item, or applies its tag; "@NOVAPAGINA@" does nothing.

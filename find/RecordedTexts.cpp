@@ -1,5 +1,6 @@
 #include "find/RecordedTexts.h"
 
+#include "engine/ItemDrawing.h"
 #include "engine/TQDXPrintPlug.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -16,16 +17,6 @@ namespace {
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-// The first of each placeholder filled in, as the preview fills them for page.
-std::string WithPageNumbers(std::string text, int page, int pageCount)
-{
-    if (auto at = text.find("@TOTALPAGINAS@"); at != std::string::npos)
-        text.replace(at, std::strlen("@TOTALPAGINAS@"), std::to_string(pageCount));
-    if (auto at = text.find("@PAGINA@"); at != std::string::npos)
-        text.replace(at, std::strlen("@PAGINA@"), std::to_string(page));
-    return text;
 }
 
 // Tags that draw no text, with the number each one reads after itself: converted here as the
@@ -110,10 +101,10 @@ std::optional<std::vector<std::string>> RecordedTexts::Page(int page)
                 texts.push_back(recorded);
                 return;
             }
-            // Placeholders are filled in before the record is dispatched, tags included.
+            // Placeholders are filled in before the record is dispatched, tags included, as the
+            // preview fills them for page.
             std::optional<std::string> text =
-                DrawnText(TQDXPrintPlug::IsPageSettingOrNumberItem(recorded) ? WithPageNumbers(recorded, page, pageCount)
-                                                                             : recorded);
+                DrawnText(IsPageSettingOrNumberItem(recorded) ? WithPageNumbers(recorded, page, pageCount) : recorded);
             if (text) texts.push_back(std::move(*text));
         });
     } catch (const EConvertError&) {
