@@ -28,7 +28,7 @@ public:
     CupsConnection(const CupsConnection&) = delete;
     CupsConnection& operator=(const CupsConnection&) = delete;
 
-    // libcups; null unless Usable.
+    // libcups; to be asked only while Usable.
     const CupsLibrary& Cups() const { return *cups_; }
     // What to hand libcups; null when the scheduler was given up on (Status says so). When it
     // refused the connection, libcups's default one: it fails the same way at once and sets the
