@@ -2,10 +2,10 @@
 
 #include "engine/DocumentItems.h"
 #include "engine/DocumentScanner.h"
+#include "platform/AtomicFile.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/ReadOnlyFile.h"
-#include "platform/TempDir.h"
 
 #include <memory>
 

@@ -1,7 +1,6 @@
 #include "platform/qt/CupsLibrary.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <pwd.h>
