@@ -5,11 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace qdx {
 
 namespace {
+
+// The column a line's item may start at, at most: items further right follow the one before
+// them after a blank, so that an item placed absurdly far out costs a line of this length, not
+// one of millions of blanks.
+constexpr long long kMaxColumn = 4096;
+
+// A sum or difference of device coordinates, kept within an int.
+int Saturated(long long value)
+{
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // Restores the measuring context's font after an item.
 struct FontGuard {
@@ -22,9 +35,10 @@ struct FontGuard {
 // a title beside a smaller date shares no baseline with it, yet is read as one line with it.
 bool ShareRow(const PlacedText& a, const PlacedText& b)
 {
-    const int overlap = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-    const int smaller = std::min(a.bottom - a.top, b.bottom - b.top);
-    if (smaller <= 0) return std::abs(a.baseline - b.baseline) <= 1;
+    const long long overlap = static_cast<long long>(std::min(a.bottom, b.bottom)) - std::max(a.top, b.top);
+    const long long smaller =
+        std::min(static_cast<long long>(a.bottom) - a.top, static_cast<long long>(b.bottom) - b.top);
+    if (smaller <= 0) return std::llabs(static_cast<long long>(a.baseline) - b.baseline) <= 1;
     return 2 * overlap >= smaller;
 }
 
@@ -35,7 +49,7 @@ double CellWidth(const std::vector<PlacedText>& items)
     std::vector<double> widths;
     for (const PlacedText& item : items)
         if (!item.text.empty() && item.right > item.left)
-            widths.push_back(static_cast<double>(item.right - item.left) / static_cast<double>(item.text.size()));
+            widths.push_back((static_cast<double>(item.right) - item.left) / static_cast<double>(item.text.size()));
     if (widths.empty()) return 1;
     std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
     return std::max(1.0, widths[widths.size() / 2]);
@@ -48,7 +62,7 @@ double CellWidth(const std::vector<PlacedText>& items)
 int LineEndsBetween(const PlacedText& from, const PlacedText& to)
 {
     constexpr int kMaxLineEnds = 5;
-    const long long size = from.em > 0 ? from.em : from.bottom - from.top;
+    const long long size = from.em > 0 ? from.em : static_cast<long long>(from.bottom) - from.top;
     if (size <= 0) return 1;
     const long long pitch = static_cast<long long>(to.baseline) - from.baseline;
     const long long ends = (16 * pitch + size) / (16 * size);
@@ -85,19 +99,20 @@ void TextDevice::Text(const DeviceText& t)
 
     PlacedText item;
     item.text = t.text;
-    const int x = DeviceCoord(t.x);
-    const int w = static_cast<int>(std::clamp<long long>(width, 0, 1 << 30));
+    const long long x = DeviceCoord(t.x);
+    const long long w = std::clamp<long long>(width, 0, 1 << 30);
+    long long left = x;
     if ((t.alignment & TA_CENTER) == TA_CENTER)
-        item.left = x - w / 2;
+        left = x - w / 2;
     else if (t.alignment & TA_RIGHT)
-        item.left = x - w;
-    else
-        item.left = x;
-    item.right = item.left + w;
-    item.top = DeviceCoord(t.y);
-    item.bottom = item.top + metrics.Height;
-    item.baseline = item.top + metrics.Ascent;
-    item.em = std::max(0, metrics.Height - metrics.InternalLeading);
+        left = x - w;
+    item.left = Saturated(left);
+    item.right = Saturated(left + w);
+    const long long top = DeviceCoord(t.y);
+    item.top = Saturated(top);
+    item.bottom = Saturated(top + metrics.Height);
+    item.baseline = Saturated(top + metrics.Ascent);
+    item.em = Saturated(std::max(0LL, static_cast<long long>(metrics.Height) - metrics.InternalLeading));
     pages_.back().push_back(std::move(item));
 }
 
@@ -133,7 +148,8 @@ std::string PageText(const std::vector<PlacedText>& items)
         std::size_t columns = 0;  // characters in row, counted as columns
         for (const PlacedText* item : line) {
             const std::string utf8 = Cp1252ToUtf8(item->text);
-            const auto column = static_cast<std::size_t>(std::lround((item->left - pageLeft) / cell));
+            const double offset = (static_cast<double>(item->left) - pageLeft) / cell;
+            const auto column = static_cast<std::size_t>(std::min<double>(std::round(offset), kMaxColumn));
             // Never glued to the item before it: at least one blank between two items.
             const std::size_t at = std::max(column, columns == 0 ? 0 : columns + 1);
             row.append(at - columns, ' ');

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qdx {
 
@@ -269,10 +270,12 @@ QRect PreviewFind::MatchBox(const PlacedText& item, const TextMatch& match)
 {
     // The item's width shared out evenly among its characters.
     const int length = std::max<int>(1, static_cast<int>(item.text.size()));
-    const double advance = double(item.right - item.left) / length;
-    const int left = item.left + static_cast<int>(advance * match.offset);
-    const int right = item.left + static_cast<int>(advance * (match.offset + match.length) + 0.5);
-    return QRect(QPoint(left, item.top), QPoint(std::max(left, right - 1), item.bottom - 1));
+    const double advance = (double(item.right) - item.left) / length;
+    // In doubles and kept within an int: an item may sit at the very edge of the coordinates.
+    const auto within = [](double v) { return static_cast<int>(std::clamp(v, -1073741824.0, 1073741824.0)); };
+    const int left = within(item.left + std::floor(advance * match.offset));
+    const int right = within(item.left + std::floor(advance * (match.offset + match.length) + 0.5));
+    return QRect(QPoint(left, item.top), QPoint(std::max(left, right - 1), within(double(item.bottom) - 1)));
 }
 
 void PreviewFind::PaintHighlights(QPainter& painter, int page)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qdx {
 namespace {
 
@@ -84,6 +86,20 @@ TEST(TextLayout, RoomBetweenLinesIsKeptAsBlankLines)
          "a\n\nb\nc\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(PageText(c.items), c.text) << c.what;
+}
+
+// Items at the far edges of the device coordinates: no arithmetic overflows, and an item placed
+// absurdly far right starts at the last column a line may have instead of after a billion blanks.
+TEST(TextLayout, ItemsAtTheEdgesOfTheCoordinatesMakeShortLines)
+{
+    const int far = 1 << 30;
+    const std::string line = "a" + std::string(4095, ' ') + "b\n";
+    EXPECT_EQ(line, PageText({Item("a", 0, 0, 20), Item("b", far, 0, 20)}));
+    EXPECT_EQ(line, PageText({Item("a", -far, 0, 20), Item("b", far - 10, 0, 20)}));
+    PlacedText low = Item("c", 0, far, far);
+    low.bottom = std::numeric_limits<int>::max();
+    low.baseline = std::numeric_limits<int>::max();
+    EXPECT_EQ("a\n\n\n\n\nc\n", PageText({Item("a", 0, -far, -far + 20), low}));
 }
 
 }  // namespace
