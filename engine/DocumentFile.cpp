@@ -60,11 +60,6 @@ DocumentHeaderCheck CheckDocumentHeader(const std::string& headerLine)
     return DocumentHeaderCheck::Valid;
 }
 
-DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& doc, ItemStore& store)
-{
-    return ReadDocument(std::make_unique<ReadOnlyFile>(fileName), doc, store);
-}
-
 DocumentHeaderCheck ReadDocument(std::unique_ptr<ReadOnlyFile> file, LoadedDocument& doc, ItemStore& store,
                                  const std::string& storeDir)
 {

@@ -37,15 +37,14 @@ struct LoadedDocument {
     std::int64_t itemCount = 0;
 };
 
-// Reads fileName. Header problems are reported through the verdict (nothing else is read);
-// every other failure raises (EInOutError for a missing or unreadable file, EConvertError
-// naming the line for a field that must be a number). Every item is checked before this
-// returns; the document's items then become the store's records.
-DocumentHeaderCheck ReadDocument(const std::string& fileName, LoadedDocument& doc, ItemStore& store);
-// As above, from a file already open (or bytes in memory). A store that is not open is created
-// in storeDir once the document has been read, so that a document refused makes no file.
+// Reads the document file holds (a file already open, or bytes in memory). Header problems are
+// reported through the verdict (nothing else is read); every other failure raises (EInOutError
+// for an unreadable file, EConvertError naming the line for a field that must be a number).
+// Every item is checked before this returns; the document's items then become the store's
+// records. A store that is not open is created in storeDir once the document has been read, so
+// that a document refused makes no file.
 DocumentHeaderCheck ReadDocument(std::unique_ptr<ReadOnlyFile> file, LoadedDocument& doc, ItemStore& store,
-                                 const std::string& storeDir = {});
+                                 const std::string& storeDir);
 
 // Writes a report document of version 1. Texts holding character 160, CR, LF or ESC are written
 // escaped, flagged in header field 4, so they read back unchanged.

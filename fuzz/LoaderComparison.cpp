@@ -103,7 +103,7 @@ std::string CompareLoaders(std::string_view bytes)
         ItemStore store;
         store.Create(folder);
         const std::string got = Outcome([&] {
-            return ReadDocument(std::make_unique<ReadOnlyFile>("report.qdx", std::string(bytes)), doc, store);
+            return ReadDocument(std::make_unique<ReadOnlyFile>("report.qdx", std::string(bytes)), doc, store, folder);
         });
         if (expected != got)
             difference = "outcome: reference \"" + expected + "\", loader \"" + got + "\"";
