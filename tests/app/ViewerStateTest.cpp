@@ -5,13 +5,12 @@
 #include "app/uMain.h"
 #include "preview/QtPreviewWindow.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <csignal>
 #include <filesystem>
 
 namespace qdx::testing {
@@ -115,16 +114,10 @@ TEST(ViewerState, AFullDiskKeepsTheStateItHad)
     ASSERT_FALSE(before.empty());
     {
         // Files of this process may not grow past a few bytes while the state is written.
-        rlimit previous{};
-        ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
-        const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = previous;
-        tiny.rlim_cur = 16;
-        ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
+        const testing::FileSizeLimit tiny(16);
+        ASSERT_TRUE(tiny.Applied());
         state.RememberView(second, ReportView{2, 50, {}});
         state.Opened(second);
-        ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, xfsz);
     }
     EXPECT_EQ(ReadBytes(file), before);
     std::vector<std::string> names;

@@ -2,11 +2,10 @@
 #include "engine/ReportData.h"
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -96,22 +95,17 @@ TEST(ItemStoreFile, AWriteFailureIsReported)
     ItemStore store;
     store.Create(PrivateTempDir());
     // Limit the size files may grow to, so that writing the store fails.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     bool failed = false;
-    try {
-        TQDXPrintItem item;
-        for (int i = 0; i < 1000; ++i) store.Append(item);
-        store.Flush();
-    } catch (const EInOutError&) {
-        failed = true;
+    {
+        const testing::FileSizeLimit small(4096);
+        try {
+            TQDXPrintItem item;
+            for (int i = 0; i < 1000; ++i) store.Append(item);
+            store.Flush();
+        } catch (const EInOutError&) {
+            failed = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(failed);
 }
 

@@ -2,6 +2,7 @@
 #include "PreviewFixture.h"
 
 #include "platform/Convert.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -9,8 +10,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <sys/resource.h>
-#include <csignal>
 #include <filesystem>
 
 namespace qdx::testing {
@@ -142,15 +141,9 @@ TEST_F(PreviewInputTest, CtrlRAndCtrlPOnAFullDiskSayWhyAndLeaveNothing)
         const int beeps = system.beeps;
         {
             // Files of this process may not grow past a few bytes while the key is handled.
-            rlimit previous{};
-            ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
-            const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit tiny = previous;
-            tiny.rlim_cur = 16;
-            ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
+            const testing::FileSizeLimit tiny(16);
+            ASSERT_TRUE(tiny.Applied());
             QTest::keyClick(PageEdit(), c.key, Qt::ControlModifier);
-            ::setrlimit(RLIMIT_FSIZE, &previous);
-            std::signal(SIGXFSZ, xfsz);
         }
         const auto boxes = Shown("MessageBox");
         ASSERT_EQ(boxes.size(), before + 1);
