@@ -16,11 +16,15 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// Integer parameter of a setting tag: the text after the tag.
-int TagInteger(const std::string& text, std::size_t tagLength)
-{
-    return StrToInt(std::string_view(text).substr(tagLength));
-}
+constexpr NumberSetting kNumberSettings[] = {
+    {"@CABECALHO@", 11, &TQDXPrintProperties::MargemCabecalho},
+    {"@SUPERIOR@", 10, &TQDXPrintProperties::MargemSuperior},
+    {"@INFERIOR@", 10, &TQDXPrintProperties::MargemInferior},
+    {"@ESQUERDA@", 10, &TQDXPrintProperties::MargemEsquerda},
+    {"@NAOIMPRIMIVEL@", 15, &TQDXPrintProperties::MargemNaoImprimivel},
+    {"@RODAPE@", 8, &TQDXPrintProperties::MargemRodape},
+    {"@ORIENTACAO@", 12, &TQDXPrintProperties::Orientacao},
+};
 
 void DispatchTag(RenderState& R, ItemDevices& devices, const std::string& text, int alignment, long double x,
                  long double y)
@@ -40,22 +44,10 @@ void DispatchTag(RenderState& R, ItemDevices& devices, const std::string& text, 
         DrawRectItem(R, device(), text, x, y, top(), 0);
     } else if (StartsWith(text, "@ZEBR@")) {
         DrawZebraItem(R, device(), text, alignment, x, y, top(), 0);
-    } else if (StartsWith(text, "@CABECALHO@")) {
-        p.MargemCabecalho = TagInteger(text, 11);
-    } else if (StartsWith(text, "@SUPERIOR@")) {
-        p.MargemSuperior = TagInteger(text, 10);
-    } else if (StartsWith(text, "@INFERIOR@")) {
-        p.MargemInferior = TagInteger(text, 10);
-    } else if (StartsWith(text, "@ESQUERDA@")) {
-        p.MargemEsquerda = TagInteger(text, 10);
-    } else if (StartsWith(text, "@NAOIMPRIMIVEL@")) {
-        p.MargemNaoImprimivel = TagInteger(text, 15);
-    } else if (StartsWith(text, "@RODAPE@")) {
-        p.MargemRodape = TagInteger(text, 8);
+    } else if (const NumberSetting* setting = NumberSettingOf(text)) {
+        p.*setting->property = NumberOfSetting(text, *setting);
     } else if (StartsWith(text, "@FORMULARIO@")) {
         p.Formulario = text.substr(12);
-    } else if (StartsWith(text, "@ORIENTACAO@")) {
-        p.Orientacao = TagInteger(text, 12);
     } else {
         DrawTextItem(R, device(), text, alignment, x, y, top(), 0);
     }
@@ -63,11 +55,21 @@ void DispatchTag(RenderState& R, ItemDevices& devices, const std::string& text, 
 
 }  // namespace
 
+const NumberSetting* NumberSettingOf(const std::string& text)
+{
+    for (const NumberSetting& setting : kNumberSettings)
+        if (StartsWith(text, setting.tag)) return &setting;
+    return nullptr;
+}
+
+int NumberOfSetting(const std::string& text, const NumberSetting& setting)
+{
+    return StrToInt(std::string_view(text).substr(setting.length));
+}
+
 bool IsPageSettingOrNumberItem(const std::string& text)
 {
-    for (const char* tag :
-         {"@CABECALHO@", "@SUPERIOR@", "@INFERIOR@", "@ORIENTACAO@", "@ESQUERDA@", "@NAOIMPRIMIVEL@", "@RODAPE@"})
-        if (StartsWith(text, tag)) return true;
+    if (NumberSettingOf(text)) return true;
     for (const char* placeholder : {"@TOTALPAGINAS@", "@C@", "@PAGINA@", "@TOTALGRUPO@", "@CONTAGEMGRUPO@"})
         if (text.find(placeholder) != std::string::npos) return true;
     return false;

@@ -6,6 +6,7 @@
 #include "render/RenderState.h"
 #include "render/ReportDevice.h"
 
+#include <cstddef>
 #include <string>
 
 namespace qdx {
@@ -19,6 +20,17 @@ public:
 protected:
     ~ItemDevices() = default;
 };
+
+// A page setting that takes a number: a margin or the orientation ("@SUPERIOR@005" ...).
+struct NumberSetting {
+    const char* tag;
+    std::size_t length;  // of the tag; the number follows it
+    int TQDXPrintProperties::*property;
+};
+// The number setting an item's text begins with; null when it begins with none.
+const NumberSetting* NumberSettingOf(const std::string& text);
+// The setting's number in the text; raises EConvertError when it does not convert.
+int NumberOfSetting(const std::string& text, const NumberSetting& setting);
 
 // A page setting tag ("@SUPERIOR@" ...) or a text holding a placeholder ("@PAGINA@" ...).
 bool IsPageSettingOrNumberItem(const std::string& text);

@@ -19,10 +19,6 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// Tags that draw no text, with the number each one reads after itself: converted here as the
-// dispatcher converts it, so that a record the replay fails on fails here too.
-void ConvertSettingTag(const std::string& text, std::size_t tagLength) { StrToInt(std::string_view(text).substr(tagLength)); }
-
 // What a record draws as text, if anything; raises EConvertError where drawing it would.
 std::optional<std::string> DrawnText(const std::string& text)
 {
@@ -45,16 +41,11 @@ std::optional<std::string> DrawnText(const std::string& text)
         TagInt(CopyChars(text, 9, 3));
         return CopyFrom(text, 12);
     }
-    static const struct {
-        const char* tag;
-        std::size_t length;
-    } kSettings[] = {{"@CABECALHO@", 11}, {"@SUPERIOR@", 10}, {"@INFERIOR@", 10},    {"@ESQUERDA@", 10},
-                     {"@NAOIMPRIMIVEL@", 15}, {"@RODAPE@", 8}, {"@ORIENTACAO@", 12}};
-    for (const auto& setting : kSettings) {
-        if (StartsWith(text, setting.tag)) {
-            ConvertSettingTag(text, setting.length);
-            return std::nullopt;
-        }
+    // A setting draws no text; its number is converted as the dispatcher converts it, so that a
+    // record the replay fails on fails here too.
+    if (const NumberSetting* setting = NumberSettingOf(text)) {
+        NumberOfSetting(text, *setting);
+        return std::nullopt;
     }
     return text;
 }
