@@ -5,7 +5,7 @@
 # matrix, device) -> render -> archive, platform. The Qt parts beside them: platform/qtwidgets
 # (dialogs) for app and preview only; platform/qt (Qt GUI) below the session's Qt half
 # (session/qt), resources below platform/qt. examples, bench and fuzz are host programs of the
-# core; tests may include anything.
+# core; bench/app measures Qt Widgets alone and includes nothing of ours; tests may include anything.
 cmake_minimum_required(VERSION 3.25)
 
 set(core platform archive render device rtf matrix engine find session)
@@ -28,9 +28,10 @@ set(allowed_app app preview platform/qtwidgets ${allowed_session/qt})
 set(allowed_cli cli ${allowed_session/qt})
 set(allowed_examples examples ${allowed_session/qt})
 set(allowed_bench bench find ${allowed_session/qt} platform/testing)
+set(allowed_bench/app bench/app)
 set(allowed_fuzz fuzz ${allowed_session} platform/testing)
 set(folders platform/testing platform/qt platform/qtwidgets session/qt platform resources archive render device rtf matrix engine find session
-            preview app cli examples bench fuzz)
+            preview app cli examples bench bench/app fuzz)
 set(known ${folders} tests)
 # Programs and libraries without windows: no Qt Widgets or Qt PrintSupport header.
 set(headless ${core} platform/qt session/qt resources cli examples bench fuzz)

@@ -37,12 +37,15 @@ def loaded_widget_libraries(binary, env=None):
 
 
 def headless_build_programs():
-    """The build's programs without windows: the example report writer, benchmarks and fuzz targets."""
+    """The build's programs without windows: the example report writer, benchmarks and fuzz targets
+    (but the one of bench/app, which measures Qt Widgets itself)."""
     build = Path(ARGS.build)
     programs = [build / "examples/make_vendas"]
     for folder in ("bench", "fuzz"):
         for path in sorted((build / folder).rglob("*")) if (build / folder).is_dir() else []:
             if "CMakeFiles" in path.parts or not path.is_file() or not os.access(path, os.X_OK):
+                continue
+            if path.parent == build / "bench/app":
                 continue
             with open(path, "rb") as f:
                 if f.read(4) == b"\x7fELF":
