@@ -6,7 +6,10 @@ function(qdx_add_gtest)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE QDX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QDX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # The files a test leaves as a user would keep them (a Ctrl+R export, a print to file) go to
+  # the build tree, not to the temporary folder of whoever runs the tests.
+  file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-tmp")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "TMPDIR=set:${PROJECT_BINARY_DIR}/test-tmp")
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()
