@@ -52,20 +52,21 @@ struct DocumentText {
     }
 };
 
-class EngineTest : public ::testing::Test {
+// The services over the recording doubles (one printer, "Laser"), a folder of the test's own, and
+// the decimal separator a test may change put back afterwards.
+class ServicesTest : public ::testing::Test {
 protected:
+    explicit ServicesTest(std::string folderPrefix = "enginetest") : folderPrefix_(std::move(folderPrefix)) {}
+
     void SetUp() override
     {
         SetDecimalSeparator('.');
-        dir = std::filesystem::path(MakeTempSubdir(PrivateTempDir(), "enginetest"));
+        dir = std::filesystem::path(MakeTempSubdir(PrivateTempDir(), folderPrefix_));
         spooler.printers[0].name = "Laser";
         spooler.printers[0].entry = "Laser on lpt1:";
-        system.programFile = "/opt/qdx/bin/host";
-        plug = std::make_unique<TQDXPrintPlug>(Services());
     }
     void TearDown() override
     {
-        plug.reset();
         std::filesystem::remove_all(dir);
         SetDecimalSeparator('.');
     }
@@ -84,6 +85,29 @@ protected:
         std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << content;
         return path;
+    }
+
+    std::filesystem::path dir;
+    FakePrintSpooler spooler;
+    RecordingDialogs dialogs;
+    FakeSystemServices system;
+
+private:
+    std::string folderPrefix_;
+};
+
+class EngineTest : public ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        system.programFile = "/opt/qdx/bin/host";
+        plug = std::make_unique<TQDXPrintPlug>(Services());
+    }
+    void TearDown() override
+    {
+        plug.reset();
+        ServicesTest::TearDown();
     }
 
     // The viewer's way: a preview job with the placeholder item, then the document.
@@ -106,10 +130,6 @@ protected:
         return texts;
     }
 
-    std::filesystem::path dir;
-    FakePrintSpooler spooler;
-    RecordingDialogs dialogs;
-    FakeSystemServices system;
     std::unique_ptr<TQDXPrintPlug> plug;
 };
 

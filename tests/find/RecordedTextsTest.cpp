@@ -5,35 +5,19 @@
 
 #include "device/TextCaptureContext.h"
 #include "engine/TQDXPrintPlug.h"
-#include "platform/Convert.h"
-#include "platform/TempDir.h"
-#include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
-#include "platform/testing/RecordingDialogs.h"
 #include "session/ReportSession.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace qdx::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Fields(std::initializer_list<std::string> fields)
-{
-    std::string line;
-    bool first = true;
-    for (const std::string& field : fields) {
-        if (!first) line += '\xA0';
-        line += field;
-        first = false;
-    }
-    return line;
-}
 
 const std::string kArial = Fields({"3", "Arial", "0", "0", "0", "400", "0", "16777215"});
 
@@ -65,36 +49,22 @@ std::string Document(const std::vector<std::vector<Record>>& pages, const std::v
     return doc;
 }
 
-class RecordedTextsTest : public ::testing::Test {
+class RecordedTextsTest : public ServicesTest {
 protected:
-    void SetUp() override
-    {
-        SetDecimalSeparator('.');
-        dir = fs::path(MakeTempSubdir(PrivateTempDir(), "findtest"));
-        spooler.printers[0].name = "Laser";
-        spooler.printers[0].entry = "Laser on lpt1:";
-    }
+    RecordedTextsTest() : ServicesTest("findtest") {}
+
     void TearDown() override
     {
         session.reset();
-        fs::remove_all(dir);
+        ServicesTest::TearDown();
     }
 
     void Open(const std::string& path)
     {
-        PrintPlugServices services;
-        services.spooler = &spooler;
-        services.dialogs = &dialogs;
-        services.system = &system;
-        session = std::make_unique<ReportSession>(services);
+        session = std::make_unique<ReportSession>(Services());
         session->Open(path, [] { return std::optional<std::string>("segredo"); });
     }
-    std::string Write(const std::string& document)
-    {
-        const std::string path = (dir / "report.qdx").string();
-        std::ofstream(path, std::ios::binary) << document;
-        return path;
-    }
+    std::string Write(const std::string& document) { return ServicesTest::Write("report.qdx", document); }
 
     // Page's texts as the preview's replay hands them to the text device; nothing when the
     // replay fails.
@@ -133,10 +103,6 @@ protected:
         return answered;
     }
 
-    fs::path dir;
-    FakePrintSpooler spooler;
-    RecordingDialogs dialogs;
-    FakeSystemServices system;
     std::unique_ptr<ReportSession> session;
 };
 

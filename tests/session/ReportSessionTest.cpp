@@ -3,26 +3,20 @@
 #include "session/ReportSession.h"
 
 #include "archive/ArchiveWriter.h"
-#include "platform/Convert.h"
 #include "platform/Errors.h"
-#include "platform/TempDir.h"
-#include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
-#include "platform/testing/RecordingDialogs.h"
 #include "render/RenderState.h"
 #include "session/Criptografia.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace qdx::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kSep(1, static_cast<char>(160));
 
 // A report document of two pages, one item each, titled "Vendas" (version as given).
 std::string TwoPageDocument(const std::string& version = "1", const std::string& magic = "QDXPrint")
@@ -47,32 +41,20 @@ public:
     std::vector<std::string> events;
 };
 
-class ReportSessionTest : public ::testing::Test {
+class ReportSessionTest : public ServicesTest {
 protected:
+    ReportSessionTest() : ServicesTest("sessiontest") {}
+
     void SetUp() override
     {
-        SetDecimalSeparator('.');
-        dir = fs::path(MakeTempSubdir(PrivateTempDir(), "sessiontest"));
-        spooler.printers[0].name = "Laser";
-        spooler.printers[0].entry = "Laser on lpt1:";
-        PrintPlugServices s;
-        s.spooler = &spooler;
-        s.dialogs = &dialogs;
-        s.system = &system;
-        session = std::make_unique<ReportSession>(s);
+        ServicesTest::SetUp();
+        session = std::make_unique<ReportSession>(Services());
         session->AddObserver(&recorder);
     }
     void TearDown() override
     {
         session.reset();
-        fs::remove_all(dir);
-    }
-
-    std::string Write(const std::string& name, const std::string& content)
-    {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        ServicesTest::TearDown();
     }
     // An archive holding the document, with a password entry for passwords when there are any.
     std::string Archive(const std::string& name, const std::string& document,
@@ -91,10 +73,6 @@ protected:
         return [typed] { return typed; };
     }
 
-    fs::path dir;
-    FakePrintSpooler spooler;
-    RecordingDialogs dialogs;
-    FakeSystemServices system;
     Recorder recorder;
     std::unique_ptr<ReportSession> session;
 };
