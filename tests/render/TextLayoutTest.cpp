@@ -22,13 +22,21 @@ PlacedText Item(const std::string& text, int left, int top, int bottom)
     return item;
 }
 
+// Items placed on a page and the text they make.
+struct LayoutCase {
+    const char* what;
+    std::vector<PlacedText> items;
+    std::string text;
+};
+
+void ExpectTexts(const std::vector<LayoutCase>& cases)
+{
+    for (const LayoutCase& c : cases) EXPECT_EQ(PageText(c.items), c.text) << c.what;
+}
+
 TEST(TextLayout, ItemsThatShareARowMakeOneLineReadLeftToRight)
 {
-    const struct {
-        const char* what;
-        std::vector<PlacedText> items;
-        std::string text;
-    } cases[] = {
+    ExpectTexts({
         {"a title beside a smaller date: baselines apart, one row",
          {Item("Emitido", 400, 10, 24), Item("Vendas", 0, 4, 44)},
          "Vendas                                  Emitido\n"},
@@ -44,8 +52,7 @@ TEST(TextLayout, ItemsThatShareARowMakeOneLineReadLeftToRight)
         {"items of no height share a line only on one baseline",
          {Item("x", 0, 5, 5), Item("y", 20, 5, 5), Item("z", 0, 9, 9)},
          "x y\nz\n"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PageText(c.items), c.text) << c.what;
+    });
 }
 
 // An item whose font is size pixels, its baseline at baseline.
@@ -59,11 +66,7 @@ PlacedText Sized(const std::string& text, int left, int baseline, int size)
 
 TEST(TextLayout, RoomBetweenLinesIsKeptAsBlankLines)
 {
-    const struct {
-        const char* what;
-        std::vector<PlacedText> items;
-        std::string text;
-    } cases[] = {
+    ExpectTexts({
         {"lines one under another", {Sized("a", 0, 20, 16), Sized("b", 0, 40, 16)}, "a\nb\n"},
         {"a little less than a line of room", {Sized("a", 0, 20, 16), Sized("b", 0, 50, 16)}, "a\nb\n"},
         {"a line of room", {Sized("a", 0, 20, 16), Sized("b", 0, 52, 16)}, "a\n\nb\n"},
@@ -84,8 +87,7 @@ TEST(TextLayout, RoomBetweenLinesIsKeptAsBlankLines)
         {"every gap on its own",
          {Sized("a", 0, 20, 16), Sized("b", 0, 52, 16), Sized("c", 0, 68, 16)},
          "a\n\nb\nc\n"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PageText(c.items), c.text) << c.what;
+    });
 }
 
 // Items at the far edges of the device coordinates: no arithmetic overflows, and an item placed
