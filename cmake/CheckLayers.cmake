@@ -1,5 +1,6 @@
-# Fails when a folder includes one above it in the layering, a core folder includes Qt or names
-# a Qt type, or a folder without windows includes Qt Widgets:
+# Fails when a folder includes one above it in the layering (by "folder/…", <folder/…> or a
+# relative path), a core folder includes Qt or names a Qt type, or a folder without windows
+# includes Qt Widgets:
 #   cmake -DSOURCE_DIR=<tree> -P cmake/CheckLayers.cmake
 # Top to bottom: app (viewer), cli (qdx) -> preview -> find, session -> engine -> the devices (rtf,
 # matrix, device) -> render -> archive, platform. The Qt parts beside them: platform/qtwidgets
@@ -86,8 +87,16 @@ foreach(file IN LISTS files)
       string(APPEND failures "${file}: Qt Widgets in a program without windows: ${target}\n")
       continue()
     endif()
-    if(NOT line MATCHES "\"")
-      continue()
+    # Every target shares one include root, so <folder/…> reaches a folder as "folder/…" does; a
+    # relative include reaches the folder it resolves to from the including file.
+    if(target MATCHES "^\\.\\.?/")
+      get_filename_component(from "${file}" DIRECTORY)
+      cmake_path(SET resolved NORMALIZE "${from}/${target}")
+      if(resolved MATCHES "^\\.\\./")
+        string(APPEND failures "${file}: includes outside the tree (${target})\n")
+        continue()
+      endif()
+      set(target "${resolved}")
     endif()
     # The folder included from.
     longest_folder_of("${target}" known included)
