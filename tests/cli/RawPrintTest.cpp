@@ -2,97 +2,15 @@
 // network dot-matrix printer is set up, receives exactly the printout's bytes; a plain print to
 // a raw queue is refused.
 #include "tests/cli/CliFixture.h"
+#include "tests/support/PrinterPort.h"
 #include "tests/support/PrivateCupsScheduler.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace qdx::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A printer's network port on localhost: what the scheduler's socket backend sends it, kept.
-class PrinterPort {
-public:
-    PrinterPort()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(fd_, 4) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~PrinterPort()
-    {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    std::string Uri() const { return "socket://127.0.0.1:" + std::to_string(port_); }
-    bool Listening() const { return port_ != 0; }
-
-    // What arrived by the time size bytes have and the sender has hung up; what did within
-    // 30 s otherwise.
-    std::string Received(std::size_t size)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                if ((bytes_.size() >= size && closed_ > 0) || std::chrono::steady_clock::now() >= deadline)
-                    return bytes_;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-private:
-    void Serve()
-    {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 100) != 1) continue;
-            const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
-            char buffer[65536];
-            for (;;) {
-                const ssize_t n = ::read(client, buffer, sizeof buffer);
-                if (n <= 0) break;
-                std::lock_guard lock(mutex_);
-                bytes_.append(buffer, static_cast<std::size_t>(n));
-            }
-            ::close(client);
-            std::lock_guard lock(mutex_);
-            ++closed_;
-        }
-    }
-
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex mutex_;
-    std::string bytes_;
-    int closed_ = 0;
-};
 
 class RawPrintTest : public CliTest {
 protected:
