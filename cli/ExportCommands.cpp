@@ -108,8 +108,8 @@ int CmdPrint(const Args& args)
         for (const auto& entry : command.Spooler().PrinterList()) listed |= entry == request.printerEntry;
         if (!listed) return Fail("Impossível inicializar impressora");
     }
-    if (auto refusal = RawQueueRefusal(request.printerEntry.empty() ? command.Plug().Impressora() : request.printerEntry))
-        return Fail(*refusal);
+    const std::string queue = request.printerEntry.empty() ? command.Plug().Impressora() : request.printerEntry;
+    if (auto refusal = RawQueueRefusal(command, queue)) return Fail(*refusal);
     {
         // The progress line goes before the file is named.
         ProgressLine progress;

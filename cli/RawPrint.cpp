@@ -19,8 +19,9 @@ int PrintRawPrintout(CommandSession& command, const std::string& format, const s
     return 0;
 }
 
-std::optional<std::string> RawQueueRefusal(const std::string& queue)
+std::optional<std::string> RawQueueRefusal(CommandSession& command, const std::string& queue)
 {
+    if (command.Spooler().IsPdfPrinter(queue)) return std::nullopt;
     const auto found = FindCupsQueue(queue);
     if (!found || !found->raw) return std::nullopt;
     return "'" + queue +

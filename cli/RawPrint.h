@@ -16,6 +16,7 @@ int PrintRawPrintout(CommandSession& command, const std::string& format, const s
                      const std::optional<std::pair<int, int>>& pages, int copies);
 
 // The message for a plain print to queue when it is a raw queue (no driver); nothing otherwise.
-std::optional<std::string> RawQueueRefusal(const std::string& queue);
+// The built-in PDF printer asks no scheduler.
+std::optional<std::string> RawQueueRefusal(CommandSession& command, const std::string& queue);
 
 }  // namespace qdx::cli
