@@ -3,6 +3,7 @@
 #include "cli/Options.h"
 #include "cli/PasswordPrompt.h"
 #include "cli/Progress.h"
+#include "cli/RawPrint.h"
 #include "platform/Limits.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtPrintSpooler.h"
@@ -81,12 +82,22 @@ int CmdExport(const Args& args)
 
 int CmdPrint(const Args& args)
 {
-    Options o = ParseOptions(args, {"--printer", "--pages", "--copies"}, {"--password-stdin"});
-    if (o.positional.size() != 1) return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N]");
+    Options o = ParseOptions(args, {"--printer", "--pages", "--copies", "--format"}, {"--password-stdin"});
+    if (o.positional.size() != 1)
+        return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N] [--format epson|ibm]");
+    const auto format = o.Value("--format");
+    if (format && *format != "epson" && *format != "ibm")
+        return Fail("unknown format '" + *format + "' for print: epson or ibm");
     CommandSession command;
-    PrepareFontConfiguration();
+    if (!format) PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
+    if (format) {
+        const int copies = o.IntValue("--copies").value_or(1);
+        if (copies < 1) return Fail("--copies needs a number of at least 1");
+        return PrintRawPrintout(command, *format, o.Value("--printer").value_or(""), PageRangeOption(o, session),
+                                copies);
+    }
     PrintRequest request;
     request.pages = session.PagesOf(PageRangeOption(o, session));
     request.copies = o.IntValue("--copies").value_or(1);
@@ -97,6 +108,8 @@ int CmdPrint(const Args& args)
         for (const auto& entry : command.Spooler().PrinterList()) listed |= entry == request.printerEntry;
         if (!listed) return Fail("Impossível inicializar impressora");
     }
+    const std::string queue = request.printerEntry.empty() ? command.Plug().Impressora() : request.printerEntry;
+    if (auto refusal = RawQueueRefusal(command, queue)) return Fail(*refusal);
     {
         // The progress line goes before the file is named.
         ProgressLine progress;

@@ -38,7 +38,7 @@ const std::vector<Command>& CommandTable()
         {"export", CmdExport, "FILE --format rtf|epson|ibm|pdf|png|txt -o OUT [--pages A-B] [--printer NAME] [--dpi N]",
          "the report as RTF, dot-matrix printout, PDF, PNG pages or text",
          "Writes what the viewer writes: rtf, the RTF of the pages; epson and ibm, the raw dot-matrix\n"
-         "printout of page 1; pdf, the pages printed on the built-in PDF printer; png, one file per\n"
+         "printout of page 1 (with --pages, of each page chosen, each ended by a form feed); pdf, the pages printed on the built-in PDF printer; png, one file per\n"
          "page, OUT with the page number added to its name (Vendas.png gives Vendas-1.png, ...);\n"
          "txt, the pages' text as UTF-8 in reading order, columns kept with blanks, room between\n"
          "lines kept as blank lines, a form feed between two pages.\n"
@@ -48,12 +48,15 @@ const std::vector<Command>& CommandTable()
          "  --printer NAME       lay the pages out on printer NAME\n"
          "  --dpi N              resolution of the PNG pages (default 150)\n",
          true},
-        {"print", CmdPrint, "FILE [--printer NAME] [--pages A-B] [--copies N]", "print a report through the spooler",
+        {"print", CmdPrint, "FILE [--printer NAME] [--pages A-B] [--copies N] [--format epson|ibm]",
+         "print a report through the spooler",
          "Prints the report on a CUPS printer or on the built-in PDF printer (which says where it\n"
-         "wrote the file).\n"
+         "wrote the file). A raw queue (no driver) takes only a dot-matrix printout.\n"
          "  --printer NAME       the printer (default: the report's or the default printer)\n"
          "  --pages A-B          pages A to B (or one page A) instead of all\n"
-         "  --copies N           N copies (default 1)\n",
+         "  --copies N           N copies (default 1)\n"
+         "  --format F           epson or ibm: the dot-matrix printout, as export writes it (page 1\n"
+         "                       unless --pages chooses), sent to the CUPS queue unfiltered\n",
          true},
         {"text", CmdText, "FILE [--page N]", "the report's text in reading order",
          "Prints the pages' text as UTF-8 in reading order, as export --format txt writes it: the\n"

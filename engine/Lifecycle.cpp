@@ -206,13 +206,13 @@ std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, 
     return name;
 }
 
-std::string TQDXPrintPlug::SpoolMatrix(const std::string& fileName)
+std::string TQDXPrintPlug::SpoolMatrix(const std::string& fileName, int fromPage, int toPage)
 {
     const std::string name = fileName.empty() ? FTempDir + "~QDXMATRX.~" : fileName;
     const int rememberedPage = writer_.Job().FCurrentPage;
     try {
         RawPrintout printout(R);
-        printout.Spool(*this, name);
+        printout.Spool(*this, name, fromPage, toPage);
     } catch (...) {
         writer_.Job().FCurrentPage = rememberedPage;
         throw;

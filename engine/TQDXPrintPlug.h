@@ -150,9 +150,10 @@ public:
     // RTF export of pages fromPage..toPage (0 = first / last); empty name: QDXRTF.RTF in the
     // temporary directory. Returns the file written.
     std::string ExportRtf(const std::string& fileName, int fromPage, int toPage);
-    // Raw dot-matrix printout of page 1; empty name: ~QDXMATRX.~ in the temporary directory.
+    // Raw dot-matrix printout of pages fromPage..toPage (checked by the caller; page 1 unless
+    // given), each ended by a form feed; empty name: ~QDXMATRX.~ in the temporary directory.
     // Returns the file written.
-    std::string SpoolMatrix(const std::string& fileName);
+    std::string SpoolMatrix(const std::string& fileName, int fromPage = 1, int toPage = 1);
     // Prints pages fromPage..toPage of the loaded report on the printer of the list entry
     // printerEntry (empty: Impressora), the way the preview's print command does after its dialog:
     // the printer is opened anew for the print, the pages are replayed with a page break between

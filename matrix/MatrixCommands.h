@@ -37,6 +37,16 @@ inline std::int64_t SafeRound(long double v) { return RoundHalfEven(Clamped(v));
 inline std::int64_t SafeCeil(long double v) { return Ceil(Clamped(v)); }
 inline std::int64_t SafeTrunc(long double v) { return Trunc(Clamped(v)); }
 
+// What makes the printer print at cpi characters per inch: 10 (pica) and 12 (elite) cancel
+// condensed printing first, 17 is condensed pica. Empty for a pitch it has no command for.
+inline std::string PitchCommand(int cpi)
+{
+    if (cpi == 10) return std::string{DC2, ESC, 'P'};
+    if (cpi == 12) return std::string{DC2, ESC, 'M'};
+    if (cpi == 17) return std::string{ESC, 'P', SI};
+    return {};
+}
+
 // Grid of a pitch: 0 for 10, 1 for 12, 2 for 17 characters per inch; -1 otherwise.
 inline int GridOfPitch(int cpi) { return cpi == 10 ? 0 : cpi == 12 ? 1 : cpi == 17 ? 2 : -1; }
 

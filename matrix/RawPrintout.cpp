@@ -1,4 +1,4 @@
-// The raw printout: page 1 replayed as head positioning, pitch and feed commands plus text.
+// The raw printout: pages replayed as head positioning, pitch and feed commands plus text.
 #include "matrix/RawPrintout.h"
 
 #include "matrix/MatrixCommands.h"
@@ -20,12 +20,11 @@ constexpr int kMaxFeedInches = 10000;       // whole-inch feeds for one move
 constexpr std::int64_t kMaxBlanks = 65535;  // blanks before one text
 
 // Where the print head starts a raw text, in printer pixels: a right-aligned or centred text is
-// moved left by all or half of its width at the style's pitch, so that it ends at or centres on
-// x; never left of the paper's edge.
-long double RawTextStart(const RenderState& s, const std::string& text, int alignment, long double x)
+// moved left by all or half of its width at the pitch the printer prints it in, so that it ends
+// at or centres on x; never left of the paper's edge.
+long double RawTextStart(const RenderState& s, int cpi, const std::string& text, int alignment, long double x)
 {
     if (alignment != 2 && alignment != 6) return x;
-    const int cpi = CpiOfFont(s);
     if (cpi <= 0) return x;
     const long double width = static_cast<long double>(text.size()) * kInchMm / cpi * s.geometry.FScaleX;
     const long double start = x - (alignment == 2 ? width : width / 2);
@@ -49,15 +48,16 @@ void RawPrintout::WriteRaw(const std::string& bytes)
     FRawFile->Write(bytes);
 }
 
-void RawPrintout::Spool(PageSource& pages, const std::string& name)
+void RawPrintout::Spool(PageSource& pages, const std::string& name, int from, int to)
 {
     try {
         FRawFile = std::make_unique<AtomicFile>(name);
-        if (pages.HasItems()) {
-            WriteRaw(Command('C', ParamByte(SafeRound(PageHeight(s_) / 10.0L / kRawLineMm))));
-            pages.ReplayPage(1, *this);
+        FPrinterPitch = 10;
+        if (pages.HasItems()) WriteRaw(Command('C', ParamByte(SafeRound(PageHeight(s_) / 10.0L / kRawLineMm))));
+        for (int page = from; page <= to; ++page) {
+            if (pages.HasItems()) pages.ReplayPage(page, *this);
+            WriteRaw(std::string(1, FF));
         }
-        WriteRaw(std::string(1, FF));
         FRawFile->Commit();
     } catch (...) {
         FRawFile.reset();  // discards the temporary file
@@ -72,7 +72,7 @@ void RawPrintout::Text(const DeviceText& t)
     const long double d = ZoomDivisor(s_);
     SelectPitch();
     FeedTo(t.y * d);
-    MoveHeadTo(RawTextStart(s_, t.text, t.alignment, t.x * d));
+    MoveHeadTo(RawTextStart(s_, FPrinterPitch, t.text, t.alignment, t.x * d));
     WriteRaw(t.text);
 }
 
@@ -80,10 +80,11 @@ void RawPrintout::SelectPitch()
 {
     const int pitch = CpiOfFont(s_);
     if (pitch != FLastPitch) {
-        if (pitch == 10)
-            WriteRaw(std::string(1, DC2));
-        else if (pitch == 17)
-            WriteRaw(std::string(1, SI));
+        const std::string command = PitchCommand(pitch);
+        if (!command.empty()) {
+            WriteRaw(command);
+            FPrinterPitch = pitch;
+        }
     }
     FLastPitch = pitch;
 }
@@ -114,8 +115,8 @@ void RawPrintout::MoveHeadTo(long double x)
         WriteRaw(std::string{ESC, '$', ParamByte(n % 256), ParamByte(n / 256)});
         return;
     }
-    const long double charWidth = CharWidthMm(s_);
-    std::int64_t columns = charWidth > 0 ? SafeRound(mm / charWidth) : 0;
+    // Each blank advances the head one column of the pitch in force.
+    std::int64_t columns = SafeRound(mm / (kInchMm / FPrinterPitch));
     columns = std::clamp<std::int64_t>(columns, 0, kMaxBlanks);
     WriteRaw(std::string(1, CR) + std::string(static_cast<std::size_t>(columns), ' '));
 }

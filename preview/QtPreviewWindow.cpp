@@ -350,6 +350,7 @@ void QtPreviewWindow::BuildMenus()
         const int tag = item.tag;
         connect(action, &QAction::triggered, this, [this, tag] { Guarded([this, tag] { DotMatrixMenuClick(tag); }); });
     }
+    AddQueueMenus(printMenu_);
     QAction* exportPdf = printMenu_->addAction(Ui("Exportar PDF…"));
     exportPdf->setObjectName(QStringLiteral("miExportarPdf"));
     exportPdf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));

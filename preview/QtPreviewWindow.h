@@ -142,6 +142,8 @@ public:
     void PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void PrintFromPreview();
     void DotMatrixMenuClick(int tag);
+    // The dot-matrix printout (tag 1 Epson, 2 IBM) sent to the CUPS queue unfiltered.
+    void SendMatrixToQueue(int tag, const std::string& queue);
     // "Exportar PDF…": every page into a PDF file chosen in a save dialog.
     void ExportPdfFromPreview();
     // The whole page in the page area; the page at its real size on this screen.
@@ -180,6 +182,8 @@ private:
     void SetTabOrderAndNames();
     // Width of a page edit that shows every page number of the report.
     int PageEditWidth() const;
+    // The print menu's submenus of CUPS queues to send the dot-matrix printout to.
+    void AddQueueMenus(QMenu* menu);
     QPushButton* AddButton(const char* name, int left, int width, const char* hint, const QIcon& glyph);
     template <class F>
     void Guarded(F&& command);

@@ -49,10 +49,11 @@ void ExportRtf(ReportSession& session, const ExportRequest& request, int from, i
     session.Plug().ExportRtf(request.output, request.pages ? from : 0, request.pages ? to : 0);
 }
 
-void ExportMatrix(ReportSession& session, const ExportRequest& request, TQDXPrintMatrix printer)
+// Without a page range, page 1 alone, as the viewer writes it.
+void ExportMatrix(ReportSession& session, const ExportRequest& request, int from, int to, TQDXPrintMatrix printer)
 {
     session.Plug().SetMatricial(printer);
-    session.Plug().SpoolMatrix(request.output);
+    session.Plug().SpoolMatrix(request.output, request.pages ? from : 1, request.pages ? to : 1);
 }
 
 }  // namespace
@@ -68,8 +69,12 @@ ReportSession::ReportSession(PrintPlugServices services, SessionPreviewFactory* 
     }
     plug_ = std::make_unique<TQDXPrintPlug>(services);
     AddExportFormat("rtf", ExportRtf);
-    AddExportFormat("epson", [](ReportSession& s, const ExportRequest& r, int, int) { ExportMatrix(s, r, qdxEPSON); });
-    AddExportFormat("ibm", [](ReportSession& s, const ExportRequest& r, int, int) { ExportMatrix(s, r, qdxIBM); });
+    AddExportFormat("epson", [](ReportSession& s, const ExportRequest& r, int from, int to) {
+        ExportMatrix(s, r, from, to, qdxEPSON);
+    });
+    AddExportFormat("ibm", [](ReportSession& s, const ExportRequest& r, int from, int to) {
+        ExportMatrix(s, r, from, to, qdxIBM);
+    });
 }
 
 ReportSession::~ReportSession() { plug_.reset(); }

@@ -45,7 +45,7 @@ _qdx()
     case $prev in
     --format)
         local formats
-        formats=$(sed -n '1s/.*--format \([^ ]*\).*/\1/p' <<<"$usage" | tr '|' '\n')
+        formats=$(sed -n '1s/.*--format \([^] ]*\).*/\1/p' <<<"$usage" | tr '|' '\n')
         COMPREPLY=($(compgen -W "$formats" -- "$cur"))
         return
         ;;

@@ -139,6 +139,7 @@ class InstalledTree(unittest.TestCase):
         export_help = qdx("export", "--help")
         formats = re.search(r"--format (\S+)", export_help).group(1).split("|")
         self.assertEqual(self.complete("export", "a.qdx", "--format", ""), formats)
+        self.assertEqual(self.complete("print", "a.qdx", "--format", ""), ["epson", "ibm"])
         options = set(re.findall(r"(--[a-z-]+|-o)\b", export_help))
         self.assertEqual(set(self.complete("export", "a.qdx", "-")), options | {"-o"})
         self.assertIn("--password", self.complete("pack", "out.KLV", "--pass"))

@@ -4,11 +4,14 @@
 #include "matrix/CharacterGrid.h"
 #include "matrix/RawPrintout.h"
 #include "platform/Errors.h"
+#include "tests/matrix/DotMatrixDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,7 +43,7 @@ std::string ReadAll(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Page 1 as the component replays it: each item recorded with the style the replay makes
+// Pages as the component replays them: each item recorded with the style the replay makes
 // current for it (the pitch is the current style's).
 class RecordedPage : public PageSource {
 public:
@@ -48,23 +51,31 @@ public:
     struct Item {
         TQDXPrintFont style;
         RecordingDevice calls;
+        int page = 1;
     };
     std::vector<Item> items;
 
-    void Text(const TQDXPrintFont& style, const std::string& text, long double xMm, long double yMm, int alignment = 0)
+    void Text(const TQDXPrintFont& style, const std::string& text, long double xMm, long double yMm, int alignment = 0,
+              int page = 1)
     {
-        Item& item = items.emplace_back(Item{style, {}});
+        Item& item = items.emplace_back(Item{style, {}, page});
         item.calls.BeginItem(0, 0);
         item.calls.Text(DeviceText{text, alignment, xMm * kScale, yMm * kScale, item.style, font_});
     }
 
-    int PageCount() const override { return 1; }
+    int PageCount() const override
+    {
+        int count = 1;
+        for (const Item& item : items) count = std::max(count, item.page);
+        return count;
+    }
     bool HasItems() const override { return !items.empty(); }
     std::vector<TQDXPrintFont> Styles() const override { return {}; }
     void ReplayPage(int page, ReportDevice& device) override
     {
         device.BeginPage(page);
         for (const Item& item : items) {
+            if (item.page != page) continue;
             s_.FCurrentStyle = item.style;
             item.calls.PlayOnto(device);
         }
@@ -90,11 +101,11 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::string Spool(TQDXPrintMatrix printer)
+    std::string Spool(TQDXPrintMatrix printer, int from = 1, int to = 1)
     {
         s.props.Matricial = printer;
         RawPrintout printout(s);
-        printout.Spool(page, (dir / "raw.prn").string());
+        printout.Spool(page, (dir / "raw.prn").string(), from, to);
         return ReadAll(dir / "raw.prn");
     }
 
@@ -112,13 +123,101 @@ TEST_F(MatrixDevices, TheRawPrintoutPositionsTheHeadForEachText)
 
     const std::string length = Bytes({0x1B, 'C', 66});
     const std::string halfInch = Bytes({0x1B, 'J', 108});
-    EXPECT_EQ(Spool(qdxEPSON), length + Bytes({0x12}) + halfInch + Bytes({0x1B, '$', 60, 0}) + "Um" + Bytes({0x0F}) +
+    const std::string pica = Bytes({0x12, 0x1B, 'P'});
+    const std::string condensed = Bytes({0x1B, 'P', 0x0F});
+    EXPECT_EQ(Spool(qdxEPSON), length + pica + halfInch + Bytes({0x1B, '$', 60, 0}) + "Um" + condensed +
                                    Bytes({0x1B, '$', 120, 0}) + "Dois" + halfInch + Bytes({0x1B, '$', 106, 0}) +
                                    "Tres" + Bytes({0x0C}));
     // IBM: a carriage return and blanks of the style's pitch instead of an absolute position.
-    EXPECT_EQ(Spool(qdxIBM), length + Bytes({0x12}) + halfInch + "\r" + std::string(10, ' ') + "Um" + Bytes({0x0F}) +
-                                 "\r" + std::string(34, ' ') + "Dois" + halfInch + "\r" + std::string(30, ' ') +
-                                 "Tres" + Bytes({0x0C}));
+    EXPECT_EQ(Spool(qdxIBM), length + pica + halfInch + "\r" + std::string(10, ' ') + "Um" + condensed + "\r" +
+                                 std::string(34, ' ') + "Dois" + halfInch + "\r" + std::string(30, ' ') + "Tres" +
+                                 Bytes({0x0C}));
+}
+
+// Right-aligned numbers end where the layout puts them, as the printer prints them: the
+// pitch each font was laid out in is the one the printer is in, whatever came before.
+TEST_F(MatrixDevices, RightAlignedNumbersEndAtTheirPositionOnThePrinter)
+{
+    struct Case {
+        const char* font;
+        int cpi;
+        long double xMm;
+    };
+    // Each pitch after each other one, 17 cpi before every other pitch among them.
+    const Case cases[] = {
+        {"Arial", 12, 60},         {"Draft 17cpi", 17, 100}, {"Arial", 12, 158},      {"Draft 10cpi", 10, 200},
+        {"Draft 17cpi", 17, 45},   {"Draft 10cpi", 10, 120}, {"Courier New", 12, 199}, {"Draft 12cpi", 12, 37},
+        {"Draft 17cpi", 17, 188},  {"Draft 12cpi", 12, 150}, {"Draft 10cpi", 10, 80},  {"Draft 17cpi", 17, 203},
+        {"Times New Roman", 12, 100},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        page.Text(Pitch(cases[i].font), std::to_string(1000 + i) + ",00", cases[i].xMm, 10 + 5.0L * i, 2);
+
+    for (TQDXPrintMatrix printer : {qdxEPSON, qdxIBM}) {
+        const DecodedPrintout printed = DecodeDotMatrix(Spool(printer));
+        ASSERT_EQ(printed.error, "") << printer;
+        EXPECT_EQ(printed.formFeeds, 1);
+        double worst = 0;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            const PrintedRun* run = printed.Find(std::to_string(1000 + i) + ",00");
+            ASSERT_NE(run, nullptr) << c.font;
+            EXPECT_EQ(run->cpi, c.cpi) << c.font << " at " << static_cast<double>(c.xMm);
+            const double column = kInchMm / c.cpi;
+            // Epson sets the head in sixtieths of an inch, IBM in columns.
+            const double allowed = printer == qdxEPSON ? 0.6 : column / 2;
+            const double error = run->endMm - static_cast<double>(c.xMm);
+            EXPECT_LE(std::abs(error), allowed) << c.font << " at " << static_cast<double>(c.xMm);
+            worst = std::max(worst, std::abs(error) / (printer == qdxEPSON ? 1 : column));
+        }
+        RecordProperty(printer == qdxEPSON ? "worst_epson_mm" : "worst_ibm_columns", std::to_string(worst));
+    }
+}
+
+// A pitch the printer has no command for prints in the pitch in force, and is placed for it.
+TEST_F(MatrixDevices, APitchWithoutACommandIsPlacedInThePitchInForce)
+{
+    page.Text(Pitch("Draft 17cpi"), "Antes", 20, 10);
+    page.Text(Pitch("Elite 20cpi"), "99,00", 100, 15, 2);
+    for (TQDXPrintMatrix printer : {qdxEPSON, qdxIBM}) {
+        const DecodedPrintout printed = DecodeDotMatrix(Spool(printer));
+        ASSERT_EQ(printed.error, "");
+        const PrintedRun* run = printed.Find("99,00");
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->cpi, 17);
+        EXPECT_LE(std::abs(run->endMm - 100), kInchMm / 17 / 2) << printer;
+    }
+}
+
+// A range of pages: each page in turn, each ended by its form feed, and set from the top.
+TEST_F(MatrixDevices, TheRawPrintoutWritesTheChosenPagesEachWithItsFormFeed)
+{
+    page.Text(Pitch("Draft 17cpi"), "Primeira", 30, 20, 0, 1);
+    page.Text(Pitch("Arial"), "Segunda", 30, 20, 0, 2);
+    page.Text(Pitch("Draft 17cpi"), "Terceira", 30, 40, 0, 3);
+    page.Text(Pitch("Draft 10cpi"), "Fim", 30, 50, 0, 3);
+
+    const std::string onePage = Spool(qdxEPSON);
+    EXPECT_EQ(onePage, Spool(qdxEPSON, 1, 1));
+    for (TQDXPrintMatrix printer : {qdxEPSON, qdxIBM}) {
+        const DecodedPrintout printed = DecodeDotMatrix(Spool(printer, 2, 3));
+        ASSERT_EQ(printed.error, "");
+        EXPECT_EQ(printed.formFeeds, 2);
+        ASSERT_EQ(printed.runs.size(), 3u);
+        EXPECT_EQ(printed.runs[0].text, "Segunda");
+        EXPECT_EQ(printed.runs[0].sheet, 1);
+        EXPECT_EQ(printed.runs[0].cpi, 12);
+        EXPECT_EQ(printed.runs[1].text, "Terceira");
+        EXPECT_EQ(printed.runs[1].sheet, 2);
+        EXPECT_EQ(printed.runs[1].cpi, 17);
+        EXPECT_EQ(printed.runs[2].text, "Fim");
+        EXPECT_EQ(printed.runs[2].cpi, 10);
+        // Feeds within a millimetre (1/216 inch steps), from the top of each sheet.
+        EXPECT_NEAR(printed.runs[0].yMm, 20, 0.2);
+        EXPECT_NEAR(printed.runs[1].yMm, 40, 0.2);
+        EXPECT_NEAR(printed.runs[2].yMm, 50, 0.2);
+        EXPECT_NEAR(printed.runs[1].xMm, 30, printer == qdxEPSON ? 0.3 : kInchMm / 17 / 2);
+    }
 }
 
 TEST_F(MatrixDevices, TheRawPrintoutLeavesShapesOutAndAnEmptyReportIsAFormFeed)

@@ -144,15 +144,22 @@ TEST_F(PreviewLayoutTest, ZoomAndDotMatrixMenus)
     EXPECT_EQ(Window().PageBoxWidget()->contextMenuPolicy(), Qt::CustomContextMenu);
 
     const QList<QAction*> matrix = Window().PrintMenu()->actions();
-    ASSERT_EQ(matrix.size(), 3);
+    ASSERT_EQ(matrix.size(), 5);
     EXPECT_EQ(matrix[0]->objectName(), U("miMatEpson"));
     EXPECT_EQ(matrix[0]->text(), U("Matricial Padrão Epson"));
     EXPECT_EQ(matrix[0]->data().toInt(), 1);
     EXPECT_EQ(matrix[1]->objectName(), U("miMatIBM"));
     EXPECT_EQ(matrix[1]->text(), U("Matricial Padrão IBM"));
     EXPECT_EQ(matrix[1]->data().toInt(), 2);
-    EXPECT_EQ(matrix[2]->objectName(), U("miExportarPdf"));
-    EXPECT_EQ(matrix[2]->text(), U("Exportar PDF…"));
+    // The printouts sent to a queue: submenus, filled when they open.
+    EXPECT_EQ(matrix[2]->objectName(), U("miEnviarEpson"));
+    EXPECT_EQ(matrix[2]->text(), U("Enviar Matricial Epson para"));
+    ASSERT_NE(matrix[2]->menu(), nullptr);
+    EXPECT_EQ(matrix[3]->objectName(), U("miEnviarIBM"));
+    EXPECT_EQ(matrix[3]->text(), U("Enviar Matricial IBM para"));
+    ASSERT_NE(matrix[3]->menu(), nullptr);
+    EXPECT_EQ(matrix[4]->objectName(), U("miExportarPdf"));
+    EXPECT_EQ(matrix[4]->text(), U("Exportar PDF…"));
     EXPECT_EQ(Control<QPushButton>("bttImprime")->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 

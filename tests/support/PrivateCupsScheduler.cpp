@@ -289,12 +289,13 @@ std::string PrivateCupsScheduler::AddPdfQueue(const std::string& name, bool make
     return out;
 }
 
-bool PrivateCupsScheduler::AddRawQueue(const std::string& name)
+bool PrivateCupsScheduler::AddRawQueue(const std::string& name, bool rawModel, const std::string& device)
 {
     const std::string lpadmin = FindProgram("lpadmin");
     if (!running_ || !ValidQueueName(name) || lpadmin.empty()) return false;
-    return Run(lpadmin,
-               {"-h", Socket(), "-p", name, "-E", "-v", "file://" + dir_ + "/" + name + ".out", "-m", "raw"}) == 0;
+    const std::string uri = device.empty() ? "file://" + dir_ + "/" + name + ".out" : device;
+    if (!rawModel) return Run(lpadmin, {"-h", Socket(), "-p", name, "-E", "-v", uri}) == 0;
+    return Run(lpadmin, {"-h", Socket(), "-p", name, "-E", "-v", uri, "-m", "raw"}) == 0;
 }
 
 bool PrivateCupsScheduler::DeleteQueue(const std::string& name)

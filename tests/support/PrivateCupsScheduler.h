@@ -37,8 +37,11 @@ public:
     // "<Dir>/<name>.pdf", which is returned; empty on failure (SkipReason tells why). Names:
     // letters, digits, '-' and '_'.
     std::string AddPdfQueue(const std::string& name, bool makeDefault = false);
-    // Adds a raw queue (no driver) writing to "<Dir>/<name>.out"; false on failure.
-    bool AddRawQueue(const std::string& name);
+    // Adds a raw queue (no driver) for device, else writing to "<Dir>/<name>.out"; false on
+    // failure. rawModel: made with the model "raw", else with no model at all. The scheduler
+    // itself copies nothing into a file: a raw job reaches a device through a backend alone
+    // ("socket://127.0.0.1:PORT", say).
+    bool AddRawQueue(const std::string& name, bool rawModel = true, const std::string& device = "");
     // Removes a queue; false on failure.
     bool DeleteQueue(const std::string& name);
 

@@ -1,4 +1,4 @@
-// The raw printout of page 1 (SpoolMatrix). Item positions on the page are the item's X plus the
+// The raw printout of page 1 or of a range of pages (SpoolMatrix). Item positions on the page are the item's X plus the
 // 8 mm left margin and its Y plus the 16 mm of top and unprintable margin.
 #include "MatrixFixture.h"
 
@@ -13,6 +13,11 @@ const std::string kPageLength = Bytes({0x1B, 0x43, 0x42});  // 66 lines of 4.5 m
 const std::string kFormFeed = Bytes({0x0C});
 const std::string kHeadAt1Inch = Bytes({0x1B, 0x24, 0x3C, 0x00});
 const std::string kInchFeed = Bytes({0x1B, 0x4A, 0xD8});
+// Pitch commands: 10 (pica), 12 (elite, every font without a pitch in its name), 17 characters
+// per inch (condensed pica).
+const std::string kPica = Bytes({0x12, 0x1B, 'P'});
+const std::string kElite = Bytes({0x12, 0x1B, 'M'});
+const std::string kCondensed = Bytes({0x1B, 'P', 0x0F});
 constexpr const char* kX1Inch = "17.4";  // 25.4 mm on the page
 constexpr const char* kYTop = "-15";     // 1 mm on the page: no feed from the top
 
@@ -36,7 +41,7 @@ TEST_F(RawPrintoutTest, PageOneIsFramedByPageLengthAndFormFeed)
     Report report;
     report.Style("Arial").Item(kX1Inch, kYTop, "T");
     LoadEpson(report);
-    EXPECT_EQ(Hex(kPageLength + kHeadAt1Inch + "T" + kFormFeed), Hex(Spool()));
+    EXPECT_EQ(Hex(kPageLength + kElite + kHeadAt1Inch + "T" + kFormFeed), Hex(Spool()));
 
     Report empty;
     empty.Style("Arial");
@@ -54,14 +59,14 @@ TEST_F(RawPrintoutTest, HeadPositioningByPrinterKind)
         const char* x;
         std::string bytes;  // pitch byte and head positioning before the text
     } cases[] = {
-        {qdxEPSON, "Arial", kX1Inch, kHeadAt1Inch},
-        {qdxEPSON, "Arial", "300", Bytes({0x1B, 0x24, 0xD8, 0x02})},  // 728/60 inch
-        {qdxEPSON, "Arial", "-20", Bytes({0x1B, 0x24, 0x00, 0x00})},  // left of the paper: column 0
-        {qdxIBM, "Draft 10cpi", kX1Inch, Bytes({0x12}) + cr + std::string(10, ' ')},
-        {qdxIBM, "Draft 17cpi", kX1Inch, Bytes({0x0F}) + cr + std::string(17, ' ')},
-        {qdxNAOMATRICIAL, "Draft 10cpi", "-8", Bytes({0x12}) + cr},
-        // 10 points on 600 dpi: characters of 92 pixels at most (the recording device's metrics)
-        {qdxIBM, "Arial", kX1Inch, cr + std::string(7, ' ')},
+        {qdxEPSON, "Arial", kX1Inch, kElite + kHeadAt1Inch},
+        {qdxEPSON, "Arial", "300", kElite + Bytes({0x1B, 0x24, 0xD8, 0x02})},  // 728/60 inch
+        {qdxEPSON, "Arial", "-20", kElite + Bytes({0x1B, 0x24, 0x00, 0x00})},  // left of the paper: column 0
+        {qdxIBM, "Draft 10cpi", kX1Inch, kPica + cr + std::string(10, ' ')},
+        {qdxIBM, "Draft 17cpi", kX1Inch, kCondensed + cr + std::string(17, ' ')},
+        {qdxNAOMATRICIAL, "Draft 10cpi", "-8", kPica + cr},
+        // An ordinary font prints at 12 characters per inch, whatever its widest character.
+        {qdxIBM, "Arial", kX1Inch, kElite + cr + std::string(12, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.style) + " at " + c.x);
@@ -77,8 +82,9 @@ TEST_F(RawPrintoutTest, RightAlignedAndCentredTextsEndAtOrCentreOnTheirX)
 {
     // Item X + 8 mm margin = the page position; a character is 25.399982 / cpi mm wide.
     const std::string cr = Bytes({0x0D});
-    const std::string ten = Bytes({0x12});
-    const std::string seventeen = Bytes({0x0F});
+    const std::string ten = kPica;
+    const std::string twelve = kElite;
+    const std::string seventeen = kCondensed;
     auto epson = [](int n) { return Bytes({0x1B, 0x24, n % 256, n / 256}); };
     auto ibm = [&](int columns) { return cr + std::string(static_cast<std::size_t>(columns), ' '); };
     struct Case {
@@ -91,24 +97,25 @@ TEST_F(RawPrintoutTest, RightAlignedAndCentredTextsEndAtOrCentreOnTheirX)
     } cases[] = {
         // Right-aligned at 100 mm: 84.76, 87.30 and 91.04 mm.
         {qdxEPSON, "Draft 10cpi", 2, "92", "943,92", ten + epson(200)},
-        {qdxEPSON, "Draft 12cpi", 2, "92", "943,92", epson(206)},
+        {qdxEPSON, "Draft 12cpi", 2, "92", "943,92", twelve + epson(206)},
         {qdxEPSON, "Draft 17cpi", 2, "92", "943,92", seventeen + epson(215)},
         {qdxIBM, "Draft 10cpi", 2, "92", "943,92", ten + ibm(33)},
-        {qdxIBM, "Draft 12cpi", 2, "92", "943,92", ibm(41)},
+        {qdxIBM, "Draft 12cpi", 2, "92", "943,92", twelve + ibm(41)},
         {qdxIBM, "Draft 17cpi", 2, "92", "943,92", seventeen + ibm(61)},
         // Centred on 100 mm: 92.38, 93.65 and 95.52 mm.
         {qdxEPSON, "Draft 10cpi", 6, "92", "943,92", ten + epson(218)},
-        {qdxEPSON, "Draft 12cpi", 6, "92", "943,92", epson(221)},
+        {qdxEPSON, "Draft 12cpi", 6, "92", "943,92", twelve + epson(221)},
         {qdxEPSON, "Draft 17cpi", 6, "92", "943,92", seventeen + epson(226)},
         {qdxIBM, "Draft 10cpi", 6, "92", "943,92", ten + ibm(36)},
-        {qdxIBM, "Draft 12cpi", 6, "92", "943,92", ibm(44)},
+        {qdxIBM, "Draft 12cpi", 6, "92", "943,92", twelve + ibm(44)},
         {qdxIBM, "Draft 17cpi", 6, "92", "943,92", seventeen + ibm(64)},
         // A money column at 150 mm: both amounts end in column 59.
         {qdxIBM, "Draft 10cpi", 2, "142", "10.707,58", ten + ibm(50)},
         {qdxIBM, "Draft 10cpi", 2, "142", "943,92", ten + ibm(53)},
         {qdxEPSON, "Draft 17cpi", 2, "142", "10.707,58", seventeen + epson(323)},
         // A font without a pitch in its name counts as 12 cpi.
-        {qdxEPSON, "Arial", 2, "92", "943,92", epson(206)},
+        {qdxEPSON, "Arial", 2, "92", "943,92", twelve + epson(206)},
+        {qdxIBM, "Arial", 2, "92", "943,92", twelve + ibm(41)},
         // Left-aligned texts start at X; a text wider than the room to its left starts at 0.
         {qdxEPSON, "Draft 10cpi", 0, "92", "943,92", ten + epson(236)},
         {qdxEPSON, "Draft 10cpi", 2, "2", "10.707,58", ten + epson(0)},
@@ -141,7 +148,7 @@ TEST_F(RawPrintoutTest, PaperFeedFromTheTopOfThePage)
         Report report;
         report.Style("Arial").Item(kX1Inch, c.y, "T");
         LoadEpson(report);
-        EXPECT_EQ(Hex(kPageLength + c.feed + kHeadAt1Inch + "T" + kFormFeed), Hex(Spool()));
+        EXPECT_EQ(Hex(kPageLength + kElite + c.feed + kHeadAt1Inch + "T" + kFormFeed), Hex(Spool()));
     }
 }
 
@@ -155,7 +162,7 @@ TEST_F(RawPrintoutTest, NearbyAndHigherItemsPrintOnTheCurrentLine)
         .Item(kX1Inch, "20", "D")  // 36 mm: 6 mm below the head at 30 mm
         .Pages({4});
     LoadEpson(report);
-    EXPECT_EQ(Hex(kPageLength + kInchFeed + Bytes({0x1B, 0x4A, 0x27}) + kHeadAt1Inch + "A" + kHeadAt1Inch + "B" +
+    EXPECT_EQ(Hex(kPageLength + kElite + kInchFeed + Bytes({0x1B, 0x4A, 0x27}) + kHeadAt1Inch + "A" + kHeadAt1Inch + "B" +
                   kHeadAt1Inch + "C" + Bytes({0x1B, 0x4A, 0x33}) + kHeadAt1Inch + "D" + kFormFeed),
               Hex(Spool()));
 }
@@ -168,9 +175,10 @@ TEST_F(RawPrintoutTest, PitchBytesOnlyWhenThePitchChanges)
     for (const auto& [text, style] : items) report.Item(kX1Inch, kYTop, text, 0, style);
     report.Pages({7});
     LoadEpson(report);
-    const std::string dc2 = Bytes({0x12}), si = Bytes({0x0F}), h = kHeadAt1Inch;
-    EXPECT_EQ(Hex(kPageLength + si + h + "A" + h + "B" + dc2 + h + "C" + h + "D" + dc2 + h + "E" + h + "F" + dc2 + h +
-                  "G" + kFormFeed),
+    // 12 cpi after 17: the printer leaves condensed printing for every other pitch.
+    const std::string h = kHeadAt1Inch;
+    EXPECT_EQ(Hex(kPageLength + kCondensed + h + "A" + h + "B" + kPica + h + "C" + kElite + h + "D" + kPica + h + "E" +
+                  kElite + h + "F" + kPica + h + "G" + kFormFeed),
               Hex(Spool()));
 }
 
@@ -180,7 +188,13 @@ TEST_F(RawPrintoutTest, OnlyPageOneIsWrittenWithItsOwnNumber)
     report.Style("Arial").Item(kX1Inch, kYTop, "P@PAGINA@").Item(kX1Inch, kYTop, "P@PAGINA@").Pages({1, 1});
     LoadEpson(report);
     plug->SetCurrentPage(2);
-    EXPECT_EQ(Hex(kPageLength + kHeadAt1Inch + "P1" + kFormFeed), Hex(Spool()));
+    EXPECT_EQ(Hex(kPageLength + kElite + kHeadAt1Inch + "P1" + kFormFeed), Hex(Spool()));
+    EXPECT_EQ(2, plug->CurrentPage());
+
+    // A range: each page with its own number and form feed, its pitch told again.
+    plug->SpoolMatrix(plug->TempDir() + "range.prn", 1, 2);
+    EXPECT_EQ(Hex(kPageLength + kElite + kHeadAt1Inch + "P1" + kFormFeed + kElite + kHeadAt1Inch + "P2" + kFormFeed),
+              Hex(ReadFile(plug->TempDir() + "range.prn")));
     EXPECT_EQ(2, plug->CurrentPage());
 }
 
@@ -229,7 +243,7 @@ TEST_F(RawPrintoutTest, SaveCommandsAskForTheFileAndSetThePrinterKind)
     dialogs.fileAnswers = {file.string()};
     plug->SaveMatrixIBM();
     EXPECT_EQ(qdxIBM, plug->Matricial());
-    EXPECT_EQ(Hex(kPageLength + Bytes({0x12, 0x0D}) + std::string(10, ' ') + "T" + kFormFeed), Hex(ReadFile(file)));
+    EXPECT_EQ(Hex(kPageLength + kPica + "\r" + std::string(10, ' ') + "T" + kFormFeed), Hex(ReadFile(file)));
 
     dialogs.fileAnswers = {std::nullopt};
     plug->SaveMatrixEpson();

@@ -1,0 +1,32 @@
+#include "cli/RawPrint.h"
+
+#include "cli/Commands.h"
+#include "platform/qt/CupsQueues.h"
+#include "platform/qt/QtPrintSpooler.h"
+#include "session/qt/RawPrintoutJob.h"
+
+namespace qdx::cli {
+
+int PrintRawPrintout(CommandSession& command, const std::string& format, const std::string& queue,
+                     const std::optional<std::pair<int, int>>& pages, int copies)
+{
+    TQDXPrintPlug& plug = command.Plug();
+    const std::string name = queue.empty() ? plug.Impressora() : queue;
+    if (command.Spooler().IsPdfPrinter(name) || !FindCupsQueue(name))
+        return Fail("--format " + format + " sends the printout to a CUPS queue, and '" + name + "' is none");
+    const auto [from, to] = command.Session().PagesOf(pages.value_or(std::pair{1, 1}));
+    SendRawPrintout(plug, format == "ibm" ? qdxIBM : qdxEPSON, name, from, to, copies);
+    return 0;
+}
+
+std::optional<std::string> RawQueueRefusal(CommandSession& command, const std::string& queue)
+{
+    if (command.Spooler().IsPdfPrinter(queue)) return std::nullopt;
+    const auto found = FindCupsQueue(queue);
+    if (!found || !found->raw) return std::nullopt;
+    return "'" + queue +
+           "' is a raw queue (no driver): its printer would get the PDF's bytes as they are; send it a dot-matrix "
+           "printout with --format epson or --format ibm";
+}
+
+}  // namespace qdx::cli
