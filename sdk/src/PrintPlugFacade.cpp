@@ -63,11 +63,14 @@ struct TQDXPrintPlug::Impl {
         }
     }
 
+    // The band events belong to the host's job: the component also raises them when a new job
+    // closes the one shown before, for a job the host has ended already.
     void ConnectEvents()
     {
-        Connect(plug.OnHeader, &TQDXPrintPlug::OnHeader);
-        Connect(plug.OnBeforeFooter, &TQDXPrintPlug::OnBeforeFooter);
-        Connect(plug.OnFooter, &TQDXPrintPlug::OnFooter);
+        const bool inJob = jobOpen;
+        Connect(plug.OnHeader, inJob ? &TQDXPrintPlug::OnHeader : nullptr);
+        Connect(plug.OnBeforeFooter, inJob ? &TQDXPrintPlug::OnBeforeFooter : nullptr);
+        Connect(plug.OnFooter, inJob ? &TQDXPrintPlug::OnFooter : nullptr);
         Connect(plug.OnPrint, &TQDXPrintPlug::OnPrint);
         Connect(plug.OnClose, &TQDXPrintPlug::OnClose);
         Connect(plug.OnRelease, &TQDXPrintPlug::OnRelease);
@@ -76,7 +79,7 @@ struct TQDXPrintPlug::Impl {
     // one; it reads the host's handler when it is raised, which may have changed since.
     void Connect(qdx::TNotifyEvent& event, TNotifyEvent TQDXPrintPlug::*handler)
     {
-        if (!(facade.*handler)) {
+        if (!handler || !(facade.*handler)) {
             event = nullptr;
             return;
         }
