@@ -55,10 +55,13 @@ std::string Cp1252ToUtf8(std::string_view in)
     return out;
 }
 
-std::string Utf8ToCp1252(std::string_view in)
+namespace {
+// Converts in, calling onFailure(offset) at each character (or malformed byte) without a code page
+// 1252 form; onFailure returns false to stop there. Returns the offset it stopped at, or npos.
+template <typename OnFailure>
+std::size_t ConvertUtf8(std::string_view in, std::string& out, OnFailure onFailure)
 {
-    std::string out;
-    out.reserve(in.size());
+    out.reserve(out.size() + in.size());
     for (std::size_t i = 0; i < in.size();) {
         unsigned char c = static_cast<unsigned char>(in[i]);
         std::uint32_t cp;
@@ -76,12 +79,12 @@ std::string Utf8ToCp1252(std::string_view in)
             cp = c & 0x07;
             len = 4;
         } else {
-            out.push_back('?');
+            if (!onFailure(out)) return i;
             ++i;
             continue;
         }
         if (i + len > in.size()) {
-            out.push_back('?');
+            if (!onFailure(out)) return i;
             break;
         }
         bool ok = true;
@@ -94,15 +97,33 @@ std::string Utf8ToCp1252(std::string_view in)
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok) {
-            out.push_back('?');
+            if (!onFailure(out)) return i;
             ++i;
             continue;
         }
-        i += len;
         int b = ByteOf(cp);
-        out.push_back(b < 0 ? '?' : static_cast<char>(b));
+        if (b < 0 && !onFailure(out)) return i;
+        if (b >= 0) out.push_back(static_cast<char>(b));
+        i += len;
     }
+    return std::string_view::npos;
+}
+}  // namespace
+
+std::string Utf8ToCp1252(std::string_view in)
+{
+    std::string out;
+    ConvertUtf8(in, out, [](std::string& o) {
+        o.push_back('?');
+        return true;
+    });
     return out;
+}
+
+std::size_t Utf8ToCp1252Exactly(std::string_view utf8, std::string& cp1252)
+{
+    cp1252.clear();
+    return ConvertUtf8(utf8, cp1252, [](std::string&) { return false; });
 }
 
 }  // namespace qdx

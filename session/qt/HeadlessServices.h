@@ -1,7 +1,7 @@
 // The standard services of a program without a display: the real spooler (CUPS queues and the
 // built-in PDF printer), report pictures, dialogs that never wait for a person (questions are
 // declined, messages go to standard error) and plain system services. Starts the headless
-// application first. A host program needs no more than
+// application first. The programs of the project and the host library's facade stand on them:
 //     qdx::TQDXPrintPlug plug{qdx::HeadlessServices()};
 #pragma once
 

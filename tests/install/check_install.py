@@ -202,18 +202,41 @@ class HostProgram(unittest.TestCase):
         env["LD_LIBRARY_PATH"] = str(PREFIX / "lib")
         return env
 
+    def soname(self):
+        dynamic = run(["readelf", "-d", str(PREFIX / "lib/libqdxrel.so")]).stdout
+        return re.search(r"\(SONAME\).*\[(.+)\]", dynamic).group(1)
+
     def check_host(self, program):
-        report = self.work / (program.name + ".qdx")
-        run([str(program), str(report)], env=self.host_environment())
-        self.assertEqual(qdx("dump", str(report)).splitlines()[:1], ["page 1"])
-        items = [line.split("\t") for line in qdx("dump", str(report), "--page", "1").splitlines()]
-        self.assertIn(["10", "20", "0"], [item[:3] for item in items if item[-1] == "Ola do host"])
+        # Without an argument the host writes exemplo.qdx where it runs.
+        folder = self.work / ("run-" + program.name)
+        folder.mkdir(exist_ok=True)
+        run([str(program)], env=self.host_environment(), cwd=folder)
+        report = folder / "exemplo.qdx"
         self.assertIn("pages: 1\n", qdx("info", str(report)))
+        text = qdx("text", str(report))
+        for line in ("Relatório de ação", "Relatório de ação — € 1.234,56", "Página 1 de 1"):
+            self.assertIn(line, text)
+        items = [line.split("\t") for line in qdx("dump", str(report), "--page", "1").splitlines()]
+        self.assertIn(["0", "10", "0"], [item[:3] for item in items if item[-1] == "Relatório de ação — € 1.234,56"])
         # The host links the one library and nothing of Qt itself.
         needed = re.findall(r"\(NEEDED\).*\[(.+)\]", run(["readelf", "-d", str(program)]).stdout)
-        self.assertIn("libqdxrel.so." + qdx("--version").split()[-1].split(".")[0], needed)
+        self.assertIn(self.soname(), needed)
         self.assertEqual([name for name in needed if "Qt" in name], [])
         self.assertEqual(loaded_widget_libraries(program, self.host_environment()), [])
+
+    def test_the_library_exports_the_facade_alone(self):
+        symbols = run(["nm", "-D", "-C", "--defined-only", str(PREFIX / "lib/libqdxrel.so")]).stdout.splitlines()
+        names = [line.split(" ", 2)[2] for line in symbols if line.count(" ") >= 2]
+        self.assertGreater(len(names), 0)
+        self.assertEqual([n for n in names if "qdxrel::" not in n], [])
+        self.assertLess(len(names), 300)
+
+    def test_the_reference_is_installed(self):
+        index = PREFIX / "share/doc/QDXRel/reference/index.html"
+        self.assertTrue(index.is_file(), index)
+        pages = " ".join(p.read_text(errors="replace") for p in index.parent.glob("*.html"))
+        for word in ("WriteItem", "MargemCabecalho", "TextEncoding", "OnFooter", "millimetre"):
+            self.assertIn(word, pages)
 
     def test_the_program_is_the_documented_one(self):
         source = (self.example / "host.cpp").read_text()
@@ -243,8 +266,8 @@ class HostProgram(unittest.TestCase):
     def test_builds_with_pkg_config(self):
         env = dict(os.environ, PKG_CONFIG_PATH=str(PREFIX / "lib/pkgconfig"))
         flags = run(["pkg-config", "--cflags", "--libs", "qdxrel"], env=env).stdout.split()
-        self.assertEqual(run(["pkg-config", "--modversion", "qdxrel"], env=env).stdout.strip(),
-                         qdx("--version").split()[-1])
+        version = run(["pkg-config", "--modversion", "qdxrel"], env=env).stdout.strip()
+        self.assertEqual("libqdxrel.so." + version.split(".")[0], self.soname())
         program = self.work / "host-pkg-config"
         run([ARGS.cxx, *ARGS.cxx_flags.split(), "-std=c++20", str(self.example / "host.cpp"), "-o", str(program),
              *flags])
