@@ -19,7 +19,8 @@ std::string PrivateTempDir();
 // process belongs here. When it is made, the folders of processes that are gone (their lock is
 // free, or removed at an exit a day ago) are deleted, so that what a killed run left is reclaimed by the next one;
 // so are the files earlier versions kept directly in the private folder, by their names, once
-// unchanged for a day and open in no process.
+// unchanged for a day and open in no process. What cannot be removed (nested deeper than 64
+// folders, refused by the system) stays, with a warning on standard error, once per process.
 // SIGINT, SIGTERM and SIGHUP (unless the program handles or ignores them) delete the folder
 // before they end the process; a normal exit deletes the lock and the folder if it is empty
 // (what the user was told of, such as an RTF export, stays for a day).
