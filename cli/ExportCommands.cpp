@@ -4,6 +4,7 @@
 #include "cli/PasswordPrompt.h"
 #include "cli/Progress.h"
 #include "platform/Limits.h"
+#include "platform/qt/CupsQueues.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtPrintSpooler.h"
 
@@ -59,10 +60,12 @@ int CmdExport(const Args& args)
         format != "txt")
         return Fail("unknown format '" + format + "': rtf, epson, ibm, pdf, png or txt");
 
-    CommandSession command;
+    const auto printer = o.Value("--printer");
+    CommandSession command(printer && *printer != kPdfPrinterName ? CommandSession::Printers::Queues
+                                                                   : CommandSession::Printers::BuiltIn);
     // Pictures and PDF draw text; the report opens meanwhile.
     if (format == "png" || format == "pdf") PrepareFontConfiguration();
-    if (auto printer = o.Value("--printer")) {
+    if (printer) {
         command.Plug().SetAutoSelecionarImpressora(false);
         command.Plug().SetImpressora(*printer);
     }
@@ -83,7 +86,14 @@ int CmdPrint(const Args& args)
 {
     Options o = ParseOptions(args, {"--printer", "--pages", "--copies"}, {"--password-stdin"});
     if (o.positional.size() != 1) return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N]");
-    CommandSession command;
+    const std::string printer = o.Value("--printer").value_or("");
+    const bool builtIn = printer == kPdfPrinterName;
+    CommandSession command(builtIn ? CommandSession::Printers::BuiltIn : CommandSession::Printers::Queues);
+    // Silent while its queues were listed, the scheduler leaves no queue to print on, not even
+    // the default one (the built-in printer would stand in for it unasked).
+    if (const std::string silence = CupsSchedulerSilence(); !silence.empty() && !builtIn)
+        return Fail("Cannot print on " + (printer.empty() ? std::string("the default printer") : printer) + ": " +
+                    silence);
     PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
@@ -91,7 +101,7 @@ int CmdPrint(const Args& args)
     request.pages = session.PagesOf(PageRangeOption(o, session));
     request.copies = o.IntValue("--copies").value_or(1);
     if (request.copies < 1) return Fail("--copies needs a number of at least 1");
-    request.printerEntry = o.Value("--printer").value_or("");
+    request.printerEntry = printer;
     if (!request.printerEntry.empty()) {
         bool listed = false;
         for (const auto& entry : command.Spooler().PrinterList()) listed |= entry == request.printerEntry;
