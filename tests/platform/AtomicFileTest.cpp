@@ -309,5 +309,29 @@ TEST_F(AtomicFileTest, TheNextWriteRemovesPartialFilesOfADeadWriterOnly)
     EXPECT_EQ("long", ReadFile(dir / longName));
 }
 
+// Each writer sweeps the leftovers of the target it opens: a partial file of another live one is
+// never among them, however the writers interleave.
+TEST_F(AtomicFileTest, ConcurrentWritersOfOneTargetAllSucceed)
+{
+    const fs::path target = dir / "report.rtf";
+    constexpr int kWriters = 16;
+    constexpr int kWrites = 150;
+    std::vector<std::string> failures(kWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            const std::string bytes(4096 + w, static_cast<char>('a' + w));
+            for (int i = 0; i < kWrites && failures[w].empty(); ++i)
+                failures[w] = FailureOf([&] { WriteAtomically(target, bytes); });
+        });
+    for (auto& writer : writers) writer.join();
+    for (int w = 0; w < kWriters; ++w) EXPECT_EQ("", failures[w]) << "writer " << w;
+    const std::string written = ReadFile(target);
+    ASSERT_GE(written.size(), 4096u);
+    const int w = written[0] - 'a';
+    EXPECT_EQ(std::string(4096 + w, written[0]), written);
+    EXPECT_EQ((std::vector<std::string>{"report.rtf"}), Names());
+}
+
 }  // namespace
 }  // namespace qdx::testing
