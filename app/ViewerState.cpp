@@ -49,9 +49,8 @@ void ViewerState::RemoveAbandonedCopies() const
     const QDir dir(Decode(folder_));
     for (const QFileInfo& copy : dir.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
         const QString unique = copy.fileName().mid(prefix.size());
-        const bool madeUnique = std::all_of(unique.begin(), unique.end(), [](QChar c) {
-            return c.unicode() < 128 && c.isLetterOrNumber();
-        });
+        const bool madeUnique = std::all_of(unique.begin(), unique.end(),
+                                            [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
         if (madeUnique && !copy.isSymLink() && copy.ownerId() == ::geteuid() && copy.lastModified() < before)
             QFile::remove(copy.absoluteFilePath());
     }

@@ -62,7 +62,7 @@ int CmdExport(const Args& args)
 
     const auto printer = o.Value("--printer");
     CommandSession command(printer && *printer != kPdfPrinterName ? CommandSession::Printers::Queues
-                                                                   : CommandSession::Printers::BuiltIn);
+                                                                  : CommandSession::Printers::BuiltIn);
     // Pictures and PDF draw text; the report opens meanwhile.
     if (format == "png" || format == "pdf") PrepareFontConfiguration();
     if (printer) {

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Errors.h"
+#include "platform/TempDir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -206,6 +207,7 @@ AtomicFile::AtomicFile(std::string target, Mode mode) : target_(std::move(target
     int error = 0;
     fd_ = CreateLockedPartial(prefix, createMode, partial_, error);
     if (fd_ < 0) throw EInOutError("Cannot create file " + target_ + ": " + ErrnoText(error));
+    terminationSlot_ = RemoveOnTermination(partial_);
     if (exists) {
         // Owner first: a change of owner clears the set-user and set-group bits.
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(fd_, st.st_uid, st.st_gid);
@@ -217,6 +219,7 @@ AtomicFile::~AtomicFile()
 {
     if (fd_ < 0) return;
     if (!partial_.empty()) ::unlink(partial_.c_str());
+    KeepOnTermination(terminationSlot_);
     ::close(fd_);
 }
 
@@ -270,6 +273,7 @@ void AtomicFile::Commit()
     if (::fsync(fd) != 0 && errno != EINVAL) error = errno;
     if (error == 0 && ::rename(partial_.c_str(), final_.c_str()) != 0) error = errno;
     if (error != 0) ::unlink(partial_.c_str());
+    KeepOnTermination(std::exchange(terminationSlot_, -1));
     if (::close(fd) != 0 && error == 0) error = errno;
     partial_.clear();
     if (error != 0) throw EInOutError("Cannot write file " + target_ + ": " + ErrnoText(error));

@@ -50,6 +50,17 @@ struct RegisteredFolder {
 RegisteredFolder g_registered[kMaxRegistered];
 std::atomic<int> g_registeredCount{0};
 
+// The partial files being written beside their targets, which the handler deletes too: a slot
+// is free, being filled, or holds a path the handler may read.
+enum SlotState : int { kSlotFree, kSlotFilling, kSlotHeld };
+constexpr int kMaxPartialFiles = 64;
+struct PartialFileSlot {
+    std::atomic<int> state{kSlotFree};
+    pid_t owner;
+    char path[kMaxPath];
+};
+PartialFileSlot g_partialFiles[kMaxPartialFiles];
+
 struct OwnFolder {
     std::string path;
     int lockFd = -1;
@@ -121,6 +132,8 @@ void OnTerminationSignal(int signalNumber)
     const pid_t self = ::getpid();
     for (int i = 0; i < count && i < kMaxRegistered; ++i)
         if (g_registered[i].owner == self) RemoveTreeAt(AT_FDCWD, g_registered[i].path, 0);
+    for (PartialFileSlot& slot : g_partialFiles)
+        if (slot.state.load() == kSlotHeld && slot.owner == self) ::unlink(slot.path);
     errno = saved;
     // End the way the signal ends a process, so the parent sees it.
     ::signal(signalNumber, SIG_DFL);
@@ -134,15 +147,18 @@ void OnTerminationSignal(int signalNumber)
 // Signals the program neither handles nor ignores delete the folders before they end it.
 void InstallTerminationCleanup()
 {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current {};
-        if (::sigaction(signalNumber, nullptr, &current) != 0) continue;
-        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = OnTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signalNumber, &action, nullptr);
-    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction current {};
+            if (::sigaction(signalNumber, nullptr, &current) != 0) continue;
+            if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+            struct sigaction action {};
+            action.sa_handler = OnTerminationSignal;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signalNumber, &action, nullptr);
+        }
+    });
 }
 
 // At a normal exit the lock goes, and the folder with it when nothing the user was told of
@@ -165,8 +181,7 @@ void ReleaseAtExit()
 void GiveUp(const std::string& path)
 {
     if (!g_givenUp.insert(path).second) return;
-    std::fprintf(stderr, "Warning: cannot remove %s, left by a run that has ended; it stays in place\n",
-                 path.c_str());
+    std::fprintf(stderr, "Warning: cannot remove %s, left by a run that has ended; it stays in place\n", path.c_str());
 }
 
 bool GivenUp(const std::string& path) { return g_givenUp.count(path) != 0; }
@@ -369,10 +384,31 @@ std::string ProcessTempDir()
         g_registered[slot].owner = own.owner;
         std::memcpy(g_registered[slot].path, own.path.c_str(), own.path.size() + 1);
         g_registeredCount.store(slot + 1);
-        if (slot == 0) InstallTerminationCleanup();
+        InstallTerminationCleanup();
     }
     g_own[privateDir] = own;
     return own.path;
+}
+
+int RemoveOnTermination(const std::string& path)
+{
+    if (path.size() >= kMaxPath) return -1;
+    for (int i = 0; i < kMaxPartialFiles; ++i) {
+        PartialFileSlot& slot = g_partialFiles[i];
+        int expected = kSlotFree;
+        if (!slot.state.compare_exchange_strong(expected, kSlotFilling)) continue;
+        slot.owner = ::getpid();
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.state.store(kSlotHeld);
+        InstallTerminationCleanup();
+        return i;
+    }
+    return -1;
+}
+
+void KeepOnTermination(int slot)
+{
+    if (slot >= 0 && slot < kMaxPartialFiles) g_partialFiles[slot].state.store(kSlotFree);
 }
 
 }  // namespace qdx

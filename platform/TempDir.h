@@ -26,6 +26,12 @@ std::string PrivateTempDir();
 // (what the user was told of, such as an RTF export, stays for a day).
 std::string ProcessTempDir();
 
+// Puts a file being written (an output's partial file) among what the termination signals above
+// delete; the slot to hand back to KeepOnTermination once the file is renamed or removed, -1
+// when the fixed table is full.
+int RemoveOnTermination(const std::string& path);
+void KeepOnTermination(int slot);
+
 // A new empty file "<dir><prefix>XXXXXX" created with mode 0600; returns its full name.
 // Raises EInOutError when it cannot be created.
 std::string MakeTempFile(const std::string& dir, const std::string& prefix);

@@ -85,8 +85,7 @@ bool CupsConnection::Answers()
 {
     if (cups_->httpOptions(http_, "*") != 0) return true;
     http_status_t status;
-    do
-        status = cups_->httpUpdate(http_);
+    do status = cups_->httpUpdate(http_);
     while (status == HTTP_STATUS_CONTINUE && !silent_);
     if (silent_) return false;
     cups_->httpFlush(http_);

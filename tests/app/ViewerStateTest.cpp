@@ -138,8 +138,8 @@ TEST(ViewerState, CopiesAKilledViewerLeftGoAtTheNextStart)
     TestDir dir;
     const std::filesystem::path folder = dir.File("state");
     std::filesystem::create_directories(folder);
-    const auto old = std::filesystem::file_time_type::clock::now() -
-                     std::chrono::seconds(2 * ViewerState::kAbandonedCopySeconds);
+    const auto old =
+        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2 * ViewerState::kAbandonedCopySeconds);
     for (const char* name : {"state.ini", "state.ini.a1B2c3", "state.ini.lock", "state.ini.bak", "notes.ini.a1B2c3",
                              "state.ini.Zz9Yy8", "state.ini.a1-b2c"}) {
         WriteBytes((folder / name).string(), "x");

@@ -309,6 +309,41 @@ TEST_F(AtomicFileTest, TheNextWriteRemovesPartialFilesOfADeadWriterOnly)
     EXPECT_EQ("long", ReadFile(dir / longName));
 }
 
+// A writer ended by a termination signal takes its partial file with it; the previous file stays.
+TEST_F(AtomicFileTest, TerminationSignalsRemoveThePartialFile)
+{
+    const fs::path target = dir / "report.rtf";
+    WriteFile(target, "previous");
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        int ready[2];
+        ASSERT_EQ(0, ::pipe(ready));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            sigset_t all;
+            sigemptyset(&all);
+            ::sigprocmask(SIG_SETMASK, &all, nullptr);
+            AtomicFile file(target.string());
+            file.Write(std::string(100000, 'x'));  // past the gathering buffer: on disk
+            [[maybe_unused]] const auto n = ::write(ready[1], "w", 1);
+            ::pause();
+            _exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+        ::close(ready[0]);
+        ASSERT_EQ(2u, Names().size());  // the partial file beside the target
+        ::kill(pid, signalNumber);
+        int status = 0;
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_EQ((std::vector<std::string>{"report.rtf"}), Names());
+        EXPECT_EQ("previous", ReadFile(target));
+    }
+}
+
 // Each writer sweeps the leftovers of the target it opens: a partial file of another live one is
 // never among them, however the writers interleave.
 TEST_F(AtomicFileTest, ConcurrentWritersOfOneTargetAllSucceed)

@@ -149,8 +149,7 @@ TEST_F(TempDirTest, WhatCannotBeRemovedIsLeftWithOneWarning)
     EXPECT_EQ("Warning: cannot remove " + (usual / "run-1-deep").string() +
                   ", left by a run that has ended; it stays in place\n",
               err);
-    EXPECT_EQ((std::set<std::string>{"run-1-deep", fs::path(again).parent_path().filename().string()}),
-              Names(usual));
+    EXPECT_EQ((std::set<std::string>{"run-1-deep", fs::path(again).parent_path().filename().string()}), Names(usual));
     EXPECT_EQ((std::set<std::string>{"d"}), Names(usual / "run-1-deep"));
     EXPECT_TRUE(fs::exists(deep / "Vendas.qdx"));
 }
