@@ -1,10 +1,15 @@
 #include "app/ViewerState.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace qdx {
 
@@ -32,7 +37,24 @@ QString GroupOf(const QString& canonical)
 
 }  // namespace
 
-ViewerState::ViewerState(std::string folder) : folder_(std::move(folder)) {}
+ViewerState::ViewerState(std::string folder) : folder_(std::move(folder)) { RemoveAbandonedCopies(); }
+
+void ViewerState::RemoveAbandonedCopies() const
+{
+    if (folder_.empty()) return;
+    // The state file is written as a copy "state.ini.XXXXXX" renamed over it: one that stayed
+    // was left by a viewer killed meanwhile. A running viewer's copy lives for milliseconds.
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kAbandonedCopySeconds);
+    const QString prefix = QFileInfo(Decode(StateFile())).fileName() + QLatin1Char('.');
+    const QDir dir(Decode(folder_));
+    for (const QFileInfo& copy : dir.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
+        const QString unique = copy.fileName().mid(prefix.size());
+        const bool madeUnique = std::all_of(unique.begin(), unique.end(),
+                                            [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+        if (madeUnique && !copy.isSymLink() && copy.ownerId() == ::geteuid() && copy.lastModified() < before)
+            QFile::remove(copy.absoluteFilePath());
+    }
+}
 
 std::string ViewerState::DefaultFolder()
 {

@@ -18,8 +18,10 @@ struct ReportView {
 
 class ViewerState {
 public:
-    // folder: where the state file lives; empty keeps nothing.
+    // folder: where the state file lives; empty keeps nothing. Copies of the state file that a
+    // killed viewer left there (unchanged for kAbandonedCopySeconds) are removed.
     explicit ViewerState(std::string folder = {});
+    static constexpr int kAbandonedCopySeconds = 60;
 
     // $XDG_STATE_HOME/qdxrel, or $HOME/.local/state/qdxrel; empty without either.
     static std::string DefaultFolder();
@@ -36,6 +38,7 @@ public:
 
 private:
     std::string StateFile() const;
+    void RemoveAbandonedCopies() const;
 
     std::string folder_;
 };

@@ -37,10 +37,12 @@ struct CommandSession::Services {
     PlainSystemServices system;
 };
 
-CommandSession::CommandSession()
+CommandSession::CommandSession(Printers printers)
 {
     StartHeadlessApplication();
     services_ = std::make_unique<Services>();
+    // Without the built-in printer the queues are the only ones to lay pages out on.
+    services_->spooler.SetQueuesAsked(printers == Printers::Queues || !services_->spooler.PdfPrinterEnabled());
     PrintPlugServices services;
     services.spooler = &services_->spooler;
     services.bitmaps = &services_->bitmaps;

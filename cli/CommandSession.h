@@ -20,7 +20,11 @@ public:
     // Called only for an archive with a password entry.
     using PasswordSource = std::function<std::string()>;
 
-    CommandSession();
+    // The printers a command lays its pages out on and prints with. Only a command that prints,
+    // or names a queue, asks the scheduler: a silent one delays no other.
+    enum class Printers { BuiltIn, Queues };
+
+    explicit CommandSession(Printers printers = Printers::BuiltIn);
     ~CommandSession();
 
     // Raises Exception with the system's message when the file is refused.

@@ -5,6 +5,7 @@
 #include "cli/Progress.h"
 #include "cli/RawPrint.h"
 #include "platform/Limits.h"
+#include "platform/qt/CupsQueues.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtPrintSpooler.h"
 
@@ -60,10 +61,12 @@ int CmdExport(const Args& args)
         format != "txt")
         return Fail("unknown format '" + format + "': rtf, epson, ibm, pdf, png or txt");
 
-    CommandSession command;
+    const auto printer = o.Value("--printer");
+    CommandSession command(printer && *printer != kPdfPrinterName ? CommandSession::Printers::Queues
+                                                                  : CommandSession::Printers::BuiltIn);
     // Pictures and PDF draw text; the report opens meanwhile.
     if (format == "png" || format == "pdf") PrepareFontConfiguration();
-    if (auto printer = o.Value("--printer")) {
+    if (printer) {
         command.Plug().SetAutoSelecionarImpressora(false);
         command.Plug().SetImpressora(*printer);
     }
@@ -88,21 +91,29 @@ int CmdPrint(const Args& args)
     const auto format = o.Value("--format");
     if (format && *format != "epson" && *format != "ibm")
         return Fail("unknown format '" + *format + "' for print: epson or ibm");
-    CommandSession command;
+    const std::string printer = o.Value("--printer").value_or("");
+    const bool builtIn = printer == kPdfPrinterName;
+    // A printout is laid out as its export is, on the built-in printer, and goes to its queue
+    // through the scheduler unchanged.
+    CommandSession command(builtIn || format ? CommandSession::Printers::BuiltIn : CommandSession::Printers::Queues);
+    // Silent while its queues were listed, the scheduler leaves no queue to print on, not even
+    // the default one (the built-in printer would stand in for it unasked).
+    if (const std::string silence = CupsSchedulerSilence(); !silence.empty() && !builtIn)
+        return Fail("Cannot print on " + (printer.empty() ? std::string("the default printer") : printer) + ": " +
+                    silence);
     if (!format) PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
     if (format) {
         const int copies = o.IntValue("--copies").value_or(1);
         if (copies < 1) return Fail("--copies needs a number of at least 1");
-        return PrintRawPrintout(command, *format, o.Value("--printer").value_or(""), PageRangeOption(o, session),
-                                copies);
+        return PrintRawPrintout(command, *format, printer, PageRangeOption(o, session), copies);
     }
     PrintRequest request;
     request.pages = session.PagesOf(PageRangeOption(o, session));
     request.copies = o.IntValue("--copies").value_or(1);
     if (request.copies < 1) return Fail("--copies needs a number of at least 1");
-    request.printerEntry = o.Value("--printer").value_or("");
+    request.printerEntry = printer;
     if (!request.printerEntry.empty()) {
         bool listed = false;
         for (const auto& entry : command.Spooler().PrinterList()) listed |= entry == request.printerEntry;

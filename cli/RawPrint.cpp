@@ -11,7 +11,12 @@ int PrintRawPrintout(CommandSession& command, const std::string& format, const s
                      const std::optional<std::pair<int, int>>& pages, int copies)
 {
     TQDXPrintPlug& plug = command.Plug();
-    const std::string name = queue.empty() ? plug.Impressora() : queue;
+    std::string name = queue;
+    if (name.empty()) {
+        const auto fallback = DefaultCupsQueue();
+        if (!fallback) return Fail("--format " + format + " sends the printout to a CUPS queue, and there is no default one");
+        name = fallback->name;
+    }
     if (command.Spooler().IsPdfPrinter(name) || !FindCupsQueue(name))
         return Fail("--format " + format + " sends the printout to a CUPS queue, and '" + name + "' is none");
     const auto [from, to] = command.Session().PagesOf(pages.value_or(std::pair{1, 1}));

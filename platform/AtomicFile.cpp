@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Errors.h"
+#include "platform/TempDir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -98,6 +99,64 @@ void RemoveLeftovers(const std::string& prefix)
     ::closedir(folder);
 }
 
+// Gives the unnamed file fd the name; false with errno set when it cannot.
+bool LinkUnnamed(int fd, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != ENOENT) return false;
+    // Without /proc: the direct way, which wants a privilege.
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// A new partial file "<prefix>XXXXXX", open for writing and locked before any leftover sweep of
+// another writer can see it: made unnamed in its folder, locked, then linked under its name.
+// Where the system makes no unnamed files it is made under its name, locked, and made again
+// when a sweep took it in between. Returns the descriptor and sets name; -1 and error on failure.
+int CreateLockedPartial(const std::string& prefix, mode_t createMode, std::string& name, int& error)
+{
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    bool unnamed = true;
+    error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const std::string candidate = prefix + RandomChars();
+        int fd = unnamed ? ::open(DirOf(prefix).c_str(), kFlags | O_TMPFILE, createMode) : -1;
+        if (unnamed && fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            error = errno;
+            return -1;
+        }
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);  // tells a later writer that this one is alive
+            if (LinkUnnamed(fd, candidate)) {
+                name = candidate;
+                return fd;
+            }
+            error = errno;
+            ::close(fd);
+            if (error == EEXIST) continue;
+            // No link to an unnamed file here (a file system without it, no privilege): named.
+            unnamed = false;
+            error = EEXIST;
+            continue;
+        }
+        unnamed = false;
+        fd = ::open(candidate.c_str(), kFlags | O_CREAT | O_EXCL | O_NOFOLLOW, createMode);
+        if (fd < 0) {
+            error = errno;
+            continue;
+        }
+        struct stat st {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            name = candidate;
+            return fd;
+        }
+        // A sweep holds it, or has removed it already: another name.
+        ::close(fd);
+        error = EEXIST;
+    }
+    return -1;
+}
+
 // Why target may not be replaced as a file of its own; empty when it may.
 std::string NotOwnFile(const struct stat& st)
 {
@@ -145,18 +204,10 @@ AtomicFile::AtomicFile(std::string target, Mode mode) : target_(std::move(target
     // A new file: 0666 less the umask, which the system applies. A replaced one: its own mode,
     // set below past the umask.
     const mode_t createMode = exists ? 0600 : 0666;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        const std::string name = prefix + RandomChars();
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, createMode);
-        if (fd_ >= 0) {
-            partial_ = name;
-            break;
-        }
-        error = errno;
-    }
+    int error = 0;
+    fd_ = CreateLockedPartial(prefix, createMode, partial_, error);
     if (fd_ < 0) throw EInOutError("Cannot create file " + target_ + ": " + ErrnoText(error));
-    ::flock(fd_, LOCK_EX | LOCK_NB);  // tells a later writer that this one is alive
+    terminationSlot_ = RemoveOnTermination(partial_);
     if (exists) {
         // Owner first: a change of owner clears the set-user and set-group bits.
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(fd_, st.st_uid, st.st_gid);
@@ -168,6 +219,7 @@ AtomicFile::~AtomicFile()
 {
     if (fd_ < 0) return;
     if (!partial_.empty()) ::unlink(partial_.c_str());
+    KeepOnTermination(terminationSlot_);
     ::close(fd_);
 }
 
@@ -221,6 +273,7 @@ void AtomicFile::Commit()
     if (::fsync(fd) != 0 && errno != EINVAL) error = errno;
     if (error == 0 && ::rename(partial_.c_str(), final_.c_str()) != 0) error = errno;
     if (error != 0) ::unlink(partial_.c_str());
+    KeepOnTermination(std::exchange(terminationSlot_, -1));
     if (::close(fd) != 0 && error == 0) error = errno;
     partial_.clear();
     if (error != 0) throw EInOutError("Cannot write file " + target_ + ": " + ErrnoText(error));

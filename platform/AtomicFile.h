@@ -5,7 +5,9 @@
 // - A regular target (or none yet) is written under a partial name beside it and renamed over it
 //   by Commit, so a failed or abandoned write leaves the previous file as it was. The partial
 //   name is PartialFilePrefix(target) followed by six random characters: "." + the target's
-//   name (cut to leave room) + ".part-". Its writer holds an exclusive flock on it while it lives.
+//   name (cut to leave room) + ".part-". Its writer holds an exclusive flock on it while it lives,
+//   taken before the file has its name (it is made unnamed and linked in place once locked).
+//   SIGINT, SIGTERM and SIGHUP delete it as they end the process (see ProcessTempDir).
 // - Opening a target first removes the partial files of that target that belong to this user
 //   and that no live writer holds locked: the leftovers of a run that was killed. A killed run
 //   therefore leaves at most its partial file, and the next write of the same target takes it.
@@ -54,6 +56,7 @@ private:
     std::string target_;
     std::string final_;    // the file replaced: the target, or what its links lead to
     std::string partial_;  // empty when writing straight into a FIFO or device
+    int terminationSlot_ = -1;  // where the termination signals find partial_
     int fd_ = -1;
     std::string pending_;  // written, not yet handed to the system
 };

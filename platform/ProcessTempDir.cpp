@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -49,6 +50,17 @@ struct RegisteredFolder {
 RegisteredFolder g_registered[kMaxRegistered];
 std::atomic<int> g_registeredCount{0};
 
+// The partial files being written beside their targets, which the handler deletes too: a slot
+// is free, being filled, or holds a path the handler may read.
+enum SlotState : int { kSlotFree, kSlotFilling, kSlotHeld };
+constexpr int kMaxPartialFiles = 64;
+struct PartialFileSlot {
+    std::atomic<int> state{kSlotFree};
+    pid_t owner;
+    char path[kMaxPath];
+};
+PartialFileSlot g_partialFiles[kMaxPartialFiles];
+
 struct OwnFolder {
     std::string path;
     int lockFd = -1;
@@ -56,6 +68,7 @@ struct OwnFolder {
 };
 std::mutex g_mutex;
 std::map<std::string, OwnFolder> g_own;  // private folder -> this process's folder in it
+std::set<std::string> g_givenUp;         // what a sweep of this process could not remove
 
 struct LinuxDirent64 {
     std::uint64_t d_ino;
@@ -67,16 +80,23 @@ struct LinuxDirent64 {
 
 bool IsDotOrDotDot(const char* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
 
-// Deletes name (below the open folder parentFd) with everything in it, following no link.
-// Uses only async-signal-safe calls, so the termination handler can run it.
-void RemoveTreeAt(int parentFd, const char* name, int depth)
+// Deletes name (below the open folder parentFd) with everything in it, following no link; false
+// when something of it stays (a folder deeper than kMaxDepth, an entry the system refuses to
+// remove). Uses only async-signal-safe calls, so the termination handler can run it.
+bool RemoveTreeAt(int parentFd, const char* name, int depth)
 {
-    if (::unlinkat(parentFd, name, 0) == 0 || (errno != EISDIR && errno != EPERM)) return;
+    if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT) return true;
+    if (errno != EISDIR && errno != EPERM) return false;
     if (depth < kMaxDepth) {
         const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
+            // A folder of ours closed to writing is opened again, so that what it holds can go.
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU)
+                ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
             alignas(8) char buffer[4096];
-            // Entries are removed as they are read; the folder is read again until it is empty.
+            // Entries are removed as they are read, which may hide others from the same reading:
+            // the folder is read again while a reading removes something.
             for (bool removed = true; removed;) {
                 removed = false;
                 ::lseek(fd, 0, SEEK_SET);
@@ -87,21 +107,23 @@ void RemoveTreeAt(int parentFd, const char* name, int depth)
                         const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
                         at += entry->d_reclen;
                         if (IsDotOrDotDot(entry->d_name)) continue;
+                        bool gone;
                         if (entry->d_type == DT_DIR)
-                            RemoveTreeAt(fd, entry->d_name, depth + 1);
-                        else if (::unlinkat(fd, entry->d_name, 0) != 0 && errno == EISDIR)
-                            RemoveTreeAt(fd, entry->d_name, depth + 1);
-                        removed = true;
+                            gone = RemoveTreeAt(fd, entry->d_name, depth + 1);
+                        else
+                            gone = ::unlinkat(fd, entry->d_name, 0) == 0 ||
+                                   (errno == EISDIR && RemoveTreeAt(fd, entry->d_name, depth + 1));
+                        removed |= gone;
                     }
                 }
             }
             ::close(fd);
         }
     }
-    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
-void RemoveTree(const std::string& path) { RemoveTreeAt(AT_FDCWD, path.c_str(), 0); }
+bool RemoveTree(const std::string& path) { return RemoveTreeAt(AT_FDCWD, path.c_str(), 0); }
 
 void OnTerminationSignal(int signalNumber)
 {
@@ -110,6 +132,8 @@ void OnTerminationSignal(int signalNumber)
     const pid_t self = ::getpid();
     for (int i = 0; i < count && i < kMaxRegistered; ++i)
         if (g_registered[i].owner == self) RemoveTreeAt(AT_FDCWD, g_registered[i].path, 0);
+    for (PartialFileSlot& slot : g_partialFiles)
+        if (slot.state.load() == kSlotHeld && slot.owner == self) ::unlink(slot.path);
     errno = saved;
     // End the way the signal ends a process, so the parent sees it.
     ::signal(signalNumber, SIG_DFL);
@@ -123,15 +147,18 @@ void OnTerminationSignal(int signalNumber)
 // Signals the program neither handles nor ignores delete the folders before they end it.
 void InstallTerminationCleanup()
 {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current {};
-        if (::sigaction(signalNumber, nullptr, &current) != 0) continue;
-        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = OnTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signalNumber, &action, nullptr);
-    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction current {};
+            if (::sigaction(signalNumber, nullptr, &current) != 0) continue;
+            if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+            struct sigaction action {};
+            action.sa_handler = OnTerminationSignal;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signalNumber, &action, nullptr);
+        }
+    });
 }
 
 // At a normal exit the lock goes, and the folder with it when nothing the user was told of
@@ -150,6 +177,15 @@ void ReleaseAtExit()
     if (locked) g_mutex.unlock();
 }
 
+// Leaves what could not be removed to a later start: said once, and not tried again by this one.
+void GiveUp(const std::string& path)
+{
+    if (!g_givenUp.insert(path).second) return;
+    std::fprintf(stderr, "Warning: cannot remove %s, left by a run that has ended; it stays in place\n", path.c_str());
+}
+
+bool GivenUp(const std::string& path) { return g_givenUp.count(path) != 0; }
+
 bool StartsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
 // Deletes the folders of processes that are gone: their lock is free (killed), or was removed at
@@ -164,6 +200,7 @@ void SweepDeadFolders(const std::string& privateDir)
         const bool staging = StartsWith(entry->d_name, kStagingPrefix);
         if (!run && !staging) continue;
         const std::string folder = privateDir + entry->d_name;
+        if (GivenUp(folder)) continue;
         struct stat st {};
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
         // A folder being made has its lock before the lock is held: until the grace has passed a
@@ -175,7 +212,7 @@ void SweepDeadFolders(const std::string& privateDir)
             dead = errno == ENOENT && (staging || now - st.st_mtime > kToldFilesKeptSeconds);
         else
             dead = ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
-        if (dead) RemoveTree(folder);
+        if (dead && !RemoveTree(folder)) GiveUp(folder);
         if (lockFd >= 0) ::close(lockFd);
     }
     ::closedir(dir);
@@ -285,7 +322,9 @@ void SweepOldNames(const std::string& privateDir)
         const std::set<FileId> inUse = FilesInUse();  // read only when there is something to judge
         const std::time_t cutoff = std::time(nullptr) - kOldNamesKeptSeconds;
         for (const std::string& name : candidates)
-            if (LongUnused(dirFd, name.c_str(), cutoff, inUse, 0)) RemoveTreeAt(dirFd, name.c_str(), 0);
+            if (!GivenUp(privateDir + name) && LongUnused(dirFd, name.c_str(), cutoff, inUse, 0) &&
+                !RemoveTreeAt(dirFd, name.c_str(), 0))
+                GiveUp(privateDir + name);
     }
     ::closedir(dir);
 }
@@ -345,10 +384,31 @@ std::string ProcessTempDir()
         g_registered[slot].owner = own.owner;
         std::memcpy(g_registered[slot].path, own.path.c_str(), own.path.size() + 1);
         g_registeredCount.store(slot + 1);
-        if (slot == 0) InstallTerminationCleanup();
+        InstallTerminationCleanup();
     }
     g_own[privateDir] = own;
     return own.path;
+}
+
+int RemoveOnTermination(const std::string& path)
+{
+    if (path.size() >= kMaxPath) return -1;
+    for (int i = 0; i < kMaxPartialFiles; ++i) {
+        PartialFileSlot& slot = g_partialFiles[i];
+        int expected = kSlotFree;
+        if (!slot.state.compare_exchange_strong(expected, kSlotFilling)) continue;
+        slot.owner = ::getpid();
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.state.store(kSlotHeld);
+        InstallTerminationCleanup();
+        return i;
+    }
+    return -1;
+}
+
+void KeepOnTermination(int slot)
+{
+    if (slot >= 0 && slot < kMaxPartialFiles) g_partialFiles[slot].state.store(kSlotFree);
 }
 
 }  // namespace qdx

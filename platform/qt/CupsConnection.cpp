@@ -13,6 +13,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a request waits on a connection whose scheduler fell silent already.
+constexpr double kNoWaitSeconds = 0.001;
+
 struct Silence {
     std::string server;
     Clock::time_point since;
@@ -70,6 +73,23 @@ CupsConnection::CupsConnection(Ask ask)
                                 timeoutMs, nullptr);
     if (!http_) return;
     cups_->httpSetTimeout(http_, CupsTimeoutSeconds(), &CupsConnection::OnSilence, this);
+    if (!Answers()) {
+        usable_ = false;
+        ownStatus = {true, SilenceText()};
+    }
+}
+
+// False when the scheduler stays silent; any answer, or a failure libcups reports on its own,
+// lets its requests go ahead.
+bool CupsConnection::Answers()
+{
+    if (cups_->httpOptions(http_, "*") != 0) return true;
+    http_status_t status;
+    do status = cups_->httpUpdate(http_);
+    while (status == HTTP_STATUS_CONTINUE && !silent_);
+    if (silent_) return false;
+    cups_->httpFlush(http_);
+    return true;
 }
 
 CupsConnection::~CupsConnection()
@@ -91,12 +111,24 @@ int CupsConnection::OnSilence(http_t* http, void* self)
     // thread's server is one that cannot be reached until the connection is closed.
     c->cups_->httpShutdown(http);
     c->cups_->cupsSetServer("/dev/null/unanswered");
+    // libcups connects again for its next request on this connection: that one is not waited on.
+    c->cups_->httpSetTimeout(http, kNoWaitSeconds, &CupsConnection::OnSilence, self);
     return 0;
 }
 
 void CupsConnection::Checked()
 {
     if (silent_) ownStatus = {true, SilenceText()};
+}
+
+std::string CupsConnectionSilence()
+{
+    {
+        std::lock_guard lock(silenceMutex);
+        if (!lastSilence) return {};
+    }
+    const CupsLibrary* cups = Cups();
+    return cups && RecentlySilent(cups->cupsServer()) ? SilenceText() : std::string();
 }
 
 int CupsConnectionStatus()

@@ -1,7 +1,9 @@
 // A connection of its own to the scheduler CUPS_SERVER names (else the system's) whose waits
 // are bounded: libcups's default connection waits for ever on a scheduler that accepts but
 // never answers. A scheduler silent for CupsTimeoutSeconds() is given up on, and for as long
-// again later connections to it fail at once, so that a run of requests waits only once.
+// again later connections to it fail at once, so that a run of requests waits only once. A new
+// connection first asks a question that waits only for the answer: libcups's own requests wait a
+// second more each, and one of its calls may make several.
 // libcups is loaded by the first connection that is made (see CupsLibrary.h).
 #pragma once
 
@@ -41,6 +43,7 @@ public:
 
 private:
     static int OnSilence(http_t* http, void* self);
+    bool Answers();
 
     const CupsLibrary* cups_ = nullptr;
     http_t* http_ = nullptr;
@@ -51,6 +54,8 @@ private:
 
 // The status of the last request on this thread: libcups's, unless the scheduler fell silent.
 int CupsConnectionStatus();
+// The silence text while the scheduler is not asked for having been silent; empty otherwise.
+std::string CupsConnectionSilence();
 std::string CupsConnectionStatusText();
 
 }  // namespace qdx

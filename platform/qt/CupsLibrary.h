@@ -28,8 +28,11 @@ namespace qdx {
     X(cupsSetServer)          \
     X(httpClose)              \
     X(httpConnect2)           \
+    X(httpFlush)              \
+    X(httpOptions)            \
     X(httpSetTimeout)         \
     X(httpShutdown)           \
+    X(httpUpdate)             \
     X(ippPort)                \
     X(ppdClose)               \
     X(ppdFindOption)          \

@@ -96,6 +96,8 @@ int SubmitCupsJob(const std::string& queue, const std::string& file, const std::
     return job;
 }
 
+std::string CupsSchedulerSilence() { return CupsConnectionSilence(); }
+
 int CupsLastStatus() { return CupsConnectionStatus(); }
 
 std::string CupsLastStatusText() { return CupsConnectionStatusText(); }

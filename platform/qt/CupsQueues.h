@@ -44,6 +44,10 @@ struct CupsJobOptions {
 int SubmitCupsJob(const std::string& queue, const std::string& file, const std::string& title,
                   const CupsJobOptions& options);
 
+// Why no request goes to the scheduler now: "the scheduler did not answer for N s" while a
+// silent one is not asked again; empty otherwise.
+std::string CupsSchedulerSilence();
+
 // CUPS's status of its last request (an IPP status code; 0 = fine) and its text.
 int CupsLastStatus();
 std::string CupsLastStatusText();

@@ -102,7 +102,7 @@ QtPrintSpooler::PrinterState* QtPrintSpooler::StateOf(const std::string& name, b
         d.PaperLength = 2970;
         d.PrintQuality = kPdfPrinterDpi;
     } else {
-        if (name.empty() || name == kPdfPrinterName) return nullptr;
+        if (name.empty() || name == kPdfPrinterName || !queuesAsked_) return nullptr;
         const auto queue = FindCupsQueue(name);
         if (!queue) {
             printers_.erase(name);
@@ -141,7 +141,7 @@ const std::string* QtPrintSpooler::NameOf(PrinterHandle handle)
 void QtPrintSpooler::SetNotFound(const std::string& name)
 {
     // Ask CUPS itself so that its own status (no scheduler, no such queue, ...) is reported.
-    const auto queue = FindCupsQueue(name, true);
+    const auto queue = queuesAsked_ ? FindCupsQueue(name, true) : std::nullopt;
     lastError_ = queue ? 0 : CupsLastStatus();
     lastErrorText_ = queue ? std::string() : CupsLastStatusText();
     if (lastError_ == 0) {
@@ -153,7 +153,7 @@ void QtPrintSpooler::SetNotFound(const std::string& name)
 std::vector<std::string> QtPrintSpooler::PrinterList()
 {
     std::vector<std::string> out;
-    for (std::string& name : CupsQueueNames())
+    for (std::string& name : queuesAsked_ ? CupsQueueNames() : std::vector<std::string>{})
         if (name != kPdfPrinterName) out.push_back(std::move(name));
     if (pdfEnabled_) out.emplace_back(kPdfPrinterName);
     return out;
@@ -162,7 +162,7 @@ std::vector<std::string> QtPrintSpooler::PrinterList()
 std::string QtPrintSpooler::DefaultPrinterName()
 {
     std::string def;
-    const std::vector<std::string> names = CupsQueueNames(&def);
+    const std::vector<std::string> names = queuesAsked_ ? CupsQueueNames(&def) : std::vector<std::string>{};
     if (!def.empty() && def != kPdfPrinterName) return def;
     for (const std::string& n : names)
         if (n != kPdfPrinterName) return n;
@@ -208,7 +208,7 @@ std::string QtPrintSpooler::DefaultPrinterProfile()
     if (name.empty()) return "";
     if (IsPdfPrinter(name)) return name + ",PDF,FILE:";
     std::string driver, port;
-    if (const auto queue = FindCupsQueue(name)) {
+    if (const auto queue = queuesAsked_ ? FindCupsQueue(name) : std::nullopt) {
         driver = queue->makeAndModel;
         port = queue->deviceUri;
     }

@@ -61,6 +61,10 @@ public:
     bool PdfPrinterEnabled() const { return pdfEnabled_; }
     void SetPdfPrinterEnabled(bool enabled) { pdfEnabled_ = enabled; }
     bool IsPdfPrinter(const std::string& name) const { return pdfEnabled_ && name == kPdfPrinterName; }
+    // Whether the CUPS queues are asked for (the default); when not, no scheduler is asked and
+    // the virtual printer is the only one, so that work which never prints waits on none.
+    bool QueuesAsked() const { return queuesAsked_; }
+    void SetQueuesAsked(bool asked) { queuesAsked_ = asked; }
     // Where documents on the virtual printer go (UTF-8; a folder when it ends in '/' or names
     // one); applies to device contexts created afterwards. Empty: QDXREL_PDF_OUTPUT, else a
     // file named after the document in the user's documents folder, never replacing one.
@@ -122,6 +126,7 @@ private:
     void SetNotFound(const std::string& name);
 
     bool pdfEnabled_ = true;
+    bool queuesAsked_ = true;
     std::string pdfOutput_;
     struct PdfShared;
     std::shared_ptr<PdfShared> pdf_;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 
 namespace qdx::testing {
 namespace {
@@ -127,6 +129,29 @@ TEST(ViewerState, AFullDiskKeepsTheStateItHad)
     state.RememberView(second, ReportView{2, 50, {}});
     EXPECT_NE(std::string::npos, ReadBytes(file).find("segundo.qdx"));
     EXPECT_NE(std::string::npos, ReadBytes(file).find("primeiro.qdx"));
+}
+
+// A viewer killed while it wrote the state file leaves the copy it wrote; the next start removes
+// such copies once they are old enough not to be another running viewer's.
+TEST(ViewerState, CopiesAKilledViewerLeftGoAtTheNextStart)
+{
+    TestDir dir;
+    const std::filesystem::path folder = dir.File("state");
+    std::filesystem::create_directories(folder);
+    const auto old =
+        std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2 * ViewerState::kAbandonedCopySeconds);
+    for (const char* name : {"state.ini", "state.ini.a1B2c3", "state.ini.lock", "state.ini.bak", "notes.ini.a1B2c3",
+                             "state.ini.Zz9Yy8", "state.ini.a1-b2c"}) {
+        WriteBytes((folder / name).string(), "x");
+        if (std::string(name) != "state.ini.Zz9Yy8") std::filesystem::last_write_time(folder / name, old);
+    }
+
+    ViewerState state(folder.string());
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename());
+    // The fresh copy may be a running viewer's; the rest is not a copy.
+    EXPECT_EQ(names, (std::set<std::string>{"state.ini", "state.ini.lock", "state.ini.bak", "notes.ini.a1B2c3",
+                                            "state.ini.Zz9Yy8", "state.ini.a1-b2c"}));
 }
 
 TEST(ViewerState, FolderFollowsTheXdgStateHome)

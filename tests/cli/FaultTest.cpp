@@ -109,6 +109,7 @@ TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
         {"SIGTERM mid-open", SIGTERM, false},
         {"SIGTERM mid-export", SIGTERM, true},
         {"SIGINT mid-export", SIGINT, true},
+        {"SIGHUP mid-export", SIGHUP, true},
         {"kill -9 mid-open", SIGKILL, false},
         {"kill -9 mid-export", SIGKILL, true},
     };
@@ -126,6 +127,7 @@ TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber) << status;
         if (c.signalNumber != SIGKILL) {
             EXPECT_EQ("", TreeBelow(PrivateFolder()));
+            EXPECT_EQ("", TreeBelow(Dir() / "out"));
         } else if (c.exporting) {
             // Nothing ran to remove the partial output beside the target.
             EXPECT_NE(std::string::npos, TreeBelow(Dir() / "out").find(".part-"));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace qdx::testing {
 namespace {
@@ -106,18 +107,75 @@ TEST_F(PrintFaultTest, AFrozenSchedulerEndsThePrintBeforeItBegins)
 {
     PrivateCupsScheduler cups;
     ASSERT_TRUE(cups.Available()) << cups.SkipReason();
-    const std::string out = cups.AddPdfQueue("qdxfalha");
+    const std::string out = cups.AddPdfQueue("qdxfalha", true);
     ASSERT_FALSE(out.empty()) << cups.SkipReason();
     ASSERT_TRUE(cups.Signal(SIGSTOP));
 
-    // The queue named is looked for in the listing, which the silence leaves empty.
-    const ChildResult r = RunQdx({"print", report, "--printer", "qdxfalha"}, Printing(cups));
-    EXPECT_FALSE(r.timedOut);
-    EXPECT_NE(0, r.status);
-    EXPECT_EQ("qdx: Impossível inicializar impressora\n", r.err);
-    EXPECT_EQ("", r.out);
-    EXPECT_EQ("", TreeBelow(PrivateFolder()));
-    EXPECT_FALSE(fs::exists(out));
+    // One silence of the documented length, whichever queue is meant; the built-in printer
+    // does not stand in for the default queue.
+    const std::string silence = ": the scheduler did not answer for " + std::to_string(kSilenceSeconds) + " s";
+    const struct {
+        std::vector<std::string> options;
+        std::string queue;
+    } cases[] = {{{"--printer", "qdxfalha"}, "qdxfalha"}, {{}, "the default printer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        std::vector<std::string> args = {"print", report};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto start = Clock::now();
+        const ChildResult r = RunQdx(args, Printing(cups));
+        const auto waited = Clock::now() - start;
+        EXPECT_TRUE(FailsWith(r, "Cannot print on " + c.queue + silence));
+        EXPECT_GE(waited, std::chrono::seconds(kSilenceSeconds));
+        EXPECT_LT(waited, std::chrono::seconds(2 * kSilenceSeconds));
+        EXPECT_EQ("", TreeBelow(PrivateFolder()));
+        EXPECT_EQ("", TreeBelow(Dir() / "home"));
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// Work that does not print asks no scheduler: a frozen one that would be waited on for an hour
+// delays none of it (each run is ended after a minute).
+TEST_F(PrintFaultTest, AFrozenSchedulerDelaysNothingThatDoesNotPrint)
+{
+    PrivateCupsScheduler cups;
+    ASSERT_TRUE(cups.Available()) << cups.SkipReason();
+    ASSERT_FALSE(cups.AddPdfQueue("qdxfalha", true).empty()) << cups.SkipReason();
+    ASSERT_TRUE(cups.Signal(SIGSTOP));
+    Environment frozen = Printing(cups);
+    frozen["QDXREL_CUPS_TIMEOUT"] = "3600";
+
+    const std::string sample = SamplePath("Vendas.qdx");
+    const std::string archive = SamplePath("Vendas.KLV");
+    const auto out = [this](const char* name) { return (Dir() / name).string(); };
+    const struct {
+        std::vector<std::string> args;
+        std::string printed;  // the start of standard output
+        std::string written;  // a file the run makes
+    } cases[] = {
+        {{"info", sample}, "title: Relat\xC3\xB3rio de Vendas", ""},
+        {{"info", archive}, "title: Relat\xC3\xB3rio de Vendas", ""},
+        {{"dump", sample, "--page", "1"}, "0\t0\t0\t0\t0\t@CABECALHO@", ""},
+        {{"text", sample}, " ", ""},
+        {{"list", archive}, "0\t", ""},
+        {{"extract", archive, out("extraido")}, "", out("extraido")},
+        {{"thumbnail", sample, out("mini.png"), "128"}, "", out("mini.png")},
+        {{"export", sample, "--format", "rtf", "-o", out("x.rtf")}, "", out("x.rtf")},
+        {{"export", sample, "--format", "txt", "-o", out("x.txt")}, "", out("x.txt")},
+        {{"export", sample, "--format", "epson", "-o", out("x.prn")}, "", out("x.prn")},
+        {{"export", sample, "--format", "png", "--pages", "1-1", "-o", out("x.png")}, "", out("x-1.png")},
+        {{"export", sample, "--format", "pdf", "-o", out("x.pdf")}, "", out("x.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const ChildResult r = RunQdx(c.args, frozen);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_TRUE(Succeeds(r));
+        EXPECT_EQ(0u, r.out.rfind(c.printed, 0)) << r.out.substr(0, 200);
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::exists(c.written));
+        }
+    }
 }
 
 }  // namespace

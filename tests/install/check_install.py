@@ -90,14 +90,22 @@ class InstalledTree(unittest.TestCase):
         for binary in (PREFIX / "bin/qdx", PREFIX / "bin/qdxrel", PREFIX / "lib/libqdxrel.so"):
             loaded = run(["ldd", str(binary)], env=env).stdout
             self.assertNotIn("libcups", loaded, binary)
-        # Named, a scheduler is asked (none answers here) and the installed qdx finds libcups then.
+        # Named, a scheduler is asked by a print (none answers here) and the installed qdx finds
+        # libcups then; an export does not ask it.
         work = Path(ARGS.work) / "cups-on-demand"
         work.mkdir(parents=True, exist_ok=True)
         env = dict(env, QT_QPA_PLATFORM="offscreen", LD_DEBUG="files",
                    CUPS_SERVER=str(work / "no-scheduler.sock"))
-        done = run([str(PREFIX / "bin/qdx"), "export", str(Path(ARGS.source) / "examples/Vendas.qdx"),
-                    "--format", "png", "--dpi", "10", "-o", str(work / "page.png")], env=env)
-        self.assertRegex(done.stderr, r"file=libcups\.so\.2 \[0\];\s+dynamically loaded by")
+        sample = str(Path(ARGS.source) / "examples/Vendas.qdx")
+        loaded = r"file=libcups\.so\.2 \[0\];\s+dynamically loaded by"
+        done = subprocess.run([str(PREFIX / "bin/qdx"), "print", sample, "--printer", "Nenhuma"], env=env,
+                              capture_output=True, text=True)
+        self.assertIn("qdx: Impossível inicializar impressora", done.stderr)
+        self.assertRegex(done.stderr, loaded)
+        done = run([str(PREFIX / "bin/qdx"), "export", sample, "--format", "png", "--dpi", "10", "-o",
+                    str(work / "page.png")], env=env)
+        self.assertTrue((work / "page-1.png").exists(), done.stderr[-2000:])
+        self.assertNotRegex(done.stderr, loaded)
 
     def test_compiled_in_pictures_load_no_image_format_plugin(self):
         # The sample draws report bitmaps; Qt's PNG reader needs none of the plugins.

@@ -309,5 +309,64 @@ TEST_F(AtomicFileTest, TheNextWriteRemovesPartialFilesOfADeadWriterOnly)
     EXPECT_EQ("long", ReadFile(dir / longName));
 }
 
+// A writer ended by a termination signal takes its partial file with it; the previous file stays.
+TEST_F(AtomicFileTest, TerminationSignalsRemoveThePartialFile)
+{
+    const fs::path target = dir / "report.rtf";
+    WriteFile(target, "previous");
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        int ready[2];
+        ASSERT_EQ(0, ::pipe(ready));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            sigset_t all;
+            sigemptyset(&all);
+            ::sigprocmask(SIG_SETMASK, &all, nullptr);
+            AtomicFile file(target.string());
+            file.Write(std::string(100000, 'x'));  // past the gathering buffer: on disk
+            [[maybe_unused]] const auto n = ::write(ready[1], "w", 1);
+            ::pause();
+            _exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+        ::close(ready[0]);
+        ASSERT_EQ(2u, Names().size());  // the partial file beside the target
+        ::kill(pid, signalNumber);
+        int status = 0;
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_EQ((std::vector<std::string>{"report.rtf"}), Names());
+        EXPECT_EQ("previous", ReadFile(target));
+    }
+}
+
+// Each writer sweeps the leftovers of the target it opens: a partial file of another live one is
+// never among them, however the writers interleave.
+TEST_F(AtomicFileTest, ConcurrentWritersOfOneTargetAllSucceed)
+{
+    const fs::path target = dir / "report.rtf";
+    constexpr int kWriters = 16;
+    constexpr int kWrites = 150;
+    std::vector<std::string> failures(kWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            const std::string bytes(4096 + w, static_cast<char>('a' + w));
+            for (int i = 0; i < kWrites && failures[w].empty(); ++i)
+                failures[w] = FailureOf([&] { WriteAtomically(target, bytes); });
+        });
+    for (auto& writer : writers) writer.join();
+    for (int w = 0; w < kWriters; ++w) EXPECT_EQ("", failures[w]) << "writer " << w;
+    const std::string written = ReadFile(target);
+    ASSERT_GE(written.size(), 4096u);
+    const int w = written[0] - 'a';
+    EXPECT_EQ(std::string(4096 + w, written[0]), written);
+    EXPECT_EQ((std::vector<std::string>{"report.rtf"}), Names());
+}
+
 }  // namespace
 }  // namespace qdx::testing

@@ -123,6 +123,37 @@ TEST_F(TempDirTest, FoldersOfGoneProcessesAreReclaimedLiveOnesKept)
     EXPECT_TRUE(fs::exists(root_ / "outside/precious"));
 }
 
+TEST_F(TempDirTest, WhatCannotBeRemovedIsLeftWithOneWarning)
+{
+    const fs::path usual = Usual();
+    // Killed runs: one nests folders deeper than a sweep follows (which stops root as well as
+    // anyone), one closed a folder to writing.
+    fs::path deep = usual / "run-1-deep";
+    fs::create_directories(deep);
+    Touch(deep / "lock");
+    Touch(deep / "qdxABCDEF");
+    for (int level = 0; level < 70; ++level) deep /= "d";
+    fs::create_directories(deep);
+    Touch(deep / "Vendas.qdx");
+    fs::create_directories(usual / "run-2-closed/klv123");
+    Touch(usual / "run-2-closed/lock");
+    Touch(usual / "run-2-closed/klv123/Vendas.qdx");
+    fs::permissions(usual / "run-2-closed/klv123", fs::perms::owner_read | fs::perms::owner_exec);
+
+    ::testing::internal::CaptureStderr();
+    const std::string own = ProcessTempDir();
+    fs::remove_all(own);
+    const std::string again = ProcessTempDir();  // swept again by this process: no second warning
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ("Warning: cannot remove " + (usual / "run-1-deep").string() +
+                  ", left by a run that has ended; it stays in place\n",
+              err);
+    EXPECT_EQ((std::set<std::string>{"run-1-deep", fs::path(again).parent_path().filename().string()}), Names(usual));
+    EXPECT_EQ((std::set<std::string>{"d"}), Names(usual / "run-1-deep"));
+    EXPECT_TRUE(fs::exists(deep / "Vendas.qdx"));
+}
+
 TEST_F(TempDirTest, TakenPrivateFolderFallsBackWithAWarning)
 {
     fs::create_directories(root_ / "elsewhere");
