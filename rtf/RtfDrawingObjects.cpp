@@ -31,9 +31,9 @@ void RtfWriter::Line(const DeviceLine& line)
     const long double w = line.widthMm, h = line.heightMm, itemX = line.itemX, itemY = line.itemY;
     RtfParagraphBreak(line.y);
     FRtfParText += "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144\\dpx" +
-                   Num(RoundHalfEven(MmToTwipsX(itemX))) + "\\dpy" +
-                   Num(RoundHalfEven(MmToTwipsY(ObjectTop(s_, itemY)))) + "\\dpxsize" +
-                   Num(RoundHalfEven(MmToTwipsX(w)) + 1) + "\\dpysize" + Num(RoundHalfEven(MmToTwipsY(h)) + 1) +
+                   Num(RoundHalfEven(MmToTwips(itemX))) + "\\dpy" +
+                   Num(RoundHalfEven(MmToTwips(ObjectTop(s_, itemY)))) + "\\dpxsize" +
+                   Num(RoundHalfEven(MmToTwips(w)) + 1) + "\\dpysize" + Num(RoundHalfEven(MmToTwips(h)) + 1) +
                    "\\dplinew15" + Rgb(line.color, "\\dplinecor", "\\dplinecog", "\\dplinecob") + "}";
     // A line on the advancing current line closes a tiny paragraph of its own.
     if (itemY == -2) FRtfParText += " \\fs4\\par \\fs" + RtfFontSize() + " ";
@@ -43,9 +43,9 @@ void RtfWriter::Rectangle(const DeviceRect& rect)
 {
     const long double w = rect.widthMm, h = rect.heightMm, itemX = rect.itemX, itemY = rect.itemY;
     RtfParagraphBreak(rect.y);
-    FRtfParText += "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dprect\\dpx" + Num(RoundHalfEven(MmToTwipsX(itemX))) +
-                   "\\dpy" + Num(RoundHalfEven(MmToTwipsY(ObjectTop(s_, itemY)))) + "\\dpxsize" +
-                   Num(RoundHalfEven(MmToTwipsX(w))) + "\\dpysize" + Num(RoundHalfEven(MmToTwipsY(h))) +
+    FRtfParText += "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dprect\\dpx" + Num(RoundHalfEven(MmToTwips(itemX))) +
+                   "\\dpy" + Num(RoundHalfEven(MmToTwips(ObjectTop(s_, itemY)))) + "\\dpxsize" +
+                   Num(RoundHalfEven(MmToTwips(w))) + "\\dpysize" + Num(RoundHalfEven(MmToTwips(h))) +
                    "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255" +
                    Rgb(rect.backColor, "\\dpfillbgcr", "\\dpfillbgcg", "\\dpfillbgcb") +
                    "\\dpfillpat1\\dplinew15\\dplinecor0\\dplinecog0\\dplinecob0}";

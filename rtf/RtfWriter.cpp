@@ -26,7 +26,6 @@ std::int64_t TenthsMmToTwips(std::int64_t tenths)
 }
 
 // Bytes from 0x80 up as \'hh: the file stays 7-bit, so readers need not guess its code page.
-// ASCII passes unchanged, so control words that hosts put in their texts still work.
 std::string EscapeHighBytes(const std::string& text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -45,7 +44,22 @@ std::string EscapeHighBytes(const std::string& text)
     return out;
 }
 
+// A report text as RTF: "\\", "{" and "}" would otherwise be read as control words and groups,
+// losing what follows them.
+std::string EscapeText(const std::string& text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '{' || c == '}') plain += '\\';
+        plain += c;
+    }
+    return EscapeHighBytes(plain);
+}
+
 }  // namespace
+
+long double MmToTwips(long double mm) { return mm * 1440 / 25.4L; }
 
 RtfWriter::RtfWriter(RenderState& state) : s_(state) {}
 RtfWriter::~RtfWriter() = default;
@@ -120,6 +134,7 @@ void RtfWriter::WritePages(PageSource& pages, int fromPage, int toPage)
         if (FRtfLastBand == 2) {
             Write("}");
             FRtfLastBand = 0;
+            FRtfLastStyle = bodyStyle_;
         }
         // Each page is a section, so each keeps its own footer.
         if (page != toPage) Write(" \\sect");
@@ -152,6 +167,13 @@ std::string RtfWriter::RtfFontSize() const
     return Num(2 * size);
 }
 
+std::string RtfWriter::StyleWords() const
+{
+    const TQDXPrintFont style = ItemStyle();
+    return std::string(style.Weight == 700 ? "\\b" : "\\plain") + "\\f" + Num(itemStyleRow_) + "\\fs" + RtfFontSize() +
+           "\\cf" + Num(RtfColorIndex(style.Color)) + " ";
+}
+
 void RtfWriter::BeginPage(int)
 {
     FRtfParFormat.clear();
@@ -165,10 +187,15 @@ void RtfWriter::RtfBandSwitch()
     const int band = itemBand_;
     if (band != FRtfLastBand) {
         if (band == 2) {
-            FRtfParText += "{\\footer ";
+            // A reader sets a footer apart from the body, in its default font unless told: the
+            // group opens in the style of its first item. Closing it brings the body's back.
+            bodyStyle_ = FRtfLastStyle;
+            FRtfParText += "{\\footer " + StyleWords();
+            FRtfLastStyle = itemStyleRow_;
             FRtfLastTab = 0;
         } else if (FRtfLastBand == 2) {
             FRtfParText += "}";
+            FRtfLastStyle = bodyStyle_;
         }
     }
     FRtfLastBand = band;
@@ -195,7 +222,7 @@ void RtfWriter::RtfTabStop(int alignment, long double x)
         FRtfParFormat += "\\tqr";
     else if (alignment == 6)
         FRtfParFormat += "\\tqc";
-    const long double t = MmToTwipsX(p);
+    const long double t = MmToTwips(p);
     if (std::isfinite(t) && Trunc(t) >= 1) {
         FRtfParFormat += "\\tx" + Num(RoundHalfEven(t));
         FRtfParText += " \\tab ";
@@ -212,15 +239,11 @@ void RtfWriter::Text(const DeviceText& t)
 {
     RtfParagraphBreak(t.y);
     RtfTabStop(t.alignment, t.x);
-    const int styleIndex = itemStyleRow_;
-    if (styleIndex != FRtfLastStyle) {
-        const TQDXPrintFont style = ItemStyle();
-        FRtfParText += style.Weight == 700 ? "\\b" : "\\plain";
-        FRtfParText +=
-            "\\f" + Num(styleIndex) + "\\fs" + RtfFontSize() + "\\cf" + Num(RtfColorIndex(style.Color)) + " ";
-        FRtfLastStyle = styleIndex;
+    if (itemStyleRow_ != FRtfLastStyle) {
+        FRtfParText += StyleWords();
+        FRtfLastStyle = itemStyleRow_;
     }
-    FRtfParText += EscapeHighBytes(t.text);
+    FRtfParText += EscapeText(t.text);
 }
 
 }  // namespace qdx

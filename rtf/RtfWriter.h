@@ -21,6 +21,9 @@ namespace qdx {
 
 class AtomicFile;
 
+// RTF positions: twips, 1440 to the inch of 25.4 mm, both ways.
+long double MmToTwips(long double mm);
+
 class RtfWriter final : public ReportDevice {
 public:
     // The page geometry (scale, zoom, margins, current line) is read from state.
@@ -63,6 +66,8 @@ public:
 
 private:
     TQDXPrintFont ItemStyle() const;
+    // Character formatting of the current item's style, ending in a blank.
+    std::string StyleWords() const;
     void Write(const std::string& bytes);
     void WriteHeader();
     void WriteStyleTables();
@@ -73,6 +78,7 @@ private:
     std::vector<TQDXPrintFont> styles_;  // the style table's rows
     int itemStyleRow_ = 0;
     int itemBand_ = 0;
+    int bodyStyle_ = -1;  // FRtfLastStyle of the body while a footer group is open
 };
 
 }  // namespace qdx

@@ -110,9 +110,10 @@ TEST_F(RtfDevice, ItemsOnOneLineShareAParagraphAndPagesAreSections)
     RecordingDevice& two = NewPage();
     Text(two, 0, "Rodap\xe9", 20, 280, 0, 2);  // a footer item, its high byte escaped
     EXPECT_EQ(Body(Export(1, 2)),
-              "\\par \\pard\\tx600\\tqr\\tx6600  \\tab \\plain\\f0\\fs20\\cf0 Nome \\tab \\b\\f1\\fs24\\cf1 Total"
-              "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 Fim \\sect"
-              " {\\footer \\par \\pard\\tx600  \\tab Rodap\\'e9}"  // the footer closes on its page
+              "\\par \\pard\\tx567\\tqr\\tx6236  \\tab \\plain\\f0\\fs20\\cf0 Nome \\tab \\b\\f1\\fs24\\cf1 Total"
+              "\\par \\pard\\tx567  \\tab \\plain\\f0\\fs20\\cf0 Fim \\sect"
+              // The footer opens in its item's style and closes on its page.
+              " {\\footer \\plain\\f0\\fs20\\cf0 \\par \\pard\\tx567  \\tab Rodap\\'e9}"
               "\r\n}");
 }
 
@@ -124,13 +125,13 @@ TEST_F(RtfDevice, LinesAndRectanglesAreDrawingObjectsOfTheParagraph)
     page.BeginItem(0, 0);
     page.Rectangle(DeviceRect{200, 400, 500, 200, 50, 20, 10, 30, 1, 0, 0x00C0C0});
     const std::string body = Body(Export(1, 1));
-    EXPECT_NE(body.find("\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144\\dpx600\\dpy0\\dpxsize11401\\dpysize1"
+    EXPECT_NE(body.find("\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144\\dpx567\\dpy0\\dpxsize10773\\dpysize1"
                         "\\dplinew15\\dplinecor0\\dplinecog255\\dplinecob0}"),
               std::string::npos)
         << body;
     // A line on the advancing current line closes a small paragraph of its own.
     EXPECT_NE(body.find("} \\fs4\\par \\fs20 "), std::string::npos) << body;
-    EXPECT_NE(body.find("\\dprect\\dpx600\\dpy1350\\dpxsize3000\\dpysize900"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\dprect\\dpx567\\dpy1701\\dpxsize2835\\dpysize1134"), std::string::npos) << body;
     EXPECT_NE(body.find("\\dpfillbgcr192\\dpfillbgcg192\\dpfillbgcb0"), std::string::npos) << body;
 }
 
