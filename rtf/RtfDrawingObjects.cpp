@@ -10,45 +10,47 @@ namespace {
 
 std::string Num(std::int64_t value) { return std::to_string(value); }
 
-// Red (low), green and blue bytes of a colour.
-std::string Rgb(std::uint32_t color, const char* red, const char* green, const char* blue)
+// A shape anchored to the pending paragraph: left, top (from where the paragraph's space before
+// begins), width and height in twips. Drawn behind the text, and the text does not flow around
+// it, as the report's own page draws them.
+std::string Shape(bool footer, std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
+                  const std::string& properties)
 {
-    return std::string(red) + Num(color & 0xFF) + green + Num((color >> 8) & 0xFF) + blue + Num((color >> 16) & 0xFF);
+    return "{\\shp{\\*\\shpinst\\shpleft" + Num(left) + "\\shptop" + Num(top) + "\\shpright" + Num(left + width) +
+           "\\shpbottom" + Num(top + height) + (footer ? "\\shpfhdr1" : "\\shpfhdr0") +
+           "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz0" + properties +
+           "}}";
 }
 
-// Vertical offset of the object from its paragraph: relative to the current line for items at
-// a fixed position, none for items on the current line.
-long double ObjectTop(const RenderState& s, long double itemY)
+std::string Property(const char* name, std::int64_t value)
 {
-    const long double base = itemY < 0 ? itemY : s.geometry.FCurrentY;
-    return itemY - base;
+    return std::string("{\\sp{\\sn ") + name + "}{\\sv " + Num(value) + "}}";
 }
+
+// 15 twips, in English metric units.
+constexpr std::int64_t kLineWidth = 9525;
 
 }  // namespace
 
 void RtfWriter::Line(const DeviceLine& line)
 {
-    const long double w = line.widthMm, h = line.heightMm, itemX = line.itemX, itemY = line.itemY;
-    RtfParagraphBreak(line.y);
-    FRtfParText += "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144\\dpx" +
-                   Num(RoundHalfEven(MmToTwips(itemX))) + "\\dpy" +
-                   Num(RoundHalfEven(MmToTwips(ObjectTop(s_, itemY)))) + "\\dpxsize" +
-                   Num(RoundHalfEven(MmToTwips(w)) + 1) + "\\dpysize" + Num(RoundHalfEven(MmToTwips(h)) + 1) +
-                   "\\dplinew15" + Rgb(line.color, "\\dplinecor", "\\dplinecog", "\\dplinecob") + "}";
-    // A line on the advancing current line closes a tiny paragraph of its own.
-    if (itemY == -2) FRtfParText += " \\fs4\\par \\fs" + RtfFontSize() + " ";
+    const long double w = line.widthMm, h = line.heightMm, itemX = line.itemX;
+    const std::int64_t top = ObjectTwips(line.y);
+    FRtfParText += Shape(FRtfLastBand == 2, RoundHalfEven(MmToTwips(itemX)), top, RoundHalfEven(MmToTwips(w)) + 1,
+                         RoundHalfEven(MmToTwips(h)) + 1,
+                         Property("shapeType", 20) + Property("lineColor", line.color & 0xFFFFFF) +
+                             Property("lineWidth", kLineWidth));
 }
 
 void RtfWriter::Rectangle(const DeviceRect& rect)
 {
-    const long double w = rect.widthMm, h = rect.heightMm, itemX = rect.itemX, itemY = rect.itemY;
-    RtfParagraphBreak(rect.y);
-    FRtfParText += "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dprect\\dpx" + Num(RoundHalfEven(MmToTwips(itemX))) +
-                   "\\dpy" + Num(RoundHalfEven(MmToTwips(ObjectTop(s_, itemY)))) + "\\dpxsize" +
-                   Num(RoundHalfEven(MmToTwips(w))) + "\\dpysize" + Num(RoundHalfEven(MmToTwips(h))) +
-                   "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255" +
-                   Rgb(rect.backColor, "\\dpfillbgcr", "\\dpfillbgcg", "\\dpfillbgcb") +
-                   "\\dpfillpat1\\dplinew15\\dplinecor0\\dplinecog0\\dplinecob0}";
+    const long double w = rect.widthMm, h = rect.heightMm, itemX = rect.itemX;
+    const std::int64_t top = ObjectTwips(rect.y);
+    FRtfParText += Shape(FRtfLastBand == 2, RoundHalfEven(MmToTwips(itemX)), top, RoundHalfEven(MmToTwips(w)),
+                         RoundHalfEven(MmToTwips(h)),
+                         Property("shapeType", 1) + Property("fFilled", 1) +
+                             Property("fillColor", rect.backColor & 0xFFFFFF) + Property("lineColor", 0) +
+                             Property("lineWidth", kLineWidth));
 }
 
 }  // namespace qdx

@@ -57,6 +57,9 @@ std::string EscapeText(const std::string& text)
     return EscapeHighBytes(plain);
 }
 
+// Margins in twips as the page's layout has always had them: 56.7 to the mm, truncated.
+std::int64_t MarginTwips(long double mm) { return Trunc(mm * kMarginTwipsPerMm); }
+
 }  // namespace
 
 long double MmToTwips(long double mm) { return mm * 1440 / 25.4L; }
@@ -104,9 +107,9 @@ void RtfWriter::WriteHeader()
     std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw" + Num(TenthsMmToTwips(PageWidth(s_))) +
                          "\\paperh" + Num(TenthsMmToTwips(PageHeight(s_)));
     if (p.Orientacao == 2) header += "\\landscape";
-    Write(header + "\\margl" + Num(Trunc(p.MargemEsquerda * kMarginTwipsPerMm)) + "\\margr0\\margt" +
-          Num(Trunc(p.MargemSuperior * kMarginTwipsPerMm)) + "\\margb" +
-          Num(Trunc(p.MargemInferior * kMarginTwipsPerMm)) + " ");
+    const std::string bottom = Num(MarginTwips(p.MargemInferior));
+    Write(header + "\\margl" + Num(MarginTwips(p.MargemEsquerda)) + "\\margr0\\margt" +
+          Num(MarginTwips(p.MargemSuperior)) + "\\margb" + bottom + "\\footery" + bottom + " ");
 }
 
 void RtfWriter::WriteStyleTables()
@@ -129,13 +132,8 @@ void RtfWriter::WritePages(PageSource& pages, int fromPage, int toPage)
 {
     for (int page = fromPage; page <= toPage; ++page) {
         pages.ReplayPage(page, *this);
-        Write(FRtfParFormat + " " + FRtfParText);
         // A footer group left open would swallow the section break: it closes on its own page.
-        if (FRtfLastBand == 2) {
-            Write("}");
-            FRtfLastBand = 0;
-            FRtfLastStyle = bodyStyle_;
-        }
+        EndPage();
         // Each page is a section, so each keeps its own footer.
         if (page != toPage) Write(" \\sect");
     }
@@ -180,36 +178,126 @@ void RtfWriter::BeginPage(int)
     FRtfParText.clear();
     FRtfLastY = 0;
     FRtfLastTab = 0;
+    pending_ = false;
+    pageWritten_ = false;
+    body_ = Flow{MarginTwips(s_.props.MargemSuperior), true};
+    flow_ = &body_;
 }
 
-void RtfWriter::RtfBandSwitch()
+std::int64_t RtfWriter::TopTwips(long double y) const
+{
+    return RoundHalfEven(MmToTwips(ZoomDivisor(s_) * y / s_.geometry.FScaleY));
+}
+
+std::int64_t RtfWriter::CellTwips() const
+{
+    // The character cell: a point size with the usual leading, or the style's height in mm.
+    const TQDXPrintFont style = ItemStyle();
+    if (style.PointSize != 0) return static_cast<std::int64_t>(style.PointSize) * 23;
+    return RoundHalfEven(MmToTwips(style.Height));
+}
+
+std::int64_t RtfWriter::FlowBottomTwips() const
+{
+    // Footers end at the bottom margin (\footery), the body there too when no footer follows.
+    return TenthsMmToTwips(PageHeight(s_)) - MarginTwips(s_.props.MargemInferior);
+}
+
+void RtfWriter::OpenParagraph(long double y)
+{
+    FRtfParFormat.clear();
+    FRtfParText.clear();
+    FRtfLastY = y;
+    FRtfLastTab = 0;
+    pending_ = true;
+    pendingTop_ = TopTwips(y);
+    pendingCell_ = 1;
+    pendingAnchor_ = flow_->cursor;
+    pendingLead_ = !flow_->first;
+    flow_->first = false;
+}
+
+// Readers lay an exact line height out with the baseline at 4/5 of it; a paragraph's top goes
+// where its items are through the space before it, its height is its cell unless the next line
+// comes sooner. Lines packed tighter than half a cell keep the cell (the text would be cut off)
+// and the lines after them catch up when the report leaves room.
+void RtfWriter::CloseParagraph(std::int64_t nextTop, bool last)
+{
+    if (!pending_) return;
+    pending_ = false;
+    const std::int64_t before = std::max<std::int64_t>(0, pendingTop_ - pendingAnchor_);
+    const std::int64_t top = pendingAnchor_ + before;
+    const std::int64_t room = nextTop - top;
+    std::int64_t height = pendingCell_;
+    if (last)
+        height = std::min(height, room);
+    else if (room < pendingCell_ && 2 * room >= pendingCell_)
+        height = room;
+    height = std::max<std::int64_t>(height, 1);
+    flow_->cursor = top + height;
+    std::string format = (pendingLead_ ? "\\par \\pard\\sl-" : "\\pard\\sl-") + Num(height) + "\\slmult0";
+    if (before > 0) format += "\\sb" + Num(before);
+    // A footer fills the space down to its bottom, so that it starts where its items do.
+    if (last && flow_ == &footer_ && nextTop > flow_->cursor) format += "\\sa" + Num(nextTop - flow_->cursor);
+    Write(format + FRtfParFormat + " " + FRtfParText);
+    pageWritten_ = true;
+}
+
+bool RtfWriter::RtfBandSwitch(long double y)
 {
     const int band = itemBand_;
-    if (band != FRtfLastBand) {
-        if (band == 2) {
-            // A reader sets a footer apart from the body, in its default font unless told: the
-            // group opens in the style of its first item. Closing it brings the body's back.
-            bodyStyle_ = FRtfLastStyle;
-            FRtfParText += "{\\footer " + StyleWords();
-            FRtfLastStyle = itemStyleRow_;
-            FRtfLastTab = 0;
-        } else if (FRtfLastBand == 2) {
-            FRtfParText += "}";
-            FRtfLastStyle = bodyStyle_;
-        }
-    }
+    const bool opens = band == 2 && FRtfLastBand != 2;
+    const bool closes = band != 2 && FRtfLastBand == 2;
     FRtfLastBand = band;
+    if (opens) {
+        CloseParagraph(TopTwips(y), false);
+        // A reader sets a footer apart from the body, in its default font unless told: the
+        // group opens in the style of its first item. Closing it brings the body's back.
+        bodyStyle_ = FRtfLastStyle;
+        Write("{\\footer " + StyleWords());
+        FRtfLastStyle = itemStyleRow_;
+        footer_ = Flow{TopTwips(y), true};
+        flow_ = &footer_;
+    } else if (closes) {
+        CloseFooter();
+    }
+    return opens || closes;
+}
+
+void RtfWriter::CloseFooter()
+{
+    CloseParagraph(FlowBottomTwips(), true);
+    Write("}");
+    pageWritten_ = true;
+    FRtfLastStyle = bodyStyle_;
+    flow_ = &body_;
+}
+
+void RtfWriter::EndPage()
+{
+    if (FRtfLastBand == 2) {
+        CloseFooter();
+        FRtfLastBand = 0;
+    } else {
+        CloseParagraph(FlowBottomTwips(), true);
+    }
+    if (!pageWritten_) Write(" ");
 }
 
 void RtfWriter::RtfParagraphBreak(long double y)
 {
-    RtfBandSwitch();
-    if (y == FRtfLastY) return;
-    if (!FRtfParFormat.empty() || !FRtfParText.empty()) Write(FRtfParFormat + " " + FRtfParText);
-    FRtfParText.clear();
-    FRtfParFormat = "\\par ";
-    FRtfLastY = y;
-    FRtfLastTab = 0;
+    const bool switched = RtfBandSwitch(y);
+    if (pending_ && !switched && y == FRtfLastY) return;
+    CloseParagraph(TopTwips(y), false);
+    OpenParagraph(y);
+}
+
+std::int64_t RtfWriter::ObjectTwips(long double y)
+{
+    RtfParagraphBreak(y);
+    pendingCell_ = std::max(pendingCell_, CellTwips());
+    // Drawing objects are placed from where the paragraph's space before begins.
+    return TopTwips(y) - pendingAnchor_;
 }
 
 void RtfWriter::RtfTabStop(int alignment, long double x)
@@ -217,7 +305,6 @@ void RtfWriter::RtfTabStop(int alignment, long double x)
     const long double p = ZoomDivisor(s_) * x / s_.geometry.FScaleX - s_.props.MargemEsquerda;
     if (p == FRtfLastTab) return;
     FRtfLastTab = p;
-    if (FRtfParFormat == "\\par ") FRtfParFormat += "\\pard";
     if (alignment == 2)
         FRtfParFormat += "\\tqr";
     else if (alignment == 6)
@@ -238,6 +325,7 @@ void RtfWriter::BeginItem(int styleRow, int band)
 void RtfWriter::Text(const DeviceText& t)
 {
     RtfParagraphBreak(t.y);
+    pendingCell_ = std::max(pendingCell_, CellTwips());
     RtfTabStop(t.alignment, t.x);
     if (itemStyleRow_ != FRtfLastStyle) {
         FRtfParText += StyleWords();

@@ -47,7 +47,8 @@ public:
 
     // Pending paragraph and export bookkeeping.
     void RtfParagraphBreak(long double y);
-    void RtfBandSwitch();
+    // Opens or closes the footer group when the item's band enters or leaves it; true if so.
+    bool RtfBandSwitch(long double y);
     void RtfTabStop(int alignment, long double x);
     // Size word of the item's style in half-points, as text.
     std::string RtfFontSize() const;
@@ -73,12 +74,38 @@ private:
     void WriteStyleTables();
     void WritePages(PageSource& pages, int fromPage, int toPage);
 
+    // Vertical layout. Positions down the page are twips from the paper's top edge; the body
+    // and each footer are flows of their own, each with the bottom of its last paragraph.
+    struct Flow {
+        std::int64_t cursor = 0;
+        bool first = true;  // no paragraph yet, so none to end with \par
+    };
+    std::int64_t TopTwips(long double deviceY) const;
+    std::int64_t CellTwips() const;  // the current item's character cell
+    std::int64_t FlowBottomTwips() const;
+    void OpenParagraph(long double deviceY);
+    // Writes the pending paragraph; nextTop is where the next one starts, or with last the
+    // bottom of the flow.
+    void CloseParagraph(std::int64_t nextTop, bool last);
+    void CloseFooter();
+    void EndPage();
+    // Starts or continues the paragraph of a drawing object at deviceY; its offset from the anchor.
+    std::int64_t ObjectTwips(long double deviceY);
+
     RenderState& s_;
     std::unique_ptr<AtomicFile> FRtfFile;
     std::vector<TQDXPrintFont> styles_;  // the style table's rows
     int itemStyleRow_ = 0;
     int itemBand_ = 0;
     int bodyStyle_ = -1;  // FRtfLastStyle of the body while a footer group is open
+    Flow body_, footer_;
+    Flow* flow_ = &body_;
+    bool pending_ = false;  // a paragraph is being gathered
+    bool pageWritten_ = false;
+    std::int64_t pendingTop_ = 0;     // where the pending paragraph belongs
+    std::int64_t pendingCell_ = 1;    // its tallest character cell
+    std::int64_t pendingAnchor_ = 0;  // the flow's cursor when it began
+    bool pendingLead_ = false;        // ends the paragraph before it
 };
 
 }  // namespace qdx
