@@ -81,6 +81,7 @@ void RtfWriter::Write(const std::string& bytes)
 
 void RtfWriter::Export(PageSource& pages, const std::string& name, int fromPage, int toPage)
 {
+    afterSection_ = false;
     FRtfLastBand = 0;
     FRtfLastStyle = -1;
     try {
@@ -135,7 +136,12 @@ void RtfWriter::WritePages(PageSource& pages, int fromPage, int toPage)
         // A footer group left open would swallow the section break: it closes on its own page.
         EndPage();
         // Each page is a section, so each keeps its own footer.
-        if (page != toPage) Write(" \\sect");
+        if (page != toPage) {
+            // Readers that take no section break for a paragraph's end get one: the new page
+            // opens with an empty paragraph one twip tall.
+            Write(" \\sect\\pard\\sl-1\\slmult0 ");
+            afterSection_ = true;
+        }
     }
 }
 
@@ -180,7 +186,7 @@ void RtfWriter::BeginPage(int)
     FRtfLastTab = 0;
     pending_ = false;
     pageWritten_ = false;
-    body_ = Flow{MarginTwips(s_.props.MargemSuperior), true};
+    body_ = Flow{MarginTwips(s_.props.MargemSuperior) + (afterSection_ ? 1 : 0), !afterSection_};
     flow_ = &body_;
 }
 

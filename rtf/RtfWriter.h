@@ -102,6 +102,7 @@ private:
     Flow* flow_ = &body_;
     bool pending_ = false;  // a paragraph is being gathered
     bool pageWritten_ = false;
+    bool afterSection_ = false;  // a page before this one ended its section
     std::int64_t pendingTop_ = 0;     // where the pending paragraph belongs
     std::int64_t pendingCell_ = 1;    // its tallest character cell
     std::int64_t pendingAnchor_ = 0;  // the flow's cursor when it began

@@ -35,6 +35,7 @@ TEST_F(RtfDevice, ItemsOnOneLineShareAParagraphAndPagesAreSections)
               "\\pard\\sl-276\\slmult0\\sb1134\\tx567\\tqr\\tx6236  \\tab \\plain\\f0\\fs20\\cf0 Nome \\tab "
               "\\b\\f1\\fs24\\cf1 Total"
               "\\par \\pard\\sl-230\\slmult0\\sb291\\tx567  \\tab \\plain\\f0\\fs20\\cf0 Fim \\sect"
+              "\\pard\\sl-1\\slmult0 "  // the next page opens with a paragraph's end
               // The footer opens in its item's style, fills the room down to the bottom margin
               // (16838 - 567 = 16271) and closes on its page.
               "{\\footer \\plain\\f0\\fs20\\cf0 \\pard\\sl-230\\slmult0\\sa167\\tx567  \\tab Rodap\\'e9}"
