@@ -1,5 +1,7 @@
 #include "rtf/RtfWriter.h"
 
+#include "rtf/RtfUnits.h"
+
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
@@ -13,18 +15,6 @@ namespace qdx {
 namespace {
 
 constexpr long double kInchMm = 25.399982L;
-constexpr long double kMarginTwipsPerMm = 56.7L;
-
-std::string Num(std::int64_t value) { return std::to_string(value); }
-
-// Page size in tenths of a millimetre as twips, rounded to the nearest: t × 1440 / 254 reduces
-// to t × 720 / 127, whose remainder is never exactly half, so no tie arises.
-std::int64_t TenthsMmToTwips(std::int64_t tenths)
-{
-    const std::int64_t scaled = 2 * tenths * 720 + (tenths >= 0 ? 127 : -127);
-    return scaled / 254;
-}
-
 // Bytes from 0x80 up as \'hh: the file stays 7-bit, so readers need not guess its code page.
 std::string EscapeHighBytes(const std::string& text)
 {
@@ -57,12 +47,7 @@ std::string EscapeText(const std::string& text)
     return EscapeHighBytes(plain);
 }
 
-// Margins in twips as the page's layout has always had them: 56.7 to the mm, truncated.
-std::int64_t MarginTwips(long double mm) { return Trunc(mm * kMarginTwipsPerMm); }
-
 }  // namespace
-
-long double MmToTwips(long double mm) { return mm * 1440 / 25.4L; }
 
 RtfWriter::RtfWriter(RenderState& state) : s_(state) {}
 RtfWriter::~RtfWriter() = default;
@@ -82,7 +67,6 @@ void RtfWriter::Write(const std::string& bytes)
 void RtfWriter::Export(PageSource& pages, const std::string& name, int fromPage, int toPage)
 {
     afterSection_ = false;
-    FRtfLastBand = 0;
     FRtfLastStyle = -1;
     try {
         FRtfFile = std::make_unique<AtomicFile>(name);
@@ -92,7 +76,6 @@ void RtfWriter::Export(PageSource& pages, const std::string& name, int fromPage,
             WriteStyleTables();
             WritePages(pages, fromPage, toPage);
         }
-        if (FRtfLastBand == 2) Write("}");
         Write("\r\n}");
         FRtfFile->Commit();
         FRtfFile.reset();
@@ -133,8 +116,7 @@ void RtfWriter::WritePages(PageSource& pages, int fromPage, int toPage)
 {
     for (int page = fromPage; page <= toPage; ++page) {
         pages.ReplayPage(page, *this);
-        // A footer group left open would swallow the section break: it closes on its own page.
-        EndPage();
+        WritePage();
         // Each page is a section, so each keeps its own footer.
         if (page != toPage) {
             // Readers that take no section break for a paragraph's end get one: the new page
@@ -178,150 +160,6 @@ std::string RtfWriter::StyleWords() const
            "\\cf" + Num(RtfColorIndex(style.Color)) + " ";
 }
 
-void RtfWriter::BeginPage(int)
-{
-    FRtfParFormat.clear();
-    FRtfParText.clear();
-    FRtfLastY = 0;
-    FRtfLastTab = 0;
-    pending_ = false;
-    pageWritten_ = false;
-    body_ = Flow{MarginTwips(s_.props.MargemSuperior) + (afterSection_ ? 1 : 0), !afterSection_};
-    flow_ = &body_;
-}
-
-std::int64_t RtfWriter::TopTwips(long double y) const
-{
-    return RoundHalfEven(MmToTwips(ZoomDivisor(s_) * y / s_.geometry.FScaleY));
-}
-
-std::int64_t RtfWriter::CellTwips() const
-{
-    // The character cell: a point size with the usual leading, or the style's height in mm.
-    const TQDXPrintFont style = ItemStyle();
-    if (style.PointSize != 0) return static_cast<std::int64_t>(style.PointSize) * 23;
-    return RoundHalfEven(MmToTwips(style.Height));
-}
-
-std::int64_t RtfWriter::FlowBottomTwips() const
-{
-    // Footers end at the bottom margin (\footery), the body there too when no footer follows.
-    return TenthsMmToTwips(PageHeight(s_)) - MarginTwips(s_.props.MargemInferior);
-}
-
-void RtfWriter::OpenParagraph(long double y)
-{
-    FRtfParFormat.clear();
-    FRtfParText.clear();
-    FRtfLastY = y;
-    FRtfLastTab = 0;
-    pending_ = true;
-    pendingTop_ = TopTwips(y);
-    pendingCell_ = 1;
-    pendingAnchor_ = flow_->cursor;
-    pendingLead_ = !flow_->first;
-    flow_->first = false;
-}
-
-// Readers lay an exact line height out with the baseline at 4/5 of it; a paragraph's top goes
-// where its items are through the space before it, its height is its cell unless the next line
-// comes sooner. Lines packed tighter than half a cell keep the cell (the text would be cut off)
-// and the lines after them catch up when the report leaves room.
-void RtfWriter::CloseParagraph(std::int64_t nextTop, bool last)
-{
-    if (!pending_) return;
-    pending_ = false;
-    const std::int64_t before = std::max<std::int64_t>(0, pendingTop_ - pendingAnchor_);
-    const std::int64_t top = pendingAnchor_ + before;
-    const std::int64_t room = nextTop - top;
-    std::int64_t height = pendingCell_;
-    if (last)
-        height = std::min(height, room);
-    else if (room < pendingCell_ && 2 * room >= pendingCell_)
-        height = room;
-    height = std::max<std::int64_t>(height, 1);
-    flow_->cursor = top + height;
-    std::string format = (pendingLead_ ? "\\par \\pard\\sl-" : "\\pard\\sl-") + Num(height) + "\\slmult0";
-    if (before > 0) format += "\\sb" + Num(before);
-    // A footer fills the space down to its bottom, so that it starts where its items do.
-    if (last && flow_ == &footer_ && nextTop > flow_->cursor) format += "\\sa" + Num(nextTop - flow_->cursor);
-    Write(format + FRtfParFormat + " " + FRtfParText);
-    pageWritten_ = true;
-}
-
-bool RtfWriter::RtfBandSwitch(long double y)
-{
-    const int band = itemBand_;
-    const bool opens = band == 2 && FRtfLastBand != 2;
-    const bool closes = band != 2 && FRtfLastBand == 2;
-    FRtfLastBand = band;
-    if (opens) {
-        CloseParagraph(TopTwips(y), false);
-        // A reader sets a footer apart from the body, in its default font unless told: the
-        // group opens in the style of its first item. Closing it brings the body's back.
-        bodyStyle_ = FRtfLastStyle;
-        Write("{\\footer " + StyleWords());
-        FRtfLastStyle = itemStyleRow_;
-        footer_ = Flow{TopTwips(y), true};
-        flow_ = &footer_;
-    } else if (closes) {
-        CloseFooter();
-    }
-    return opens || closes;
-}
-
-void RtfWriter::CloseFooter()
-{
-    CloseParagraph(FlowBottomTwips(), true);
-    Write("}");
-    pageWritten_ = true;
-    FRtfLastStyle = bodyStyle_;
-    flow_ = &body_;
-}
-
-void RtfWriter::EndPage()
-{
-    if (FRtfLastBand == 2) {
-        CloseFooter();
-        FRtfLastBand = 0;
-    } else {
-        CloseParagraph(FlowBottomTwips(), true);
-    }
-    if (!pageWritten_) Write(" ");
-}
-
-void RtfWriter::RtfParagraphBreak(long double y)
-{
-    const bool switched = RtfBandSwitch(y);
-    if (pending_ && !switched && y == FRtfLastY) return;
-    CloseParagraph(TopTwips(y), false);
-    OpenParagraph(y);
-}
-
-std::int64_t RtfWriter::ObjectTwips(long double y)
-{
-    RtfParagraphBreak(y);
-    pendingCell_ = std::max(pendingCell_, CellTwips());
-    // Drawing objects are placed from where the paragraph's space before begins.
-    return TopTwips(y) - pendingAnchor_;
-}
-
-void RtfWriter::RtfTabStop(int alignment, long double x)
-{
-    const long double p = ZoomDivisor(s_) * x / s_.geometry.FScaleX - s_.props.MargemEsquerda;
-    if (p == FRtfLastTab) return;
-    FRtfLastTab = p;
-    if (alignment == 2)
-        FRtfParFormat += "\\tqr";
-    else if (alignment == 6)
-        FRtfParFormat += "\\tqc";
-    const long double t = MmToTwips(p);
-    if (std::isfinite(t) && Trunc(t) >= 1) {
-        FRtfParFormat += "\\tx" + Num(RoundHalfEven(t));
-        FRtfParText += " \\tab ";
-    }
-}
-
 void RtfWriter::BeginItem(int styleRow, int band)
 {
     itemStyleRow_ = styleRow;
@@ -330,14 +168,14 @@ void RtfWriter::BeginItem(int styleRow, int band)
 
 void RtfWriter::Text(const DeviceText& t)
 {
-    RtfParagraphBreak(t.y);
-    pendingCell_ = std::max(pendingCell_, CellTwips());
-    RtfTabStop(t.alignment, t.x);
-    if (itemStyleRow_ != FRtfLastStyle) {
-        FRtfParText += StyleWords();
-        FRtfLastStyle = itemStyleRow_;
-    }
-    FRtfParText += EscapeText(t.text);
+    Paragraph& paragraph = ParagraphAt(t.y);
+    paragraph.cell = std::max(paragraph.cell, CellTwips());
+    Piece piece;
+    piece.styleRow = itemStyleRow_;
+    piece.styleWords = StyleWords();
+    piece.tab = TabStop(paragraph, t.alignment, t.x);
+    piece.text = EscapeText(t.text);
+    paragraph.pieces.push_back(std::move(piece));
 }
 
 }  // namespace qdx

@@ -44,16 +44,33 @@ TEST_F(RtfDevice, ItemsOnOneLineShareAParagraphAndPagesAreSections)
 
 TEST_F(RtfDevice, AFooterOpensInItsOwnStyleAndTheBodyGetsItsBack)
 {
-    RecordingDevice& page = NewPage();
-    Text(page, 1, "Total", 20, 30);
-    Text(page, 0, "P\xe1gina 1", 20, 280, 0, 2);
-    Text(page, 1, "Depois", 20, 285);  // the body's bold style is in force again after the group
-    Text(page, 0, "Fim", 20, 290);
-    const std::string body = Body(Export(1, 1));
-    EXPECT_NE(body.find("Total{\\footer \\plain\\f0\\fs20\\cf0 \\pard"), std::string::npos) << body;
-    EXPECT_NE(body.find("P\\'e1gina 1}\\par \\pard\\sl-276\\slmult0\\sb"), std::string::npos) << body;
+    RecordingDevice& one = NewPage();
+    Text(one, 1, "Total", 20, 30);
+    Text(one, 0, "P\xe1gina 1", 20, 280, 0, 2);
+    RecordingDevice& two = NewPage();
+    Text(two, 1, "Depois", 20, 30);  // the body's bold style is in force again after the group
+    Text(two, 0, "Fim", 20, 40);
+    const std::string body = Body(Export(1, 2));
+    EXPECT_NE(body.find("Total{\\footer \\plain\\f0\\fs20\\cf0 \\pard\\sl-230\\slmult0\\sa167\\tx567  \\tab P\\'e1gina "
+                        "1} \\sect"),
+              std::string::npos)
+        << body;
     EXPECT_NE(body.find("\\tab Depois\\par "), std::string::npos) << body;
     EXPECT_NE(body.find("\\tab \\plain\\f0\\fs20\\cf0 Fim"), std::string::npos) << body;
+}
+
+// Items come down the page in any order; each line is one paragraph, in the page's order.
+TEST_F(RtfDevice, ItemsOnALineAboveJoinItsParagraph)
+{
+    RecordingDevice& page = NewPage();
+    Text(page, 0, "T\xedtulo", 100, 20, 6);
+    Text(page, 0, "Per\xedodo", 100, 30, 6);
+    Text(page, 1, "Emitido", 190, 20, 2);
+    EXPECT_EQ(Body(Export(1, 1)),
+              "\\pard\\sl-276\\slmult0\\sb567\\tqc\\tx5102\\tqr\\tx10205  \\tab \\plain\\f0\\fs20\\cf0 T\\'edtulo \\tab "
+              "\\b\\f1\\fs24\\cf1 Emitido"
+              "\\par \\pard\\sl-230\\slmult0\\sb291\\tqc\\tx5102  \\tab \\plain\\f0\\fs20\\cf0 Per\\'edodo"
+              "\r\n}");
 }
 
 TEST_F(RtfDevice, TextsKeepTheirBackslashesAndBraces)
