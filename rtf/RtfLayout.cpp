@@ -1,9 +1,10 @@
 // Where a reader puts each paragraph of a page: readers lay a line of exact height out with the
 // baseline at 4/5 of it, so a paragraph as tall as its character cell, its top where its items
 // are, has them where the page has them. The space before each paragraph brings its top there;
-// a line followed sooner than its cell is only as tall as the distance, so the page never
-// grows. Lines packed tighter than half a cell keep the cell (the text would be cut off) and
-// the lines after them catch up where the report leaves room.
+// a line followed sooner than its cell (by the next line, the footer or the bottom margin) is
+// only as tall as the distance, so the page never grows. Lines packed tighter than half a cell
+// keep the cell (the text would be cut off) and the lines after them catch up where the report
+// leaves room.
 #include "rtf/RtfWriter.h"
 
 #include "platform/Convert.h"
@@ -104,7 +105,7 @@ void RtfWriter::WritePage()
     if (body_.empty() && footer_.empty()) Write(" ");
 }
 
-void RtfWriter::WriteFlow(std::vector<Paragraph>& flow, std::int64_t cursor, bool first, std::int64_t bottom,
+void RtfWriter::WriteFlow(const std::vector<Paragraph>& flow, std::int64_t cursor, bool first, std::int64_t bottom,
                           bool fill)
 {
     for (std::size_t i = 0; i < flow.size(); ++i) {
@@ -115,10 +116,7 @@ void RtfWriter::WriteFlow(std::vector<Paragraph>& flow, std::int64_t cursor, boo
         const std::int64_t top = anchor + before;
         const std::int64_t room = (last ? bottom : flow[i + 1].top) - top;
         std::int64_t height = paragraph.cell;
-        if (last)
-            height = std::min(height, room);
-        else if (room < height && 2 * room >= height)
-            height = room;
+        if (room < height && 2 * room >= height) height = room;
         height = std::max<std::int64_t>(height, 1);
         cursor = top + height;
 

@@ -97,9 +97,9 @@ private:
     void AddShape(long double deviceY, std::int64_t left, std::int64_t width, std::int64_t height,
                   const std::string& properties);
     void WritePage();
-    // Writes paragraphs from cursor down; the last one ends at bottom at the latest, and with
-    // fill its space after reaches it.
-    void WriteFlow(std::vector<Paragraph>& flow, std::int64_t cursor, bool first, std::int64_t bottom, bool fill);
+    // Writes paragraphs from cursor down, the last one before bottom where it has room; with
+    // fill its space after reaches bottom.
+    void WriteFlow(const std::vector<Paragraph>& flow, std::int64_t cursor, bool first, std::int64_t bottom, bool fill);
     std::string PieceText(const Piece& piece, std::int64_t anchor);
 
     RenderState& s_;
