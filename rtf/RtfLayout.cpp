@@ -112,12 +112,20 @@ void RtfWriter::WriteFlow(const std::vector<Paragraph>& flow, std::int64_t curso
         const Paragraph& paragraph = flow[i];
         const bool last = i + 1 == flow.size();
         const std::int64_t anchor = cursor;
-        const std::int64_t before = std::max<std::int64_t>(0, paragraph.top - anchor);
-        const std::int64_t top = anchor + before;
+        std::int64_t top = std::max(anchor, paragraph.top);
         const std::int64_t room = (last ? bottom : flow[i + 1].top) - top;
         std::int64_t height = paragraph.cell;
         if (room < height && 2 * room >= height) height = room;
         height = std::max<std::int64_t>(height, 1);
+        if (!fill) {
+            // Lines the report puts below the body's end (off the paper, or where the footer
+            // is) are squeezed in above it, a twip for each line still to come: the body never
+            // runs onto another page. A footer grows upwards instead.
+            const std::int64_t limit = bottom - static_cast<std::int64_t>(flow.size() - 1 - i);
+            top = std::max(anchor, std::min(top, limit - 1));
+            height = std::max<std::int64_t>(1, std::min(height, limit - top));
+        }
+        const std::int64_t before = top - anchor;
         cursor = top + height;
 
         std::string text = first ? "\\pard\\sl-" : "\\par \\pard\\sl-";

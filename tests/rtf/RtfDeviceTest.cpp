@@ -96,6 +96,19 @@ TEST_F(RtfDevice, LinesCloserThanTheirCellAreAsTallAsTheirDistance)
         << body;
 }
 
+// The body ends at the bottom margin, 16271 twips down: lines below it (off the paper here)
+// are squeezed in above it, a twip each, rather than run onto another page.
+TEST_F(RtfDevice, LinesBelowTheBodysEndAreSqueezedInAboveIt)
+{
+    RecordingDevice& page = NewPage();
+    Text(page, 0, "Fim", 20, 285);
+    Text(page, 0, "Fora", 20, 300);
+    Text(page, 0, "Longe", 20, 400);
+    EXPECT_EQ(Body(Export(1, 1)),
+              "\\pard\\sl-112\\slmult0\\sb15590\\tx567  \\tab \\plain\\f0\\fs20\\cf0 Fim"
+              "\\par \\pard\\sl-1\\slmult0\\tx567  \\tab Fora\\par \\pard\\sl-1\\slmult0\\tx567  \\tab Longe\r\n}");
+}
+
 // Shapes sit behind the text, which does not flow around them, placed from the top of their
 // paragraph's space before: the line's paragraph starts at the margin (567) and the rectangle's
 // after the line's (1134 + 230).
