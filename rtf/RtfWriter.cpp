@@ -1,20 +1,19 @@
 #include "rtf/RtfWriter.h"
 
-#include "rtf/RtfUnits.h"
-
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
 #include "render/Geometry.h"
+#include "rtf/RtfUnits.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qdx {
 
 namespace {
 
 constexpr long double kInchMm = 25.399982L;
+
 // Bytes from 0x80 up as \'hh: the file stays 7-bit, so readers need not guess its code page.
 std::string EscapeHighBytes(const std::string& text)
 {
