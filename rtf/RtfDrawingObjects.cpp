@@ -1,54 +1,37 @@
-// "@LINE@" and "@RECT@" items as RTF drawing objects anchored to the pending paragraph.
+// "@LINE@" and "@RECT@" items as shapes anchored to their paragraph.
 #include "rtf/RtfWriter.h"
 
 #include "platform/Convert.h"
-#include "render/Geometry.h"
+#include "rtf/RtfUnits.h"
 
 namespace qdx {
 
 namespace {
 
-std::string Num(std::int64_t value) { return std::to_string(value); }
-
-// Red (low), green and blue bytes of a colour.
-std::string Rgb(std::uint32_t color, const char* red, const char* green, const char* blue)
+std::string Property(const char* name, std::int64_t value)
 {
-    return std::string(red) + Num(color & 0xFF) + green + Num((color >> 8) & 0xFF) + blue + Num((color >> 16) & 0xFF);
+    return std::string("{\\sp{\\sn ") + name + "}{\\sv " + Num(value) + "}}";
 }
 
-// Vertical offset of the object from its paragraph: relative to the current line for items at
-// a fixed position, none for items on the current line.
-long double ObjectTop(const RenderState& s, long double itemY)
-{
-    const long double base = itemY < 0 ? itemY : s.geometry.FCurrentY;
-    return itemY - base;
-}
+std::int64_t Twips(long double mm) { return RoundHalfEven(MmToTwips(mm)); }
+
+// 15 twips, in English metric units.
+constexpr std::int64_t kLineWidth = 9525;
 
 }  // namespace
 
 void RtfWriter::Line(const DeviceLine& line)
 {
-    const long double w = line.widthMm, h = line.heightMm, itemX = line.itemX, itemY = line.itemY;
-    RtfParagraphBreak(line.y);
-    FRtfParText += "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144\\dpx" +
-                   Num(RoundHalfEven(MmToTwipsX(itemX))) + "\\dpy" +
-                   Num(RoundHalfEven(MmToTwipsY(ObjectTop(s_, itemY)))) + "\\dpxsize" +
-                   Num(RoundHalfEven(MmToTwipsX(w)) + 1) + "\\dpysize" + Num(RoundHalfEven(MmToTwipsY(h)) + 1) +
-                   "\\dplinew15" + Rgb(line.color, "\\dplinecor", "\\dplinecog", "\\dplinecob") + "}";
-    // A line on the advancing current line closes a tiny paragraph of its own.
-    if (itemY == -2) FRtfParText += " \\fs4\\par \\fs" + RtfFontSize() + " ";
+    AddShape(line.y, Twips(line.itemX), Twips(line.widthMm) + 1, Twips(line.heightMm) + 1,
+             Property("shapeType", 20) + Property("lineColor", line.color & 0xFFFFFF) +
+                 Property("lineWidth", kLineWidth));
 }
 
 void RtfWriter::Rectangle(const DeviceRect& rect)
 {
-    const long double w = rect.widthMm, h = rect.heightMm, itemX = rect.itemX, itemY = rect.itemY;
-    RtfParagraphBreak(rect.y);
-    FRtfParText += "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dprect\\dpx" + Num(RoundHalfEven(MmToTwipsX(itemX))) +
-                   "\\dpy" + Num(RoundHalfEven(MmToTwipsY(ObjectTop(s_, itemY)))) + "\\dpxsize" +
-                   Num(RoundHalfEven(MmToTwipsX(w))) + "\\dpysize" + Num(RoundHalfEven(MmToTwipsY(h))) +
-                   "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255" +
-                   Rgb(rect.backColor, "\\dpfillbgcr", "\\dpfillbgcg", "\\dpfillbgcb") +
-                   "\\dpfillpat1\\dplinew15\\dplinecor0\\dplinecog0\\dplinecob0}";
+    AddShape(rect.y, Twips(rect.itemX), Twips(rect.widthMm), Twips(rect.heightMm),
+             Property("shapeType", 1) + Property("fFilled", 1) + Property("fillColor", rect.backColor & 0xFFFFFF) +
+                 Property("lineColor", 0) + Property("lineWidth", kLineWidth));
 }
 
 }  // namespace qdx

@@ -4,29 +4,17 @@
 #include "platform/Errors.h"
 #include "platform/TempDir.h"
 #include "render/Geometry.h"
+#include "rtf/RtfUnits.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qdx {
 
 namespace {
 
 constexpr long double kInchMm = 25.399982L;
-constexpr long double kMarginTwipsPerMm = 56.7L;
-
-std::string Num(std::int64_t value) { return std::to_string(value); }
-
-// Page size in tenths of a millimetre as twips, rounded to the nearest: t × 1440 / 254 reduces
-// to t × 720 / 127, whose remainder is never exactly half, so no tie arises.
-std::int64_t TenthsMmToTwips(std::int64_t tenths)
-{
-    const std::int64_t scaled = 2 * tenths * 720 + (tenths >= 0 ? 127 : -127);
-    return scaled / 254;
-}
 
 // Bytes from 0x80 up as \'hh: the file stays 7-bit, so readers need not guess its code page.
-// ASCII passes unchanged, so control words that hosts put in their texts still work.
 std::string EscapeHighBytes(const std::string& text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -43,6 +31,19 @@ std::string EscapeHighBytes(const std::string& text)
         }
     }
     return out;
+}
+
+// A report text as RTF: "\\", "{" and "}" would otherwise be read as control words and groups,
+// losing what follows them.
+std::string EscapeText(const std::string& text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '{' || c == '}') plain += '\\';
+        plain += c;
+    }
+    return EscapeHighBytes(plain);
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ void RtfWriter::Write(const std::string& bytes)
 
 void RtfWriter::Export(PageSource& pages, const std::string& name, int fromPage, int toPage)
 {
-    FRtfLastBand = 0;
+    afterSection_ = false;
     FRtfLastStyle = -1;
     try {
         FRtfFile = std::make_unique<AtomicFile>(name);
@@ -74,7 +75,6 @@ void RtfWriter::Export(PageSource& pages, const std::string& name, int fromPage,
             WriteStyleTables();
             WritePages(pages, fromPage, toPage);
         }
-        if (FRtfLastBand == 2) Write("}");
         Write("\r\n}");
         FRtfFile->Commit();
         FRtfFile.reset();
@@ -90,9 +90,9 @@ void RtfWriter::WriteHeader()
     std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw" + Num(TenthsMmToTwips(PageWidth(s_))) +
                          "\\paperh" + Num(TenthsMmToTwips(PageHeight(s_)));
     if (p.Orientacao == 2) header += "\\landscape";
-    Write(header + "\\margl" + Num(Trunc(p.MargemEsquerda * kMarginTwipsPerMm)) + "\\margr0\\margt" +
-          Num(Trunc(p.MargemSuperior * kMarginTwipsPerMm)) + "\\margb" +
-          Num(Trunc(p.MargemInferior * kMarginTwipsPerMm)) + " ");
+    const std::string bottom = Num(MarginTwips(p.MargemInferior));
+    Write(header + "\\margl" + Num(MarginTwips(p.MargemEsquerda)) + "\\margr0\\margt" +
+          Num(MarginTwips(p.MargemSuperior)) + "\\margb" + bottom + "\\footery" + bottom + " ");
 }
 
 void RtfWriter::WriteStyleTables()
@@ -115,14 +115,14 @@ void RtfWriter::WritePages(PageSource& pages, int fromPage, int toPage)
 {
     for (int page = fromPage; page <= toPage; ++page) {
         pages.ReplayPage(page, *this);
-        Write(FRtfParFormat + " " + FRtfParText);
-        // A footer group left open would swallow the section break: it closes on its own page.
-        if (FRtfLastBand == 2) {
-            Write("}");
-            FRtfLastBand = 0;
-        }
+        WritePage();
         // Each page is a section, so each keeps its own footer.
-        if (page != toPage) Write(" \\sect");
+        if (page != toPage) {
+            // Readers that take no section break for a paragraph's end get one: the new page
+            // opens with an empty paragraph one twip tall.
+            Write(" \\sect\\pard\\sl-1\\slmult0 ");
+            afterSection_ = true;
+        }
     }
 }
 
@@ -152,54 +152,11 @@ std::string RtfWriter::RtfFontSize() const
     return Num(2 * size);
 }
 
-void RtfWriter::BeginPage(int)
+std::string RtfWriter::StyleWords() const
 {
-    FRtfParFormat.clear();
-    FRtfParText.clear();
-    FRtfLastY = 0;
-    FRtfLastTab = 0;
-}
-
-void RtfWriter::RtfBandSwitch()
-{
-    const int band = itemBand_;
-    if (band != FRtfLastBand) {
-        if (band == 2) {
-            FRtfParText += "{\\footer ";
-            FRtfLastTab = 0;
-        } else if (FRtfLastBand == 2) {
-            FRtfParText += "}";
-        }
-    }
-    FRtfLastBand = band;
-}
-
-void RtfWriter::RtfParagraphBreak(long double y)
-{
-    RtfBandSwitch();
-    if (y == FRtfLastY) return;
-    if (!FRtfParFormat.empty() || !FRtfParText.empty()) Write(FRtfParFormat + " " + FRtfParText);
-    FRtfParText.clear();
-    FRtfParFormat = "\\par ";
-    FRtfLastY = y;
-    FRtfLastTab = 0;
-}
-
-void RtfWriter::RtfTabStop(int alignment, long double x)
-{
-    const long double p = ZoomDivisor(s_) * x / s_.geometry.FScaleX - s_.props.MargemEsquerda;
-    if (p == FRtfLastTab) return;
-    FRtfLastTab = p;
-    if (FRtfParFormat == "\\par ") FRtfParFormat += "\\pard";
-    if (alignment == 2)
-        FRtfParFormat += "\\tqr";
-    else if (alignment == 6)
-        FRtfParFormat += "\\tqc";
-    const long double t = MmToTwipsX(p);
-    if (std::isfinite(t) && Trunc(t) >= 1) {
-        FRtfParFormat += "\\tx" + Num(RoundHalfEven(t));
-        FRtfParText += " \\tab ";
-    }
+    const TQDXPrintFont style = ItemStyle();
+    return std::string(style.Weight == 700 ? "\\b" : "\\plain") + "\\f" + Num(itemStyleRow_) + "\\fs" + RtfFontSize() +
+           "\\cf" + Num(RtfColorIndex(style.Color)) + " ";
 }
 
 void RtfWriter::BeginItem(int styleRow, int band)
@@ -210,17 +167,14 @@ void RtfWriter::BeginItem(int styleRow, int band)
 
 void RtfWriter::Text(const DeviceText& t)
 {
-    RtfParagraphBreak(t.y);
-    RtfTabStop(t.alignment, t.x);
-    const int styleIndex = itemStyleRow_;
-    if (styleIndex != FRtfLastStyle) {
-        const TQDXPrintFont style = ItemStyle();
-        FRtfParText += style.Weight == 700 ? "\\b" : "\\plain";
-        FRtfParText +=
-            "\\f" + Num(styleIndex) + "\\fs" + RtfFontSize() + "\\cf" + Num(RtfColorIndex(style.Color)) + " ";
-        FRtfLastStyle = styleIndex;
-    }
-    FRtfParText += EscapeHighBytes(t.text);
+    Paragraph& paragraph = ParagraphAt(t.y);
+    paragraph.cell = std::max(paragraph.cell, CellTwips());
+    Piece piece;
+    piece.styleRow = itemStyleRow_;
+    piece.styleWords = StyleWords();
+    piece.tab = TabStop(paragraph, t.alignment, t.x);
+    piece.text = EscapeText(t.text);
+    paragraph.pieces.push_back(std::move(piece));
 }
 
 }  // namespace qdx

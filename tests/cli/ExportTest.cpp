@@ -204,14 +204,23 @@ TEST_F(SampleExportTest, RtfOpensInAWordProcessorAsTheReportsPages)
     const auto info = PdfInfo(pdf);
     EXPECT_EQ("4", info.at("Pages"));
     EXPECT_NE(std::string::npos, info.at("Page size").find("(A4)")) << info.at("Page size");
+    ASSERT_TRUE(Succeeds(Result("pdf")));
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE(page);
         const std::string text = PdfText(pdf, page, page);
         EXPECT_NE(std::string::npos, text.find("Relatório de Vendas por Cliente")) << text;
-        // The footer, code page 1252 punctuation included. Tab stops at 60 twips per millimetre
-        // put the right-aligned page count's last figure past the sheet's edge.
+        // The footer, code page 1252 punctuation included.
         EXPECT_NE(std::string::npos, text.find("QDXRel — relatório de exemplo")) << text;
-        EXPECT_NE(std::string::npos, text.find("Página " + std::to_string(page) + " de")) << text;
+        const std::string count = "Página " + std::to_string(page) + " de 4";
+        EXPECT_NE(std::string::npos, text.find(count)) << text;
+        // Right-aligned words end within a millimetre of where the PDF export puts them.
+        const std::vector<Word> words = PdfWords(pdf, page), exported = PdfWords(Out("vendas.pdf"), page);
+        for (const std::string& right : {count, std::string("Emitido em 18/12/2026"), std::string("Valor (R$)")}) {
+            SCOPED_TRACE(right);
+            const auto read = FindRun(words, right), meant = FindRun(exported, right);
+            ASSERT_FALSE(read.empty() || meant.empty());
+            EXPECT_NEAR(meant.back().xMax, read.back().xMax, 72 / 25.4);
+        }
     }
 }
 

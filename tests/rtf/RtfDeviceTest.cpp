@@ -1,93 +1,11 @@
 // The RTF device on its own: pages recorded as device calls, replayed onto it.
-#include "device/testing/RecordingDevice.h"
 #include "platform/Errors.h"
-#include "rtf/RtfWriter.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "tests/rtf/RtfPagesTest.h"
 
 namespace qdx::testing {
 namespace {
 
-// Pages as a replay would hand them to a device.
-class RecordedPages : public PageSource {
-public:
-    std::vector<RecordingDevice> pages;
-    std::vector<TQDXPrintFont> styles;
-
-    int PageCount() const override { return static_cast<int>(pages.size()); }
-    bool HasItems() const override { return !pages.empty(); }
-    std::vector<TQDXPrintFont> Styles() const override { return styles; }
-    void ReplayPage(int page, ReportDevice& device) override { pages.at(page - 1).PlayOnto(device); }
-};
-
-TQDXPrintFont Style(const std::string& name, int pointSize, std::uint32_t color = 0, int weight = 400)
-{
-    TQDXPrintFont f;
-    f.Name = name;
-    f.PointSize = pointSize;
-    f.Color = color;
-    f.Weight = weight;
-    f.BackColor = 0xFFFFFF;
-    return f;
-}
-
-class RtfDevice : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() / ("rtfdevice" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        // 10 pixels per millimetre, no zoom, a custom A4 page with a 10 mm left margin.
-        s.geometry.FScaleX = s.geometry.FScaleY = 10;
-        s.geometry.FZoom = 1;
-        s.props.Formulario = "Personalizado";
-        s.props.LarguraPagina = 2100;
-        s.props.ComprimentoPagina = 2970;
-        s.props.MargemEsquerda = 10;
-        s.props.MargemSuperior = 10;
-        s.props.MargemInferior = 10;
-        source.styles = {Style("Arial", 10), Style("Courier New", 12, 0x0000FF, 700)};
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    RecordingDevice& NewPage()
-    {
-        RecordingDevice& page = source.pages.emplace_back();
-        page.BeginPage(static_cast<int>(source.pages.size()));
-        return page;
-    }
-    // A text of style row `row` at (xMm, yMm) from the page's left edge and top.
-    void Text(RecordingDevice& page, int row, const std::string& text, long double xMm, long double yMm,
-              int alignment = 0, int band = 0)
-    {
-        page.BeginItem(row, band);
-        page.Text(DeviceText{text, alignment, xMm * 10, yMm * 10, source.styles[row], font});
-    }
-    std::string Export(int from, int to)
-    {
-        const auto file = dir / "out.rtf";
-        RtfWriter rtf(s);
-        rtf.Export(source, file.string(), from, to);
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    // What follows the header and the two tables.
-    static std::string Body(const std::string& rtf)
-    {
-        const auto colors = rtf.find("{\\colortbl");
-        return rtf.substr(rtf.find("}\r\n", colors) + 3);
-    }
-
-    std::filesystem::path dir;
-    RenderState s;
-    RecordedPages source;
-    LogFont font;
-};
+using RtfDevice = RtfPagesTest;
 
 TEST_F(RtfDevice, HeaderNamesThePaperTheMarginsAndEveryStyle)
 {
@@ -95,12 +13,14 @@ TEST_F(RtfDevice, HeaderNamesThePaperTheMarginsAndEveryStyle)
     const std::string rtf = Export(1, 1);
     EXPECT_EQ(rtf.substr(0, rtf.find("{\\fonttbl")),
               "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl567\\margr0\\margt567"
-              "\\margb567 ");
+              "\\margb567\\footery567 ");
     EXPECT_NE(rtf.find("{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\r\n"), std::string::npos);
     // Colours once each, red in the low byte.
     EXPECT_NE(rtf.find("{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"), std::string::npos);
 }
 
+// Twips from the paper's top: 10 mm is 567, 30 mm 1701, 40 mm 2268, 280 mm 15874; the cells
+// of Arial 10 and Courier New 12 are 230 and 276.
 TEST_F(RtfDevice, ItemsOnOneLineShareAParagraphAndPagesAreSections)
 {
     RecordingDevice& one = NewPage();
@@ -110,13 +30,89 @@ TEST_F(RtfDevice, ItemsOnOneLineShareAParagraphAndPagesAreSections)
     RecordingDevice& two = NewPage();
     Text(two, 0, "Rodap\xe9", 20, 280, 0, 2);  // a footer item, its high byte escaped
     EXPECT_EQ(Body(Export(1, 2)),
-              "\\par \\pard\\tx600\\tqr\\tx6600  \\tab \\plain\\f0\\fs20\\cf0 Nome \\tab \\b\\f1\\fs24\\cf1 Total"
-              "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 Fim \\sect"
-              " {\\footer \\par \\pard\\tx600  \\tab Rodap\\'e9}"  // the footer closes on its page
+              // Each paragraph is as tall as its tallest cell, its space before bringing its top
+              // to its items' position.
+              "\\pard\\sl-276\\slmult0\\sb1134\\tx567\\tqr\\tx6236  \\tab \\plain\\f0\\fs20\\cf0 Nome \\tab "
+              "\\b\\f1\\fs24\\cf1 Total"
+              "\\par \\pard\\sl-230\\slmult0\\sb291\\tx567  \\tab \\plain\\f0\\fs20\\cf0 Fim \\sect"
+              "\\pard\\sl-1\\slmult0 "  // the next page opens with a paragraph's end
+              // The footer opens in its item's style, fills the room down to the bottom margin
+              // (16838 - 567 = 16271) and closes on its page.
+              "{\\footer \\plain\\f0\\fs20\\cf0 \\pard\\sl-230\\slmult0\\sa167\\tx567  \\tab Rodap\\'e9}"
               "\r\n}");
 }
 
-TEST_F(RtfDevice, LinesAndRectanglesAreDrawingObjectsOfTheParagraph)
+TEST_F(RtfDevice, AFooterOpensInItsOwnStyleAndTheBodyGetsItsBack)
+{
+    RecordingDevice& one = NewPage();
+    Text(one, 1, "Total", 20, 30);
+    Text(one, 0, "P\xe1gina 1", 20, 280, 0, 2);
+    RecordingDevice& two = NewPage();
+    Text(two, 1, "Depois", 20, 30);  // the body's bold style is in force again after the group
+    Text(two, 0, "Fim", 20, 40);
+    const std::string body = Body(Export(1, 2));
+    EXPECT_NE(body.find("Total{\\footer \\plain\\f0\\fs20\\cf0 \\pard\\sl-230\\slmult0\\sa167\\tx567  \\tab P\\'e1gina "
+                        "1} \\sect"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("\\tab Depois\\par "), std::string::npos) << body;
+    EXPECT_NE(body.find("\\tab \\plain\\f0\\fs20\\cf0 Fim"), std::string::npos) << body;
+}
+
+// Items come down the page in any order; each line is one paragraph, in the page's order.
+TEST_F(RtfDevice, ItemsOnALineAboveJoinItsParagraph)
+{
+    RecordingDevice& page = NewPage();
+    Text(page, 0, "T\xedtulo", 100, 20, 6);
+    Text(page, 0, "Per\xedodo", 100, 30, 6);
+    Text(page, 1, "Emitido", 190, 20, 2);
+    EXPECT_EQ(Body(Export(1, 1)),
+              "\\pard\\sl-276\\slmult0\\sb567\\tqc\\tx5102\\tqr\\tx10205  \\tab \\plain\\f0\\fs20\\cf0 T\\'edtulo \\tab "
+              "\\b\\f1\\fs24\\cf1 Emitido"
+              "\\par \\pard\\sl-230\\slmult0\\sb291\\tqc\\tx5102  \\tab \\plain\\f0\\fs20\\cf0 Per\\'edodo"
+              "\r\n}");
+}
+
+TEST_F(RtfDevice, TextsKeepTheirBackslashesAndBraces)
+{
+    Text(NewPage(), 0, "C:\\Dados\\{x}", 20, 30);
+    EXPECT_NE(Body(Export(1, 1)).find("\\cf0 C:\\\\Dados\\\\\\{x\\}"), std::string::npos);
+}
+
+TEST_F(RtfDevice, LinesCloserThanTheirCellAreAsTallAsTheirDistance)
+{
+    RecordingDevice& page = NewPage();
+    for (int row = 0; row < 3; ++row) Text(page, 0, "Linha", 20, 30 + row * 3.6L);
+    Text(page, 0, "Colada", 20, 37.4L);  // 0.2 mm below the row before: too close to shrink to
+    Text(page, 0, "Depois", 20, 50);
+    const std::string body = Body(Export(1, 1));
+    // 3.6 mm is 204 twips: no space before, each row where the report has it.
+    EXPECT_NE(body.find("Linha\\par \\pard\\sl-204\\slmult0\\tx567  \\tab Linha\\par \\pard\\sl-230\\slmult0\\tx567  "
+                        "\\tab Linha\\par \\pard\\sl-230\\slmult0\\tx567  \\tab Colada"),
+              std::string::npos)
+        << body;
+    // The line after the tight pair catches up: 50 mm is 2835, 37.2 mm (2109) and two cells 2569.
+    EXPECT_NE(body.find("Colada\\par \\pard\\sl-230\\slmult0\\sb266\\tx567  \\tab Depois"), std::string::npos)
+        << body;
+}
+
+// The body ends at the bottom margin, 16271 twips down: lines below it (off the paper here)
+// are squeezed in above it, a twip each, rather than run onto another page.
+TEST_F(RtfDevice, LinesBelowTheBodysEndAreSqueezedInAboveIt)
+{
+    RecordingDevice& page = NewPage();
+    Text(page, 0, "Fim", 20, 285);
+    Text(page, 0, "Fora", 20, 300);
+    Text(page, 0, "Longe", 20, 400);
+    EXPECT_EQ(Body(Export(1, 1)),
+              "\\pard\\sl-112\\slmult0\\sb15590\\tx567  \\tab \\plain\\f0\\fs20\\cf0 Fim"
+              "\\par \\pard\\sl-1\\slmult0\\tx567  \\tab Fora\\par \\pard\\sl-1\\slmult0\\tx567  \\tab Longe\r\n}");
+}
+
+// Shapes sit behind the text, which does not flow around them, placed from the top of their
+// paragraph's space before: the line's paragraph starts at the margin (567) and the rectangle's
+// after the line's (1134 + 230).
+TEST_F(RtfDevice, LinesAndRectanglesAreShapesOfTheParagraph)
 {
     RecordingDevice& page = NewPage();
     page.BeginItem(0, 0);
@@ -124,14 +120,19 @@ TEST_F(RtfDevice, LinesAndRectanglesAreDrawingObjectsOfTheParagraph)
     page.BeginItem(0, 0);
     page.Rectangle(DeviceRect{200, 400, 500, 200, 50, 20, 10, 30, 1, 0, 0x00C0C0});
     const std::string body = Body(Export(1, 1));
-    EXPECT_NE(body.find("\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144\\dpx600\\dpy0\\dpxsize11401\\dpysize1"
-                        "\\dplinew15\\dplinecor0\\dplinecog255\\dplinecob0}"),
+    EXPECT_NE(body.find("\\pard\\sl-230\\slmult0\\sb1134 {\\shp{\\*\\shpinst\\shpleft567\\shptop1134"
+                        "\\shpright11340\\shpbottom1135\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore"
+                        "\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz0{\\sp{\\sn shapeType}{\\sv 20}}"
+                        "{\\sp{\\sn lineColor}{\\sv 65280}}{\\sp{\\sn lineWidth}{\\sv 9525}}}}"),
               std::string::npos)
         << body;
-    // A line on the advancing current line closes a small paragraph of its own.
-    EXPECT_NE(body.find("} \\fs4\\par \\fs20 "), std::string::npos) << body;
-    EXPECT_NE(body.find("\\dprect\\dpx600\\dpy1350\\dpxsize3000\\dpysize900"), std::string::npos) << body;
-    EXPECT_NE(body.find("\\dpfillbgcr192\\dpfillbgcg192\\dpfillbgcb0"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\par \\pard\\sl-230\\slmult0\\sb337 {\\shp{\\*\\shpinst\\shpleft567\\shptop337"
+                        "\\shpright3402\\shpbottom1471"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fFilled}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 49344}}"),
+              std::string::npos)
+        << body;
 }
 
 TEST_F(RtfDevice, AReportWithoutItemsIsAnEmptyDocument) { EXPECT_EQ(Export(1, 0), "\r\n}"); }

@@ -6,10 +6,13 @@ namespace qdx::testing {
 namespace {
 
 const std::string kArialHeader =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453 "
-    "{\\fonttbl{\\f0 Arial;}}\r\n"
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453"
+    "\\footery453 {\\fonttbl{\\f0 Arial;}}\r\n"
     "{\\colortbl\\red0\\green0\\blue0;}\r\n";
 const std::string kPlain = "\\plain\\f0\\fs20\\cf0 ";
+// The page's first paragraph, of Arial 10 (230 twips) at Y = 20: the body's band begins 16 mm
+// below the paper's top edge, so its top is 36 mm (2041 twips) down, 1588 below the margin.
+const std::string kFirst = "\\pard\\sl-230\\slmult0\\sb1588";
 
 class RtfExportTest : public ComponentTest {
 protected:
@@ -37,10 +40,10 @@ TEST_F(RtfExportTest, HelloWorldExampleComesOutExactly)
     report.Style("Arial").Item("10", "20", "Hello", 0).Item("100", "20", "World", 2).Pages({2});
     Load(report);
     EXPECT_EQ(
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453 "
-        "{\\fonttbl{\\f0 Arial;}}\r\n"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453"
+        "\\footery453 {\\fonttbl{\\f0 Arial;}}\r\n"
         "{\\colortbl\\red0\\green0\\blue0;}\r\n"
-        "\\par \\pard\\tx600\\tqr\\tx6000  \\tab \\plain\\f0\\fs20\\cf0 Hello \\tab World\r\n"
+        "\\pard\\sl-230\\slmult0\\sb1588\\tx567\\tqr\\tx5669  \\tab \\plain\\f0\\fs20\\cf0 Hello \\tab World\r\n"
         "}",
         Export());
 }
@@ -52,7 +55,8 @@ TEST_F(RtfExportTest, TheDefaultFileIsReplacedAndExportingTwiceGivesTheSameFile)
     Load(report);
     WriteFile(plug->TempDir() + "QDXRTF.RTF", "an earlier export that is much longer than the new one");
     const std::string first = Export();
-    EXPECT_EQ(kArialHeader + "\\par \\pard\\tx600  \\tab " + kPlain + "Um\\par \\pard\\tx600  \\tab Dois\r\n}", first);
+    EXPECT_EQ(kArialHeader + kFirst + "\\tx567  \\tab " + kPlain + "Um\\par \\pard\\sl-230\\slmult0\\sb337\\tx567  \\tab Dois\r\n}",
+              first);
     EXPECT_EQ(first, Export());
 }
 
@@ -63,12 +67,12 @@ TEST_F(RtfExportTest, TabStopsFollowAlignmentAndNoneAtOrLeftOfTheMargin)
         int alignment;
         std::string paragraph;
     } cases[] = {
-        {"100", 2, "\\par \\pard\\tqr\\tx6000  \\tab " + kPlain + "T"},
-        {"50", 6, "\\par \\pard\\tqc\\tx3000  \\tab " + kPlain + "T"},
-        {"10", 0, "\\par \\pard\\tx600  \\tab " + kPlain + "T"},
-        {"12.5", 0, "\\par \\pard\\tx750  \\tab " + kPlain + "T"},
-        {"0.01", 0, "\\par \\pard " + kPlain + "T"},  // less than one twip
-        {"-5", 2, "\\par \\pard\\tqr " + kPlain + "T"},
+        {"100", 2, kFirst + "\\tqr\\tx5669  \\tab " + kPlain + "T"},  // 1440 twips to 25.4 mm
+        {"50", 6, kFirst + "\\tqc\\tx2835  \\tab " + kPlain + "T"},
+        {"10", 0, kFirst + "\\tx567  \\tab " + kPlain + "T"},
+        {"12.5", 0, kFirst + "\\tx709  \\tab " + kPlain + "T"},
+        {"0.01", 0, kFirst + " " + kPlain + "T"},  // less than one twip
+        {"-5", 2, kFirst + "\\tqr " + kPlain + "T"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -93,19 +97,21 @@ TEST_F(RtfExportTest, FontSizeAndWeightOfTheStyle)
         const char* height;
         int weight;
         const char* formatting;
+        const char* cell;  // twips: 1.15 times the point size, or the height
     } cases[] = {
-        {10, "3", 400, "\\plain\\f0\\fs20\\cf0 "},
-        {12, "4", 400, "\\plain\\f0\\fs24\\cf0 "},
-        {0, "4", 400, "\\plain\\f0\\fs18\\cf0 "},  // Round(4 / 25.399982 * 60) = 9
-        {0, "3", 700, "\\b\\f0\\fs14\\cf0 "},
-        {0, "4.4", 400, "\\plain\\f0\\fs18\\cf0 "},  // height in whole millimetres
+        {10, "3", 400, "\\plain\\f0\\fs20\\cf0 ", "230"},
+        {12, "4", 400, "\\plain\\f0\\fs24\\cf0 ", "276"},
+        {0, "4", 400, "\\plain\\f0\\fs18\\cf0 ", "227"},  // Round(4 / 25.399982 * 60) = 9
+        {0, "3", 700, "\\b\\f0\\fs14\\cf0 ", "170"},
+        {0, "4.4", 400, "\\plain\\f0\\fs18\\cf0 ", "249"},  // height in whole millimetres
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formatting);
         Report report;
         report.Style("Arial", 0, c.weight, c.pointSize, c.height).Item("10", "20", "T");
         Load(report);
-        EXPECT_EQ("\\par \\pard\\tx600  \\tab " + std::string(c.formatting) + "T", Body(Export()));
+        EXPECT_EQ("\\pard\\sl-" + std::string(c.cell) + "\\slmult0\\sb1588\\tx567  \\tab " + c.formatting + "T",
+                  Body(Export()));
     }
 }
 
@@ -125,12 +131,13 @@ TEST_F(RtfExportTest, StylesGiveFontAndColourTablesAndFormattingOnlyOnChange)
         .Pages({6});
     Load(report);
     EXPECT_EQ(
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453 "
-        "{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}{\\f3 Arial;}}\r\n"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb453"
+        "\\footery453 {\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2 Courier New;}{\\f3 Arial;}}\r\n"
         "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red64\\green128\\blue255;}\r\n"
-        "\\par \\pard\\tx600\\tx1800\\tx3000\\tx4200\\tx5400  \\tab \\plain\\f0\\fs20\\cf0 A \\tab B"
+        // As tall as the line's tallest cell, Times New Roman 12's.
+        "\\pard\\sl-276\\slmult0\\sb1588\\tx567\\tx1701\\tx2835\\tx3969\\tx5102  \\tab \\plain\\f0\\fs20\\cf0 A \\tab B"
         " \\tab \\b\\f1\\fs24\\cf1 C \\tab \\plain\\f2\\fs16\\cf0 D \\tab E"
-        "\\par \\pard\\tx600  \\tab \\plain\\f3\\fs20\\cf2 F\r\n}",
+        "\\par \\pard\\sl-230\\slmult0\\sb291\\tx567  \\tab \\plain\\f3\\fs20\\cf2 F\r\n}",
         Export());
 }
 
@@ -139,32 +146,31 @@ TEST_F(RtfExportTest, ItemsOnTheSamePositionShareOneParagraphWithoutATab)
     Report report;
     report.Style("Arial").Item("10", "20", "A").Item("10", "20", "B").Pages({2});
     Load(report);
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "AB", Body(Export()));
+    EXPECT_EQ(kFirst + "\\tx567  \\tab " + kPlain + "AB", Body(Export()));
 }
 
 TEST_F(RtfExportTest, FooterItemsGoIntoAFooterGroup)
 {
-    // The group opens at the end of the paragraph before the first footer item and closes in
-    // the paragraph of the first item after it, or at the end of the document.
+    // The footer items of a page, wherever they come among the others, form its footer group,
+    // written after the body and opened in the style of its first item.
+    const std::string footer = "{\\footer " + kPlain + "\\pard\\sl-230\\slmult0\\tx567  \\tab F}";
     Report between;
     between.Style("Arial").Item("10", "20", "A").Item("10", "5", "F", 0, 0, 2).Item("10", "30", "B").Pages({3});
     Load(between);
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain +
-                  "A{\\footer \\par \\pard\\tx600  \\tab F}"
-                  "\\par \\pard\\tx600  \\tab B",
+    EXPECT_EQ(kFirst + "\\tx567  \\tab " + kPlain + "A\\par \\pard\\sl-230\\slmult0\\sb337\\tx567  \\tab B" + footer,
               Body(Export()));
 
     Report last;
     last.Style("Arial").Item("10", "20", "A").Item("10", "5", "F", 0, 0, 2).Pages({2});
     Load(last);
     const std::string file = Export();
-    EXPECT_EQ(kArialHeader + "\\par \\pard\\tx600  \\tab " + kPlain + "A{\\footer \\par \\pard\\tx600  \\tab F}\r\n}",
-              file);
+    EXPECT_EQ(kArialHeader + kFirst + "\\tx567  \\tab " + kPlain + "A" + footer + "\r\n}", file);
 
     Report header;  // header items get no group of their own
     header.Style("Arial").Item("10", "2", "H", 0, 0, 1).Item("10", "20", "A").Pages({2});
     Load(header);
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "H\\par \\pard\\tx600  \\tab A", Body(Export()));
+    EXPECT_EQ("\\pard\\sl-230\\slmult0\\sb567\\tx567  \\tab " + kPlain + "H\\par \\pard\\sl-230\\slmult0\\sb791\\tx567  \\tab A",
+              Body(Export()));
 }
 
 TEST_F(RtfExportTest, PagesFollowEachOtherAsSectionsWithTheirOwnNumbers)
@@ -177,15 +183,14 @@ TEST_F(RtfExportTest, PagesFollowEachOtherAsSectionsWithTheirOwnNumbers)
         .Pages({1, 1, 1});
     Load(report);
     plug->SetCurrentPage(2);
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain +
-                  "P\\'e1gina 1 \\sect\\par \\pard\\tx600  \\tab P\\'e1gina 2"
-                  " \\sect\\par \\pard\\tx600  \\tab P\\'e1gina 3",
+    // A page after a section break opens with an empty paragraph one twip tall.
+    const std::string next = " \\sect\\pard\\sl-1\\slmult0 \\par \\pard\\sl-230\\slmult0\\sb1587\\tx567  \\tab ";
+    EXPECT_EQ(kFirst + "\\tx567  \\tab " + kPlain + "P\\'e1gina 1" + next + "P\\'e1gina 2" + next + "P\\'e1gina 3",
               Body(Export()));
     EXPECT_EQ(2, plug->CurrentPage());
 
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\\'e1gina 2 \\sect\\par \\pard\\tx600  \\tab P\\'e1gina 3",
-              Body(Export(2, 0)));
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain + "P\\'e1gina 2", Body(Export(2, 2)));
+    EXPECT_EQ(kFirst + "\\tx567  \\tab " + kPlain + "P\\'e1gina 2" + next + "P\\'e1gina 3", Body(Export(2, 0)));
+    EXPECT_EQ(kFirst + "\\tx567  \\tab " + kPlain + "P\\'e1gina 2", Body(Export(2, 2)));
     EXPECT_EQ("", Body(Export(3, 2)));  // a range running backwards writes no page
     EXPECT_EQ(2, plug->CurrentPage());
 }
@@ -200,9 +205,9 @@ TEST_F(RtfExportTest, AFooterClosesOnItsOwnPageAndEachSectionHasItsOwn)
         .Item("10", "5", "F @PAGINA@", 0, 0, 2)
         .Pages({2, 2});
     Load(report);
-    EXPECT_EQ("\\par \\pard\\tx600  \\tab " + kPlain +
-                  "A{\\footer \\par \\pard\\tx600  \\tab F 1} \\sect"
-                  "\\par \\pard\\tx600  \\tab B{\\footer \\par \\pard\\tx600  \\tab F 2}",
+    const std::string footer = "{\\footer " + kPlain + "\\pard\\sl-230\\slmult0\\tx567  \\tab F ";
+    EXPECT_EQ(kFirst + "\\tx567  \\tab " + kPlain + "A" + footer +
+                  "1} \\sect\\pard\\sl-1\\slmult0 \\par \\pard\\sl-230\\slmult0\\sb1587\\tx567  \\tab B" + footer + "2}",
               Body(Export()));
 }
 
@@ -231,7 +236,7 @@ TEST_F(RtfExportTest, ThePaperSizeComesFromThePageInTwips)
     }
 }
 
-TEST_F(RtfExportTest, BytesFromTheHighHalfAreEscapedAndAsciiPassesUnchanged)
+TEST_F(RtfExportTest, BytesFromTheHighHalfBackslashesAndBracesAreEscaped)
 {
     Report report;
     report.Style("Fonte Cl\xE1ssica")
@@ -242,7 +247,7 @@ TEST_F(RtfExportTest, BytesFromTheHighHalfAreEscapedAndAsciiPassesUnchanged)
     const std::string file = Export();
     EXPECT_NE(std::string::npos, file.find("{\\f0 Fonte Cl\\'e1ssica;}")) << file;
     EXPECT_NE(std::string::npos, file.find("Pre\\'e7o \\'97 \\'ff\\'80\\par")) << file;
-    EXPECT_NE(std::string::npos, file.find("{\\b negrito}\\par\r\n}")) << file;
+    EXPECT_NE(std::string::npos, file.find("\\{\\\\b negrito\\}\\\\par\r\n}")) << file;
     EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 
@@ -255,10 +260,14 @@ TEST_F(RtfExportTest, AnEmptyFirstPageGivesOnlyTheClosingBrace)
     EXPECT_EQ("\r\n}", Export());
 }
 
-TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeDrawingObjectsOrPlainText)
+// Lines and rectangles are shapes behind the text, placed from the top of their paragraph's
+// space before; their paragraph sits where they are.
+TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeShapesOrPlainText)
 {
-    const std::string red = "\\dplinecor255\\dplinecog0\\dplinecob0}";
-    const std::string lineHead = "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dpline\\dpptx0\\dppty0\\dpptx1728\\dppty144";
+    const std::string tail = "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz0";
+    const std::string redLine =
+        "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineWidth}{\\sv 9525}}}}";
+    const std::string at20 = "\\pard\\sl-230\\slmult0\\sb1588 {\\shp{\\*\\shpinst\\shpleft";
     struct Case {
         const char* name;
         std::vector<std::vector<std::string>> items;  // x, y, text
@@ -266,32 +275,36 @@ TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeDrawingObjectsOrPlainText)
     } cases[] = {
         {"line at a position",
          {{"10", "20", "@LINE@100000"}},
-         "\\par  " + lineHead + "\\dpx600\\dpy900\\dpxsize6001\\dpysize1\\dplinew15" + red},
-        {"line on the advancing line",
+         at20 + "567\\shptop1588\\shpright6237\\shpbottom1589" + tail + redLine},
+        {"line on the advancing line",  // 5 mm down: 284 twips, and one
          {{"10", "-2", "@LINE@100005"}},
-         "\\par  " + lineHead + "\\dpx600\\dpy0\\dpxsize6001\\dpysize226\\dplinew15" + red + " \\fs4\\par \\fs20 "},
+         "\\pard\\sl-230\\slmult0\\sb454 {\\shp{\\*\\shpinst\\shpleft567\\shptop454\\shpright6237\\shpbottom738" + tail +
+             redLine},
         {"line on the current line",
          {{"10", "-1", "@LINE@100000"}},
-         "\\par  " + lineHead + "\\dpx600\\dpy0\\dpxsize6001\\dpysize1\\dplinew15" + red},
+         "\\pard\\sl-230\\slmult0\\sb454 {\\shp{\\*\\shpinst\\shpleft567\\shptop454\\shpright6237\\shpbottom455" + tail +
+             redLine},
         {"line below the advanced current line",  // the style's line height is 5 mm
          {{"10", "-2", "T"}, {"10", "20", "@LINE@100000"}},
-         "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 T\\par  " + lineHead +
-             "\\dpx600\\dpy675\\dpxsize6001\\dpysize1\\dplinew15" + red},
+         "\\pard\\sl-230\\slmult0\\sb454\\tx567  \\tab \\plain\\f0\\fs20\\cf0 T\\par \\pard\\sl-230\\slmult0\\sb904 "
+         "{\\shp{\\*\\shpinst\\shpleft567\\shptop904\\shpright6237\\shpbottom905" +
+             tail + redLine},
         {"line without extents",
          {{"0", "20", "@LINE@"}},
-         "\\par  " + lineHead + "\\dpx0\\dpy900\\dpxsize1\\dpysize1\\dplinew15" + red},
+         at20 + "0\\shptop1588\\shpright1\\shpbottom1589" + tail + redLine},
         {"rectangle",
          {{"10", "20", "@RECT@050010"}},
-         "\\par  {\\*\\do\\dobxcolumn\\dobypara\\dodhgt0\\dprect\\dpx600\\dpy900\\dpxsize3000\\dpysize450"
-         "\\dpfillfgcr255\\dpfillfgcg255\\dpfillfgcb255\\dpfillbgcr192\\dpfillbgcg128\\dpfillbgcb64"
-         "\\dpfillpat1\\dplinew15\\dplinecor0\\dplinecog0\\dplinecob0}"},
+         at20 + "567\\shptop1588\\shpright3402\\shpbottom2155" + tail +
+             "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fFilled}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 4227264}}"
+             "{\\sp{\\sn lineColor}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 9525}}}}"},
         {"text and a line on one line",
          {{"10", "20", "T"}, {"10", "20", "@LINE@100000"}},
-         "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 T" + lineHead +
-             "\\dpx600\\dpy900\\dpxsize6001\\dpysize1\\dplinew15" + red},
+         kFirst + "\\tx567  \\tab \\plain\\f0\\fs20\\cf0 T{\\shp{\\*\\shpinst\\shpleft567\\shptop1588\\shpright6237"
+                  "\\shpbottom1589" +
+             tail + redLine},
         {"zebra band text",
          {{"10", "20", "@ZEBR@01050Texto"}},
-         "\\par \\pard\\tx600  \\tab \\plain\\f0\\fs20\\cf0 Texto"},
+         kFirst + "\\tx567  \\tab \\plain\\f0\\fs20\\cf0 Texto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,7 +317,7 @@ TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeDrawingObjectsOrPlainText)
         const std::string file = Export();
         const std::string header =
             "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720\\paperw11906\\paperh16838\\margl453\\margr0\\margt453\\margb4"
-            "53 {\\fonttbl{\\f0 Arial;}}\r\n"
+            "53\\footery453 {\\fonttbl{\\f0 Arial;}}\r\n"
             "{\\colortbl\\red255\\green0\\blue0;}\r\n";
         EXPECT_EQ(header + c.paragraph + "\r\n}", file);
     }
@@ -324,7 +337,7 @@ TEST_F(RtfExportTest, AFileThatCannotBeCreatedRaisesAndLeavesRtfMode)
     canvas.Clear();
     plug->ShowPage(1);
     EXPECT_FALSE(canvas.Drawing().empty());
-    EXPECT_EQ(kArialHeader + "\\par \\pard\\tx600  \\tab " + kPlain + "Um\r\n}", Export());
+    EXPECT_EQ(kArialHeader + kFirst + "\\tx567  \\tab " + kPlain + "Um\r\n}", Export());
 }
 
 TEST_F(RtfExportTest, AFailedExportKeepsThePreviousFile)
