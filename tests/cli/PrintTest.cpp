@@ -3,6 +3,9 @@
 #include "tests/cli/CliFixture.h"
 #include "tests/support/PrivateCupsScheduler.h"
 
+#include <QImage>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -130,6 +133,30 @@ TEST_F(PrintTest, ProtectedArchiveNeedsItsPassword)
             "segredo\n")));
     ASSERT_TRUE(cups_->WaitForPdf(out)) << "no job arrived at " << out;
     EXPECT_EQ("1", PdfPages(out));
+}
+
+// A default queue whose driver has a border (the generic PDF driver's A4 prints inside
+// 18 x 36 pt) must not change the sheet: the built-in printer's pages stay exactly A4, by either
+// command, and so do the pictures.
+TEST_F(PrintTest, BuiltInPrinterKeepsTheFormsSizeWhenAQueueWithABorderIsTheDefault)
+{
+    ASSERT_FALSE(cups_->AddPdfQueue("qdxborda", true).empty()) << cups_->SkipReason();
+    auto out = [this](const std::string& name) { return (Dir() / name).string(); };
+    const std::string exported = out("exportado.pdf");
+    ASSERT_TRUE(Succeeds(Qdx({"export", SamplePath("Vendas.qdx"), "--format", "pdf", "-o", exported})));
+    const std::string printed = out("impresso.pdf");
+    Environment pdf = env;
+    pdf["QDXREL_PDF_OUTPUT"] = printed;
+    ASSERT_TRUE(Succeeds(RunQdx({"print", SamplePath("Vendas.qdx"), "--printer", "QDXRel PDF", "--pages", "1-1"}, pdf)));
+    for (const std::string& file : {exported, printed}) {
+        std::string size = "(no page size)";
+        for (const std::string& line : Lines(RunTool("pdfinfo", {file}).out))
+            if (line.rfind("Page size:", 0) == 0) size = line.substr(line.find_first_not_of(' ', 10));
+        EXPECT_EQ("595 x 842 pts (A4)", size) << file;
+    }
+    ASSERT_TRUE(Succeeds(
+        Qdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "--pages", "1-1", "-o", out("folha.png")})));
+    EXPECT_EQ(QSize(1240, 1754), QImage(QString::fromStdString(out("folha-1.png"))).size());
 }
 
 TEST_F(PrintTest, UnknownPrinter)
