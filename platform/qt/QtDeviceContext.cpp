@@ -19,12 +19,15 @@ int MmToPixels(double mm, int dpi) { return static_cast<int>(std::lround(mm * dp
 // Character height of a logical font of height 0: 10 points.
 int DefaultCharHeight(int dpiY) { return static_cast<int>(std::lround(10.0 * dpiY / 72.0)); }
 
-QPen PenOf(const Pen& pen, bool forLine)
+// hairline: a one-pixel pen becomes the thinnest line the output can show (width 0 in a PDF),
+// one pixel of the reader's screen or printer as in the preview, not one pixel of the document's
+// resolution.
+QPen PenOf(const Pen& pen, bool forLine, bool hairline)
 {
     QPen p(ToQColor(pen.Colour));
     const int width = std::max(1, pen.Width);
-    p.setWidth(width);
-    p.setCosmetic(false);
+    p.setWidth(hairline && width == 1 ? 0 : width);
+    p.setCosmetic(hairline && width == 1);
     // A one-pixel line leaves out its end point; wider pens have round ends like the classic
     // geometric pen. Rectangle outlines keep square corners.
     if (forLine) {
@@ -360,7 +363,7 @@ void QtDeviceContext::MoveTo(int x, int y)
 void QtDeviceContext::LineTo(int x, int y)
 {
     if (painter_) {
-        painter_->setPen(PenOf(pen_, true));
+        painter_->setPen(PenOf(pen_, true, document_ != nullptr));
         painter_->setBrush(Qt::NoBrush);
         painter_->drawLine(QPointF(curX_, curY_), QPointF(x, y));
     }
@@ -374,7 +377,7 @@ void QtDeviceContext::Rectangle(int left, int top, int right, int bottom)
     if (top > bottom) std::swap(top, bottom);
     if (!painter_ || right - left < 1 || bottom - top < 1) return;
     painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_.Colour));
-    painter_->setPen(PenOf(pen_, false));
+    painter_->setPen(PenOf(pen_, false, document_ != nullptr));
     painter_->setBrush(Qt::NoBrush);
     // On the aliased grid, an outline through x + 0.5 covers pixel column x.
     painter_->drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));

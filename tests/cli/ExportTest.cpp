@@ -258,6 +258,17 @@ TEST_F(SampleExportTest, PdfHasFourA4PagesWithTheirNumbers)
     }
     EXPECT_NE(std::string::npos, PdfText(Out("vendas.pdf"), 4, 4).find("Total geral"));
     EXPECT_EQ(std::string::npos, PdfText(Out("vendas.pdf"), 1, 3).find("Total geral"));
+
+    // What the built-in printer's update adds, as the readers take it.
+    const ChildResult check = RunTool("qpdf", {"--check", Out("vendas.pdf")});
+    EXPECT_EQ(0, check.status) << check.out << check.err;
+    const ChildResult outline = RunTool("mutool", {"show", Out("vendas.pdf"), "outline"});
+    const std::vector<std::string> entries = Lines(outline.out);
+    ASSERT_EQ(4u, entries.size()) << outline.out << outline.err;
+    for (int page = 1; page <= 4; ++page) {
+        const std::string n = std::to_string(page);
+        EXPECT_NE(std::string::npos, entries[page - 1].find("\"Página " + n + "\"\t#page=" + n)) << entries[page - 1];
+    }
 }
 
 TEST_F(SampleExportTest, PdfOfAPageRange)
