@@ -81,9 +81,13 @@ int CmdExport(const Args& args)
 
 int CmdPrint(const Args& args)
 {
-    Options o = ParseOptions(args, {"--printer", "--pages", "--copies"}, {"--password-stdin"});
-    if (o.positional.size() != 1) return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N]");
+    Options o = ParseOptions(args, {"--printer", "--pages", "--copies", "--origin"}, {"--password-stdin"});
+    if (o.positional.size() != 1)
+        return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N] [--origin paper|printable]");
+    const std::string origin = o.Value("--origin").value_or("printable");
+    if (origin != "paper" && origin != "printable") return Fail("unknown origin '" + origin + "': paper or printable");
     CommandSession command;
+    command.Spooler().SetPaperOrigin(origin == "paper");
     PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
@@ -103,8 +107,11 @@ int CmdPrint(const Args& args)
         request.progress = progress.Handler();
         session.Print(request);
     }
-    // The built-in printer writes a file: say where.
     QtPrintSpooler& spooler = command.Spooler();
+    if (const int outside = spooler.ItemsOutsidePrintableArea(); outside > 0)
+        std::fprintf(stderr, "qdx: %d %s outside the printable area of %s\n", outside,
+                     outside == 1 ? "item falls" : "items fall", command.Plug().Impressora().c_str());
+    // The built-in printer writes a file: say where.
     if (spooler.IsPdfPrinter(command.Plug().Impressora()) && !spooler.LastPdfFile().empty())
         std::printf("%s\n", spooler.LastPdfFile().c_str());
     return 0;

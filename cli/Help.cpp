@@ -48,12 +48,17 @@ const std::vector<Command>& CommandTable()
          "  --printer NAME       lay the pages out on printer NAME\n"
          "  --dpi N              resolution of the PNG pages (default 150)\n",
          true},
-        {"print", CmdPrint, "FILE [--printer NAME] [--pages A-B] [--copies N]", "print a report through the spooler",
+        {"print", CmdPrint, "FILE [--printer NAME] [--pages A-B] [--copies N] [--origin paper|printable]",
+         "print a report through the spooler",
          "Prints the report on a CUPS printer or on the built-in PDF printer (which says where it\n"
-         "wrote the file).\n"
+         "wrote the file). Positions are measured from the corner of the printer's printable area,\n"
+         "as reports made for pre-printed forms expect, or, with --origin paper, from the paper's\n"
+         "edge, as the preview and the PDF show them. Items that fall outside the printable area,\n"
+         "wholly or in part, are counted on standard error.\n"
          "  --printer NAME       the printer (default: the report's or the default printer)\n"
          "  --pages A-B          pages A to B (or one page A) instead of all\n"
-         "  --copies N           N copies (default 1)\n",
+         "  --copies N           N copies (default 1)\n"
+         "  --origin O           paper or printable (default): where positions are measured from\n",
          true},
         {"text", CmdText, "FILE [--page N]", "the report's text in reading order",
          "Prints the pages' text as UTF-8 in reading order, as export --format txt writes it: the\n"
