@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -142,14 +143,29 @@ std::map<Ref, std::string> RetaggedFonts(ObjectReader& reader, const std::set<Re
     return out;
 }
 
-// A PDF text string: UTF-16BE with its byte order mark, in hexadecimal.
+// A PDF text string: a literal one in PDFDocEncoding when every character is printable ASCII
+// or a Latin-1 letter (where the two encodings agree), else UTF-16BE with its byte order mark.
 std::string TextString(const std::string& utf8)
 {
+    const std::u16string text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xC0 && c <= 0xFF); })) {
+        std::string out = "(";
+        for (char16_t c : text) {
+            if (c >= 0x80) {
+                char octal[8];
+                std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(c));
+                out += octal;
+                continue;
+            }
+            if (c == '(' || c == ')' || c == '\\') out += '\\';
+            out += static_cast<char>(c);
+        }
+        return out + ")";
+    }
     static const char digits[] = "0123456789ABCDEF";
     std::string out = "<FEFF";
-    for (char16_t unit : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String()) {
+    for (char16_t unit : text)
         for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
-    }
     return out + ">";
 }
 

@@ -183,13 +183,14 @@ TEST(PdfFinishing, ASecondPassKeepsTheFileValidAndItsFirstIdentifier)
     const auto before = Identifier(pdf);
     PdfFinish finish;
     finish.language = "en";
-    finish.outlineTitle = [](int page) { return "Page (" + std::to_string(page) + ")"; };
+    // Text of PDFDocEncoding, with the string's delimiters, and text that needs UTF-16.
+    finish.outlineTitle = [](int page) { return page == 1 ? std::string("Seção (1)") : "Resumo — € 2"; };
     FinishPdfFile(pdf, finish);
     ExpectQpdfAccepts(pdf);
     const auto after = Identifier(pdf);
     EXPECT_EQ(before.first, after.first);
     EXPECT_NE(before.second, after.second);
-    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Page (1)", 1}, {"Page (2)", 2}}), Outline(pdf));
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"Seção (1)", 1}, {"Resumo — € 2", 2}}), Outline(pdf));
 }
 
 // Many pages: an outline entry for each, written in several pieces.
