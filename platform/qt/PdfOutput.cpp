@@ -55,7 +55,9 @@ bool StagedFileEndsLikeAPdf(const std::string& name)
 }
 
 // What readers expect of a report's PDF beyond what the writer gives: the report's language, an
-// entry per page in the outline, the title shown, an identifier, the fonts' subset tags.
+// entry per page in the outline, the title shown, an identifier, the fonts' subset tags. A file
+// that cannot be written fails the document; one whose structure the pass does not know (another
+// writer's) goes out as it was written, complete and valid.
 void FinishReportPdf(const std::string& staged, const std::string& target)
 {
     PdfFinish finish;
@@ -64,8 +66,9 @@ void FinishReportPdf(const std::string& staged, const std::string& target)
     finish.identifierSeed = target;
     try {
         FinishPdfFile(staged, finish);
-    } catch (const Exception& e) {
+    } catch (const EInOutError& e) {
         throw EInOutError("Cannot write file " + target + ": " + e.what());
+    } catch (const Exception&) {
     }
 }
 
