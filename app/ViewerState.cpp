@@ -16,6 +16,7 @@ namespace qdx {
 namespace {
 
 constexpr const char* kRecentKey = "recent/files";
+constexpr const char* kPaperOriginKey = "print/paper-origin";
 
 QString Decode(const std::string& fileName) { return QFile::decodeName(fileName.c_str()); }
 std::string Encode(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
@@ -100,6 +101,22 @@ void ViewerState::RememberView(const std::string& fileName, const ReportView& vi
     settings.setValue(QStringLiteral("zoom"), static_cast<double>(view.zoom));
     settings.setValue(QStringLiteral("window"), view.window);
     settings.endGroup();
+}
+
+bool ViewerState::PaperOrigin() const
+{
+    if (folder_.empty()) return false;
+    QSettings settings(Decode(StateFile()), QSettings::IniFormat);
+    return settings.value(QLatin1String(kPaperOriginKey), false).toBool();
+}
+
+void ViewerState::SetPaperOrigin(bool paper)
+{
+    if (folder_.empty()) return;
+    QDir().mkpath(Decode(folder_));
+    QFile::setPermissions(Decode(folder_), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSettings settings(Decode(StateFile()), QSettings::IniFormat);
+    settings.setValue(QLatin1String(kPaperOriginKey), paper);
 }
 
 void ViewerState::Opened(const std::string& fileName)

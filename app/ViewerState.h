@@ -1,6 +1,7 @@
 // What the viewer remembers between runs, in the user's state folder
 // ($XDG_STATE_HOME/qdxrel, by default ~/.local/state/qdxrel): for each report the page, the
-// zoom and the window it was closed with, and the reports opened last.
+// zoom and the window it was closed with, the reports opened last, and the print dialog's
+// placement.
 #pragma once
 
 #include <QByteArray>
@@ -33,6 +34,10 @@ public:
     void Opened(const std::string& fileName);
     // The recent reports that still exist, the latest first.
     std::vector<std::string> RecentReports() const;
+    // Whether printing measures positions from the paper's edge (the print dialog's choice);
+    // false until chosen.
+    bool PaperOrigin() const;
+    void SetPaperOrigin(bool paper);
 
     static constexpr int kMaxRecent = 10;
 

@@ -95,6 +95,8 @@ public:
     void OpenAnotherReport() override;
     void OpenReportFile(const std::string& fileName) override;
     std::vector<std::string> RecentReports() const override;
+    bool PrintsFromPaperEdge() const override { return FState.PaperOrigin(); }
+    void SetPrintsFromPaperEdge(bool paper) override { FState.SetPaperOrigin(paper); }
     // Opens fileName in place of the shown report now; false (after its message) when it
     // cannot be opened, and the shown report stays.
     bool SwitchToReport(const std::string& fileName);

@@ -85,12 +85,16 @@ int CmdExport(const Args& args)
 
 int CmdPrint(const Args& args)
 {
-    Options o = ParseOptions(args, {"--printer", "--pages", "--copies", "--format"}, {"--password-stdin"});
+    Options o = ParseOptions(args, {"--printer", "--pages", "--copies", "--format", "--origin"}, {"--password-stdin"});
     if (o.positional.size() != 1)
-        return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N] [--format epson|ibm]");
+        return Fail(
+            "usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N] [--origin paper|printable] [--format "
+            "epson|ibm]");
     const auto format = o.Value("--format");
     if (format && *format != "epson" && *format != "ibm")
         return Fail("unknown format '" + *format + "' for print: epson or ibm");
+    const std::string origin = o.Value("--origin").value_or("printable");
+    if (origin != "paper" && origin != "printable") return Fail("unknown origin '" + origin + "': paper or printable");
     const std::string printer = o.Value("--printer").value_or("");
     const bool builtIn = printer == kPdfPrinterName;
     // A printout is laid out as its export is, on the built-in printer, and goes to its queue
@@ -101,6 +105,7 @@ int CmdPrint(const Args& args)
     if (const std::string silence = CupsSchedulerSilence(); !silence.empty() && !builtIn)
         return Fail("Cannot print on " + (printer.empty() ? std::string("the default printer") : printer) + ": " +
                     silence);
+    command.Spooler().SetPaperOrigin(origin == "paper");
     if (!format) PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
@@ -127,8 +132,11 @@ int CmdPrint(const Args& args)
         request.progress = progress.Handler();
         session.Print(request);
     }
-    // The built-in printer writes a file: say where.
     QtPrintSpooler& spooler = command.Spooler();
+    if (const int outside = spooler.ItemsOutsidePrintableArea(); outside > 0)
+        std::fprintf(stderr, "qdx: %d %s outside the printable area of %s\n", outside,
+                     outside == 1 ? "item falls" : "items fall", command.Plug().Impressora().c_str());
+    // The built-in printer writes a file: say where.
     if (spooler.IsPdfPrinter(command.Plug().Impressora()) && !spooler.LastPdfFile().empty())
         std::printf("%s\n", spooler.LastPdfFile().c_str());
     return 0;

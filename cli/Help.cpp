@@ -48,13 +48,18 @@ const std::vector<Command>& CommandTable()
          "  --printer NAME       lay the pages out on printer NAME\n"
          "  --dpi N              resolution of the PNG pages (default 150)\n",
          true},
-        {"print", CmdPrint, "FILE [--printer NAME] [--pages A-B] [--copies N] [--format epson|ibm]",
+        {"print", CmdPrint, "FILE [--printer NAME] [--pages A-B] [--copies N] [--origin paper|printable] [--format epson|ibm]",
          "print a report through the spooler",
          "Prints the report on a CUPS printer or on the built-in PDF printer (which says where it\n"
-         "wrote the file). A raw queue (no driver) takes only a dot-matrix printout.\n"
+         "wrote the file). A raw queue (no driver) takes only a dot-matrix printout. Positions are\n"
+         "measured from the corner of the printer's printable area, as reports made for pre-printed\n"
+         "forms expect, or, with --origin paper, from the paper's edge, as the preview and the PDF\n"
+         "show them. Items that fall outside the printable area, wholly or in part, are counted on\n"
+         "standard error.\n"
          "  --printer NAME       the printer (default: the report's or the default printer)\n"
          "  --pages A-B          pages A to B (or one page A) instead of all\n"
          "  --copies N           N copies (default 1)\n"
+         "  --origin O           paper or printable (default): where positions are measured from\n"
          "  --format F           epson or ibm: the dot-matrix printout, as export writes it (page 1\n"
          "                       unless --pages chooses), sent to the CUPS queue unfiltered\n",
          true},

@@ -53,7 +53,13 @@ QImage Thumbnail(ReportSession& session, int size)
     }
     session.Plug().SetCurrentPage(1);
     const QImage page = image.copy(0, 0, std::max(1, width - kPageShadowPixels), std::max(1, height - kPageShadowPixels));
-    return page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage thumbnail = page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // The resolution the picture has after scaling (the file's pHYs), not the drawing's.
+    const long double longerMetres = std::max(sheet.width, sheet.height) / 10000.0L;
+    const int perMetre = static_cast<int>(RoundHalfEven(std::max(thumbnail.width(), thumbnail.height()) / longerMetres));
+    thumbnail.setDotsPerMeterX(perMetre);
+    thumbnail.setDotsPerMeterY(perMetre);
+    return thumbnail;
 }
 
 }  // namespace qdx::cli

@@ -108,8 +108,17 @@ void JobWriter::ReadPageSizeFromPrinter()
 {
     DeviceContext* dc = R.printer.FPrinterDC.get();
     if (!dc || R.geometry.FScaleX == 0 || R.geometry.FScaleY == 0) return;
-    auto w = RoundHalfEven(dc->GetDeviceCaps(PHYSICALWIDTH) / R.geometry.FScaleX);
-    auto h = RoundHalfEven(dc->GetDeviceCaps(PHYSICALHEIGHT) / R.geometry.FScaleY);
+    // The sheet in millimetres at the printer's own resolution: the scale, from the printable
+    // area in whole millimetres, is up to 0.4 % off on a printer with a border, which would make
+    // an A4 sheet 296 mm long.
+    long double perMmX = R.geometry.FScaleX, perMmY = R.geometry.FScaleY;
+    const int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+    if (IsGraphicPrinter(R) && dpiX > 0 && dpiY > 0) {
+        perMmX = dpiX / 25.4L;
+        perMmY = dpiY / 25.4L;
+    }
+    auto w = RoundHalfEven(dc->GetDeviceCaps(PHYSICALWIDTH) / perMmX);
+    auto h = RoundHalfEven(dc->GetDeviceCaps(PHYSICALHEIGHT) / perMmY);
     if (R.props.Orientacao == 2) std::swap(w, h);
     R.props.LarguraPagina = static_cast<int>(w * 10);
     R.props.ComprimentoPagina = static_cast<int>(h * 10);

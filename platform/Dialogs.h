@@ -35,6 +35,8 @@ struct PrintDialogOptions {
     bool EnableSelection = true;
     bool Collate = true;
     PrintRange Range = PrintRange::AllPages;
+    // Positions measured from the paper's edge instead of the printable area's corner.
+    bool PaperOrigin = false;
     // Out: the chosen printer's list entry (empty: unchanged).
     std::string Printer;
 };

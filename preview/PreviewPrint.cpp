@@ -1,6 +1,7 @@
 // Printing the report from the preview: the print dialog, its printer and page range; the
 // component replays the pages onto that printer and returns to the screen.
 #include "engine/TQDXPrintPlug.h"
+#include "preview/PreviewHost.h"
 #include "preview/QtPreviewWindow.h"
 
 #include <algorithm>
@@ -22,7 +23,9 @@ void QtPreviewWindow::PrintFromPreview()
     const int pages = plug.PageCount();
     PrintDialogOptions options;
     plug.PreparePrintDialog(options);
+    options.PaperOrigin = host_ && host_->PrintsFromPaperEdge();
     if (!dialogs_->PrintDialog(options)) return;
+    if (host_) host_->SetPrintsFromPaperEdge(options.PaperOrigin);
 
     // The printer chosen in the dialog, else the platform's current one.
     const std::string entry = options.Printer.empty() ? plug.CurrentPrinterEntry() : options.Printer;

@@ -2,12 +2,14 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/qt/PdfFinishing.h"
 #include "platform/qt/QtText.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -39,6 +41,35 @@ std::string ReadStagedFile(const std::string& name)
     std::ifstream in(name, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return bytes;
+}
+
+bool StagedFileEndsLikeAPdf(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    const std::streamoff tail = std::min<std::streamoff>(size, 64);
+    std::string end(static_cast<std::size_t>(tail), '\0');
+    in.seekg(size - tail);
+    in.read(end.data(), tail);
+    return in && EndsLikeAPdf(end);
+}
+
+// What readers expect of a report's PDF beyond what the writer gives: the report's language, an
+// entry per page in the outline, the title shown, an identifier, the fonts' subset tags. A file
+// that cannot be written fails the document; one whose structure the pass does not know (another
+// writer's) goes out as it was written, complete and valid.
+void FinishReportPdf(const std::string& staged, const std::string& target)
+{
+    PdfFinish finish;
+    finish.language = "pt-BR";
+    finish.outlineTitle = [](int page) { return "P\xC3\xA1gina " + std::to_string(page); };
+    finish.identifierSeed = target;
+    try {
+        FinishPdfFile(staged, finish);
+    } catch (const EInOutError& e) {
+        throw EInOutError("Cannot write file " + target + ": " + e.what());
+    } catch (const Exception&) {
+    }
 }
 
 }  // namespace
@@ -102,6 +133,7 @@ StagedPdfDocument::Steps PdfFileSteps(std::string target, std::function<void(con
     steps.deliver = [out, written](const std::string& staging, const std::string&, bool painted) {
         if (!*out) return false;
         std::unique_ptr<AtomicFile> file = std::move(*out);
+        if (painted && StagedFileEndsLikeAPdf(staging)) FinishReportPdf(staging, file->Target());
         const std::string bytes = ReadStagedFile(staging);
         if (!painted || !EndsLikeAPdf(bytes))
             throw EInOutError("Cannot write file " + file->Target() + ": the PDF could not be completed");

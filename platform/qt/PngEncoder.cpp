@@ -58,6 +58,14 @@ std::string EncodePng(const QImage& source)
     ihdr.color_type = grey ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
     if (int e = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1)) Fail(e);
     if (int e = spng_set_ihdr(ctx.get(), &ihdr)) Fail(e);
+    // The resolution, so that a page placed in a document comes out at the paper's size.
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        spng_phys phys{};
+        phys.ppu_x = static_cast<std::uint32_t>(image.dotsPerMeterX());
+        phys.ppu_y = static_cast<std::uint32_t>(image.dotsPerMeterY());
+        phys.unit_specifier = 1;  // metre
+        if (int e = spng_set_phys(ctx.get(), &phys)) Fail(e);
+    }
     if (int e = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel)) Fail(e);
     if (int e = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, kFilters)) Fail(e);
     // Row by row: each row is packed while the encoder takes the one before, and no copy of the

@@ -1,6 +1,7 @@
 // Page images as PNG files, quickly: text on white compresses well without row filters, so rows
 // go unfiltered and deflated at a low level; a page whose every pixel is grey is written as
-// 8-bit grey. Decoded, the file holds exactly the image's pixels.
+// 8-bit grey. Decoded, the file holds exactly the image's pixels; its pHYs chunk carries the
+// image's dots per metre.
 #pragma once
 
 #include <QImage>

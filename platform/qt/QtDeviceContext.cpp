@@ -19,12 +19,15 @@ int MmToPixels(double mm, int dpi) { return static_cast<int>(std::lround(mm * dp
 // Character height of a logical font of height 0: 10 points.
 int DefaultCharHeight(int dpiY) { return static_cast<int>(std::lround(10.0 * dpiY / 72.0)); }
 
-QPen PenOf(const Pen& pen, bool forLine)
+// hairline: a one-pixel pen becomes the thinnest line the output can show (width 0 in a PDF),
+// one pixel of the reader's screen or printer as in the preview, not one pixel of the document's
+// resolution.
+QPen PenOf(const Pen& pen, bool forLine, bool hairline)
 {
     QPen p(ToQColor(pen.Colour));
     const int width = std::max(1, pen.Width);
-    p.setWidth(width);
-    p.setCosmetic(false);
+    p.setWidth(hairline && width == 1 ? 0 : width);
+    p.setCosmetic(hairline && width == 1);
     // A one-pixel line leaves out its end point; wider pens have round ends like the classic
     // geometric pen. Rectangle outlines keep square corners.
     if (forLine) {
@@ -157,12 +160,26 @@ void QtDeviceContext::Attach(QPainter* painter)
         return;
     }
     base_ = painter_->worldTransform();
+    // A printed page is painted from the printable area's corner; measured from the paper's
+    // edge, everything moves back by the unprintable border.
+    if (document_ && paperOrigin_) {
+        base_ = QTransform::fromTranslate(-caps_.offsetX, -caps_.offsetY) * base_;
+        painter_->setWorldTransform(base_);
+    }
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setRenderHint(QPainter::TextAntialiasing, true);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
 void QtDeviceContext::Detach() { painter_ = nullptr; }
+
+void QtDeviceContext::Placed(const QRect& box)
+{
+    if (!outside_ || !document_ || !painter_ || box.isEmpty()) return;
+    const QRect printable(paperOrigin_ ? caps_.offsetX : 0, paperOrigin_ ? caps_.offsetY : 0, caps_.printableWidth,
+                          caps_.printableHeight);
+    if (!printable.contains(box)) ++*outside_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Fonts and text state
@@ -298,6 +315,15 @@ void QtDeviceContext::DrawText(int x, int y, unsigned options, const Rect* rect,
     }
     const bool turned = font_.Escapement != 0;
 
+    {
+        QRect box(left, top, width, f.metrics.Height);
+        if ((options & ETO_OPAQUE) && rect)
+            box = box.united(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+        if ((options & ETO_CLIPPED) && rect)
+            box = box.intersected(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+        if (n > 0 || ((options & ETO_OPAQUE) && rect)) Placed(turned ? turn.mapRect(box) : box);
+    }
+
     if ((options & ETO_OPAQUE) && rect) {
         p.fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
                    ToQColor(bkColor_));
@@ -360,7 +386,8 @@ void QtDeviceContext::MoveTo(int x, int y)
 void QtDeviceContext::LineTo(int x, int y)
 {
     if (painter_) {
-        painter_->setPen(PenOf(pen_, true));
+        Placed(QRect(QPoint(std::min(curX_, x), std::min(curY_, y)), QPoint(std::max(curX_, x), std::max(curY_, y))));
+        painter_->setPen(PenOf(pen_, true, document_ != nullptr));
         painter_->setBrush(Qt::NoBrush);
         painter_->drawLine(QPointF(curX_, curY_), QPointF(x, y));
     }
@@ -373,8 +400,9 @@ void QtDeviceContext::Rectangle(int left, int top, int right, int bottom)
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     if (!painter_ || right - left < 1 || bottom - top < 1) return;
+    Placed(QRect(left, top, right - left, bottom - top));
     painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_.Colour));
-    painter_->setPen(PenOf(pen_, false));
+    painter_->setPen(PenOf(pen_, false, document_ != nullptr));
     painter_->setBrush(Qt::NoBrush);
     // On the aliased grid, an outline through x + 0.5 covers pixel column x.
     painter_->drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
@@ -383,6 +411,7 @@ void QtDeviceContext::Rectangle(int left, int top, int right, int bottom)
 void QtDeviceContext::FillRect(const Rect& rect, Color color)
 {
     if (!painter_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    Placed(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
     painter_->fillRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), ToQColor(color));
 }
 
@@ -390,6 +419,7 @@ void QtDeviceContext::StretchBitmap(int x, int y, int width, int height, const B
 {
     const auto* qb = dynamic_cast<const QtBitmap*>(&bitmap);
     if (!painter_ || !qb || qb->Image().isNull() || width == 0 || height == 0) return;
+    Placed(QRect(std::min(x, x + width), std::min(y, y + height), std::abs(width), std::abs(height)));
     // Negative sizes mirror, as a stretching block transfer does.
     QTransform mirror;
     if (width < 0 || height < 0) {
@@ -418,6 +448,7 @@ bool QtDeviceContext::StartDoc(const std::string& documentName)
         return false;
     }
     device_ = device;
+    if (outside_) *outside_ = 0;
     Attach(ownPainter_.get());
     docOpen_ = true;
     firstPage_ = true;

@@ -66,6 +66,14 @@ public:
     QtDeviceContext& operator=(const QtDeviceContext&) = delete;
 
     const QtDeviceCaps& Caps() const { return caps_; }
+
+    // Where a printed document's positions are measured from: the corner of the printable area,
+    // as a printer's device context has it (the default), or, with paper, the paper's edge, as
+    // the preview and the PDF show the page. Set before StartDoc.
+    void SetPaperOrigin(bool paper) { paperOrigin_ = paper; }
+    // Counts into counter every drawing call of a printed document whose box is not wholly
+    // inside the printable area (part of it would not print); StartDoc sets it to 0.
+    void CountOutsidePrintableArea(std::shared_ptr<int> counter) { outside_ = std::move(counter); }
     // The active painter; null on a printer outside a document.
     QPainter* Painter() const { return painter_; }
 
@@ -105,6 +113,9 @@ private:
     LogFont Key(const LogFont& font) const;
     void DrawText(int x, int y, unsigned options, const Rect* rect, const std::string& text,
                   const std::vector<int>* advances);
+    // Counts box (device coordinates, right and bottom edges outside) when it leaves the
+    // printable area.
+    void Placed(const QRect& box);
 
     QtDeviceCaps caps_;
     std::unique_ptr<StagedPdfDocument> document_;
@@ -116,6 +127,8 @@ private:
 
     bool docOpen_ = false;
     bool firstPage_ = false;
+    bool paperOrigin_ = false;
+    std::shared_ptr<int> outside_;
 
     LogFont font_;
     std::shared_ptr<const QtRealisedFont> realised_;

@@ -370,9 +370,9 @@ std::unique_ptr<DeviceContext> QtPrintSpooler::CreateDC(const std::string&, cons
             shared->last = file;
             if (shared->handler) shared->handler(file);
         });
-        return std::make_unique<QtDeviceContext>(
+        return Placing(std::make_unique<QtDeviceContext>(
             std::make_unique<StagedPdfDocument>(layout, kPdfPrinterDpi, QStringLiteral("QDXRel"), std::move(steps)),
-            QtDeviceCaps::Printer(layout, kPdfPrinterDpi, false));
+            QtDeviceCaps::Printer(layout, kPdfPrinterDpi, false)));
     }
 
     const QPageLayout layout(page->size, page->orientation, page->margins, QPageLayout::Point);
@@ -389,9 +389,16 @@ std::unique_ptr<DeviceContext> QtPrintSpooler::CreateDC(const std::string&, cons
         // The job's end has no other way to say that nothing reached the queue.
         throw EInOutError("Cannot print on " + device + ": " + CupsLastStatusText());
     };
-    return std::make_unique<QtDeviceContext>(
+    return Placing(std::make_unique<QtDeviceContext>(
         std::make_unique<StagedPdfDocument>(layout, kQueueDpi, QString(), std::move(steps)),
-        QtDeviceCaps::Printer(layout, kQueueDpi, state->raw));
+        QtDeviceCaps::Printer(layout, kQueueDpi, state->raw)));
+}
+
+std::unique_ptr<DeviceContext> QtPrintSpooler::Placing(std::unique_ptr<QtDeviceContext> dc)
+{
+    dc->SetPaperOrigin(paperOrigin_);
+    dc->CountOutsidePrintableArea(outside_);
+    return dc;
 }
 
 void QtPrintSpooler::SetPrinterDevMode(const DevMode& devMode)

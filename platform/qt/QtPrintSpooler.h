@@ -35,6 +35,8 @@
 
 namespace qdx {
 
+class QtDeviceContext;
+
 inline constexpr char kPdfPrinterName[] = "QDXRel PDF";
 inline constexpr int kPdfPrinterDpi = 600;
 // The resolution of the PDF a queue's job is painted as.
@@ -75,6 +77,14 @@ public:
     std::string LastPdfFile() const;
     // Told the name of every PDF file the virtual printer completes.
     void SetPdfWrittenHandler(std::function<void(const std::string& file)> handler);
+
+    // Whether printed pages are measured from the paper's edge instead of the printable area's
+    // corner; applies to device contexts created afterwards (QtDeviceContext::SetPaperOrigin).
+    bool PaperOrigin() const { return paperOrigin_; }
+    void SetPaperOrigin(bool paper) { paperOrigin_ = paper; }
+    // Of the last document printed on a printer: its drawing calls that fall, at least in part,
+    // outside the printable area; 0 before the first.
+    int ItemsOutsidePrintableArea() const { return *outside_; }
 
     // The printer's current name by CurrentPrinterIndex; empty when there is none.
     std::string CurrentPrinterName();
@@ -124,9 +134,13 @@ private:
     PrinterState* StateOf(const std::string& name, bool refresh = false);
     const std::string* NameOf(PrinterHandle handle);
     void SetNotFound(const std::string& name);
+    // dc with the placement in force, counting what falls outside into outside_.
+    std::unique_ptr<DeviceContext> Placing(std::unique_ptr<QtDeviceContext> dc);
 
     bool pdfEnabled_ = true;
     bool queuesAsked_ = true;
+    bool paperOrigin_ = false;
+    std::shared_ptr<int> outside_ = std::make_shared<int>(0);
     std::string pdfOutput_;
     struct PdfShared;
     std::shared_ptr<PdfShared> pdf_;

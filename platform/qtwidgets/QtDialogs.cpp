@@ -11,6 +11,7 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include <chrono>
 #include <cmath>
@@ -195,7 +197,24 @@ bool QtDialogs::PrintDialog(PrintDialogOptions& options)
     printer->setCopyCount(std::max(1, options.Copies));
     printer->setCollateCopies(options.Collate);
 
+    // Where the printed page's positions are measured from: a tab of the dialog's options.
+    auto* placement = new QWidget;
+    placement->setWindowTitle(QStringLiteral("Posicionamento"));
+    auto* fromPaper = new QCheckBox(QStringLiteral("Medir as posições a partir da borda do papel, como na visualização"),
+                                    placement);
+    fromPaper->setObjectName(QStringLiteral("paperOrigin"));
+    fromPaper->setToolTip(QStringLiteral("Desmarcado, as posições contam a partir do canto da área de impressão da "
+                                         "impressora, como esperam os formulários pré-impressos."));
+    fromPaper->setChecked(options.PaperOrigin);
+    auto* placementLayout = new QVBoxLayout(placement);
+    placementLayout->addWidget(fromPaper);
+    placementLayout->addStretch();
+    dialog.setOptionTabs({placement});
+
     if (dialog.exec() != QDialog::Accepted) return false;
+
+    options.PaperOrigin = fromPaper->isChecked();
+    if (spooler_) spooler_->SetPaperOrigin(options.PaperOrigin);
 
     switch (dialog.printRange()) {
     case QAbstractPrintDialog::Selection:

@@ -76,6 +76,53 @@ TEST(ViewerState, AReportComesBackOnThePageAndZoomItWasClosedWith)
     EXPECT_EQ(again->RecentReports(), std::vector<std::string>{file});
 }
 
+// The print dialog opens with the placement it was last confirmed with, in this run and the
+// next; a cancelled dialog keeps the earlier choice.
+TEST(ViewerState, ThePrintDialogsPlacementIsRememberedBetweenRuns)
+{
+    ViewerHarness h;
+    h.windows = true;
+    const std::string file = h.dir.File("Vendas.qdx");
+    WriteBytes(file, PagedDocument("Vendas", 2));
+    // The viewer is its preview windows' host, as the program makes it.
+    auto run = [&h, &file] {
+        auto form = h.MakeForm({file});
+        h.previews.SetHost(form.get());
+        form->show();
+        PumpEvents();
+        return form;
+    };
+    {
+        auto form = run();
+        QtPreviewWindow* window = WindowOf(*form);
+        ASSERT_NE(window, nullptr);
+        window->PrintFromPreview();  // cancelled
+        EXPECT_FALSE(h.dialogs.lastPrint.PaperOrigin);
+        PrintDialogOptions fromPaper = h.dialogs.lastPrint;
+        fromPaper.PaperOrigin = true;
+        h.dialogs.printAnswers.push_back(fromPaper);
+        window = WindowOf(*form);
+        ASSERT_NE(window, nullptr);
+        window->PrintFromPreview();
+        PumpEvents();
+        window = WindowOf(*form);
+        ASSERT_NE(window, nullptr);
+        window->PrintFromPreview();  // cancelled
+        EXPECT_TRUE(h.dialogs.lastPrint.PaperOrigin);
+        form->PrintPlug()->ClosePreview();
+        PumpEvents();
+        h.previews.SetHost(nullptr);
+    }
+    EXPECT_TRUE(ViewerState(h.stateFolder).PaperOrigin());
+    auto again = run();
+    ASSERT_NE(WindowOf(*again), nullptr);
+    WindowOf(*again)->PrintFromPreview();
+    EXPECT_TRUE(h.dialogs.lastPrint.PaperOrigin);
+    again->PrintPlug()->ClosePreview();
+    PumpEvents();
+    h.previews.SetHost(nullptr);
+}
+
 TEST(ViewerState, RecentReportsLatestFirstWithoutDuplicatesOrVanishedFiles)
 {
     TestDir dir;

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -265,6 +267,17 @@ TEST_F(SampleExportTest, PdfHasFourA4PagesWithTheirNumbers)
     }
     EXPECT_NE(std::string::npos, PdfText(Out("vendas.pdf"), 4, 4).find("Total geral"));
     EXPECT_EQ(std::string::npos, PdfText(Out("vendas.pdf"), 1, 3).find("Total geral"));
+
+    // What the built-in printer's update adds, as the readers take it.
+    const ChildResult check = RunTool("qpdf", {"--check", Out("vendas.pdf")});
+    EXPECT_EQ(0, check.status) << check.out << check.err;
+    const ChildResult outline = RunTool("mutool", {"show", Out("vendas.pdf"), "outline"});
+    const std::vector<std::string> entries = Lines(outline.out);
+    ASSERT_EQ(4u, entries.size()) << outline.out << outline.err;
+    for (int page = 1; page <= 4; ++page) {
+        const std::string n = std::to_string(page);
+        EXPECT_NE(std::string::npos, entries[page - 1].find("\"Página " + n + "\"\t#page=" + n)) << entries[page - 1];
+    }
 }
 
 TEST_F(SampleExportTest, PdfOfAPageRange)
@@ -327,12 +340,38 @@ TEST_F(SampleExportTest, PdfTextStandsWhereTheItemsSay)
         << header[0].text << " / " << header[1].text;
 }
 
-// The preview's page at the given resolution: A4 plus the page's shadow of 5 pixels.
-// Exactly the sheet at dpi: Round(mm / 25.4 * dpi) pixels each way.
-void ExpectA4(const QImage& image, int dpi)
+// The pHYs chunk of a PNG file, read from its bytes: pixels per unit across and down, and the
+// unit (1: metre); nothing when the file has no such chunk before its image data.
+std::optional<std::array<std::uint32_t, 3>> PhysChunk(const std::string& file)
+{
+    const std::string png = ReadFile(file);
+    auto u32 = [&png](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+        return v;
+    };
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = u32(at);
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "IDAT" || at + 12 + length > png.size()) break;
+        if (type == "pHYs" && length == 9)
+            return std::array<std::uint32_t, 3>{u32(at + 8), u32(at + 12), static_cast<unsigned char>(png[at + 16])};
+        at += 12 + length;
+    }
+    return std::nullopt;
+}
+
+// Exactly the sheet at dpi: Round(mm / 25.4 * dpi) pixels each way, and the resolution in the
+// file, so that a page placed in a document has the paper's size.
+void ExpectA4(const QImage& image, int dpi, const std::string& file)
 {
     EXPECT_EQ(std::lround(210.0 / 25.4 * dpi), image.width());
     EXPECT_EQ(std::lround(297.0 / 25.4 * dpi), image.height());
+    const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
+    const auto phys = PhysChunk(file);
+    ASSERT_TRUE(phys.has_value()) << file << " has no pHYs chunk";
+    EXPECT_EQ((std::array<std::uint32_t, 3>{perMetre, perMetre, 1}), *phys);
+    EXPECT_EQ(static_cast<int>(perMetre), image.dotsPerMeterX());
 }
 
 // Share of the page's pixels darker than a light grey.
@@ -357,8 +396,9 @@ TEST_F(SampleExportTest, PngOnePicturePerPage)
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE(page);
         QImage image;
-        ASSERT_TRUE(image.load(QString::fromStdString(Out("pagina-" + std::to_string(page) + ".png")), "PNG"));
-        ExpectA4(image, 50);
+        const std::string file = Out("pagina-" + std::to_string(page) + ".png");
+        ASSERT_TRUE(image.load(QString::fromStdString(file), "PNG"));
+        ExpectA4(image, 50, file);
         ink.push_back(InkShare(image));
     }
     EXPECT_FALSE(fs::exists(Out("pagina.png")));
@@ -374,7 +414,7 @@ TEST_F(SampleExportTest, PngOfOnePageAtAnotherResolution)
     EXPECT_EQ(Out("detalhe-2.png") + "\n", r.out);
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(Out("detalhe-2.png")), "PNG"));
-    ExpectA4(image, 100);
+    ExpectA4(image, 100, Out("detalhe-2.png"));
     EXPECT_FALSE(fs::exists(Out("detalhe-1.png")));
     EXPECT_FALSE(fs::exists(Out("detalhe-3.png")));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace qdx::testing {
@@ -150,6 +152,8 @@ TEST_F(TextTest, ThumbnailHasTheAskedLongerSide)
         EXPECT_EQ(std::max(image.width(), image.height()), size);
         EXPECT_EQ(image.height(), size);  // A4 portrait
         EXPECT_NEAR(image.width(), size * 210.0 / 297.0, 1.0);
+        // Its resolution is the picture's own: the sheet's 297 mm over size pixels.
+        EXPECT_EQ(std::lround(size / 0.297), image.dotsPerMeterY()) << size;
         // Something is drawn: not every pixel is white.
         bool inked = false;
         for (int y = 0; y < image.height() && !inked; ++y)

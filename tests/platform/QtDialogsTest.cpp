@@ -13,6 +13,7 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -191,6 +192,39 @@ TEST(QtDialogs, PrintDialogMapsTheOptionsBothWays)
 
     OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(dialogs.PrintDialog(options));
+}
+
+// The check box of the paper's edge starts as the caller says, and what it shows on OK is handed
+// back and becomes the spooler's placement; a cancelled dialog changes nothing.
+TEST(QtDialogs, PrintDialogOffersPositionsFromThePapersEdge)
+{
+    DialogPrintSpooler spooler;
+    QtDialogs dialogs(&spooler);
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before);
+        PrintDialogOptions options;
+        options.PaperOrigin = before;
+        bool shown = !before;
+        OnNextModal([&](QWidget* w) {
+            auto* box = w->findChild<QCheckBox*>(QStringLiteral("paperOrigin"));
+            ASSERT_TRUE(box);
+            shown = box->isChecked();
+            box->setChecked(!before);
+            static_cast<QDialog*>(w)->accept();
+        });
+        ASSERT_TRUE(dialogs.PrintDialog(options));
+        EXPECT_EQ(before, shown);
+        EXPECT_EQ(!before, options.PaperOrigin);
+        EXPECT_EQ(!before, spooler.PaperOrigin());
+
+        OnNextModal([&](QWidget* w) {
+            w->findChild<QCheckBox*>(QStringLiteral("paperOrigin"))->setChecked(before);
+            static_cast<QDialog*>(w)->reject();
+        });
+        EXPECT_FALSE(dialogs.PrintDialog(options));
+        EXPECT_EQ(!before, options.PaperOrigin);
+        EXPECT_EQ(!before, spooler.PaperOrigin());
+    }
 }
 
 // The driver's settings dialog of a device-mode prompt is preset with the values and its

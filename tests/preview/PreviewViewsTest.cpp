@@ -94,12 +94,13 @@ TEST_F(PreviewViewsTest, ThumbnailsAreDrawnOnlyInViewAndKept)
     EXPECT_LE(Sidebar()->ThumbnailsDrawn(), 2 * inView + 1);
     EXPECT_EQ(Sidebar()->MarkedPage(), 300);
     EXPECT_TRUE(Sidebar()->viewport()->rect().contains(Sidebar()->ThumbnailRect(300)));
-    // A thumbnail is the page drawn small: not all white.
+    // A thumbnail is the page drawn small: not all white. Its one short line of text is a few
+    // grey pixels at this size, lighter or darker with the face's hinting.
     const QImage shot = Sidebar()->viewport()->grab().toImage();
     const QRect box = Sidebar()->ThumbnailRect(300);
     int ink = 0;
     for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) ink += qGray(shot.pixel(x, y)) < 160;
+        for (int x = box.left(); x <= box.right(); ++x) ink += qGray(shot.pixel(x, y)) < 224;
     EXPECT_GT(ink, 0);
 }
 
