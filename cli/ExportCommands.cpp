@@ -1,8 +1,10 @@
 // qdx export and qdx print: the outputs of the viewer, without a display.
 #include "cli/CommandSession.h"
+#include "cli/Language.h"
 #include "cli/Options.h"
 #include "cli/PasswordPrompt.h"
 #include "cli/Progress.h"
+#include "platform/AtomicFile.h"
 #include "platform/Limits.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtPrintSpooler.h"
@@ -15,13 +17,13 @@ namespace qdx::cli {
 
 namespace {
 
-// The page range of --pages; nothing for every page.
-std::optional<std::pair<int, int>> PageRangeOption(const Options& o, const ReportSession& session)
+// The page range of --pages; nothing for every page. Raises UsageError for a range that is none.
+std::optional<std::pair<int, int>> PageRangeOption(const Options& o)
 {
     const auto pages = o.Value("--pages");
     if (!pages) return std::nullopt;
     int from = 1;
-    int to = session.PageCount();
+    int to = 1;
     ParsePageRange(*pages, from, to);
     return std::pair{from, to};
 }
@@ -46,18 +48,20 @@ private:
 int CmdExport(const Args& args)
 {
     Options o = ParseOptions(args, {"--format", "-o", "--pages", "--printer", "--dpi"}, {"--password-stdin"});
-    if (o.positional.size() != 1 || !o.Value("--format") || !o.Value("-o"))
-        return Fail(
-            "usage: qdx export FILE --format rtf|epson|ibm|pdf|png|txt -o OUT [--pages A-B] [--printer NAME] [--dpi "
-            "N]");
+    if (o.positional.size() != 1 || !o.Value("--format") || !o.Value("-o")) throw UsageError();
     const int dpi = o.IntValue("--dpi").value_or(150);
     if (dpi < kMinExportDpi || dpi > kMaxExportDpi)
-        return Fail("--dpi needs a number from " + std::to_string(kMinExportDpi) + " to " +
-                    std::to_string(kMaxExportDpi));
+        throw UsageError(Qdx::Tr("--dpi needs a number from %1 to %2",
+                                 {std::to_string(kMinExportDpi), std::to_string(kMaxExportDpi)}));
     const std::string format = *o.Value("--format");
     if (format != "rtf" && format != "epson" && format != "ibm" && format != "pdf" && format != "png" &&
         format != "txt")
-        return Fail("unknown format '" + format + "': rtf, epson, ibm, pdf, png or txt");
+        throw UsageError(Qdx::Tr("unknown format '%1': rtf, epson, ibm, pdf, png or txt", {format}));
+    const auto pages = PageRangeOption(o);
+    // "-o -": the one file on standard output, which then carries nothing else.
+    const bool toStandardOutput = *o.Value("-o") == "-";
+    if (toStandardOutput && format == "png" && !(pages && pages->first == pages->second))
+        throw UsageError(Qdx::Tr("-o - takes one file: choose one PNG page with --pages N"));
 
     CommandSession command;
     // Pictures and PDF draw text; the report opens meanwhile.
@@ -69,28 +73,31 @@ int CmdExport(const Args& args)
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ExportRequest request;
     request.format = format;
-    request.output = *o.Value("-o");
-    request.pages = PageRangeOption(o, command.Session());
+    request.output = toStandardOutput ? AtomicFile::kStandardOutput : *o.Value("-o");
+    request.pages = pages;
+    command.Session().PagesOf(pages);  // pages outside the report are the command line's mistake
     request.dpi = dpi;
-    request.written = [](const std::string& file) { std::printf("%s\n", file.c_str()); };
+    if (!toStandardOutput) request.written = [](const std::string& file) { std::printf("%s\n", file.c_str()); };
     ProgressLine progress;
     request.progress = progress.Handler();
-    command.Session().Export(request);
+    // The pages are read as they are written: a failure that is not the output's is the report's.
+    AboutFile(
+        o.positional[0], [&] { command.Session().Export(request); }, true);
     return 0;
 }
 
 int CmdPrint(const Args& args)
 {
     Options o = ParseOptions(args, {"--printer", "--pages", "--copies"}, {"--password-stdin"});
-    if (o.positional.size() != 1) return Fail("usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N]");
+    if (o.positional.size() != 1) throw UsageError();
     CommandSession command;
     PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
     PrintRequest request;
-    request.pages = session.PagesOf(PageRangeOption(o, session));
+    request.pages = session.PagesOf(PageRangeOption(o));
     request.copies = o.IntValue("--copies").value_or(1);
-    if (request.copies < 1) return Fail("--copies needs a number of at least 1");
+    if (request.copies < 1) throw UsageError(Qdx::Tr("--copies needs a number of at least 1"));
     request.printerEntry = o.Value("--printer").value_or("");
     if (!request.printerEntry.empty()) {
         bool listed = false;

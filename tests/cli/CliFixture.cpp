@@ -172,6 +172,20 @@ std::string CliTest::Write(const std::string& name, const std::string& bytes)
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult FailsAbout(const ChildResult& r, const std::string& file, const std::string& message)
+{
+    if (r.status != 1 && r.status != 0 && !r.timedOut)
+        return ::testing::AssertionFailure() << "status " << r.status << ", not 1; stderr: " << r.err;
+    return FailsWith(r, file + ": " + message);
+}
+
+::testing::AssertionResult FailsWithUsage(const ChildResult& r, const std::string& command, const std::string& message)
+{
+    if (r.status != 2 && !r.timedOut)
+        return ::testing::AssertionFailure() << "status " << r.status << ", not 2; stderr: " << r.err;
+    return FailsWith(r, message + "\nTry 'qdx " + command + " --help' for more information.");
+}
+
 ::testing::AssertionResult Succeeds(const ChildResult& r)
 {
     if (r.timedOut) return ::testing::AssertionFailure() << "qdx did not end in time";

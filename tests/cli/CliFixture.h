@@ -89,6 +89,12 @@ protected:
 // Asserts a failed run: non-zero status, exactly "qdx: ", message and a line end on standard
 // error and nothing on standard output.
 ::testing::AssertionResult FailsWith(const ChildResult& r, const std::string& message);
+// Asserts a failure about file: status 1, "qdx: FILE: MESSAGE" and a line end on standard error,
+// nothing on standard output.
+::testing::AssertionResult FailsAbout(const ChildResult& r, const std::string& file, const std::string& message);
+// Asserts a command line qdx cannot take: status 2, the message and a pointer at the command's
+// help on standard error, nothing on standard output.
+::testing::AssertionResult FailsWithUsage(const ChildResult& r, const std::string& command, const std::string& message);
 // Asserts a successful run: status 0 and nothing on standard error.
 ::testing::AssertionResult Succeeds(const ChildResult& r);
 

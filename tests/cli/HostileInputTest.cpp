@@ -67,8 +67,8 @@ TEST_F(HostileInputTest, FifoIsNoReport)
         SCOPED_TRACE(args[0]);
         const ChildResult r = QuickQdx(args);
         ASSERT_FALSE(r.timedOut);
-        EXPECT_TRUE(FailsWith(
-            r, args[0] == "list" || args[0] == "extract" ? "Archive file not found" : "Arquivo não encontrado"));
+        EXPECT_TRUE(FailsAbout(
+            r, fifo, args[0] == "list" || args[0] == "extract" ? "Archive file not found" : "Arquivo não encontrado"));
     }
     EXPECT_FALSE(fs::exists(Dir() / "x.rtf"));
 }
@@ -79,11 +79,13 @@ TEST_F(HostileInputTest, EndlessPasswordLineIsRefused)
 {
     const std::string archive = SamplePath("VendasSenha.KLV");
     const std::string tooLong = "The password line is longer than 4096 bytes";
-    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(8 << 20, 'a')), tooLong));
-    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(4097, 'a') + "\n"), tooLong));
-    // Up to the bound it is just a wrong password; the right one after a long line is not read.
     EXPECT_TRUE(
-        FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(4096, 'a') + "\n"), "Senha incorreta"));
+        FailsAbout(QuickQdx({"info", archive, "--password-stdin"}, std::string(8 << 20, 'a')), archive, tooLong));
+    EXPECT_TRUE(
+        FailsAbout(QuickQdx({"info", archive, "--password-stdin"}, std::string(4097, 'a') + "\n"), archive, tooLong));
+    // Up to the bound it is just a wrong password; the right one after a long line is not read.
+    EXPECT_TRUE(FailsAbout(QuickQdx({"info", archive, "--password-stdin"}, std::string(4096, 'a') + "\n"), archive,
+                           "Senha incorreta"));
     EXPECT_TRUE(Succeeds(QuickQdx({"info", archive, "--password-stdin"}, "segredo\n" + std::string(100000, 'x'))));
 }
 
@@ -121,19 +123,20 @@ TEST_F(HostileInputTest, OverlongLinesAreRefused)
     const std::size_t bound = 4 << 20;
     Document longLine;
     longLine.items = {Fields({"1", "2", std::string(bound, 'a'), "0", "0", "0"})};
-    EXPECT_TRUE(FailsWith(QuickQdx({"info", Write("linha.qdx", longLine.Text())}),
-                          "The line is longer than 4194304 bytes (line 9)"));
+    const std::string lineFile = Write("linha.qdx", longLine.Text());
+    EXPECT_TRUE(FailsAbout(QuickQdx({"info", lineFile}), lineFile, "The line is longer than 4194304 bytes (line 9)"));
     Document continued;
     continued.items = {Fields({"1", "2", std::string(bound / 2, 'a')}), std::string(bound / 2, 'b'),
                        Fields({"", "0", "0", "0"})};
-    EXPECT_TRUE(FailsWith(QuickQdx({"dump", Write("continua.qdx", continued.Text())}),
-                          "The item is longer than 4194304 bytes (line 9)"));
+    const std::string continuedFile = Write("continua.qdx", continued.Text());
+    EXPECT_TRUE(
+        FailsAbout(QuickQdx({"dump", continuedFile}), continuedFile, "The item is longer than 4194304 bytes (line 9)"));
     // Packed in an archive, a far longer line is refused the same.
     Document packedLine;
     packedLine.items = {Fields({"1", "2", std::string(3 * bound, 'a'), "0", "0", "0"})};
     const std::string archive = (Dir() / "linha.KLV").string();
     ASSERT_TRUE(Succeeds(QuickQdx({"pack", archive, Write("longa.qdx", packedLine.Text())})));
-    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive}), "The line is longer than 4194304 bytes (line 9)"));
+    EXPECT_TRUE(FailsAbout(QuickQdx({"info", archive}), archive, "The line is longer than 4194304 bytes (line 9)"));
     // Just within the bound the item loads, its text cut as always.
     Document within;
     within.items = {Fields({"1", "2", std::string(bound - 100, 'c'), "0", "0", "0"})};
@@ -159,8 +162,8 @@ TEST_F(HostileInputTest, ExportsAreBoundedInPagesAndResolution)
     for (const std::string dpi : {"0", "-1", "9", "1201", "100000"}) {
         SCOPED_TRACE(dpi);
         EXPECT_TRUE(
-            FailsWith(QuickQdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "-o", png, "--dpi", dpi}),
-                      "--dpi needs a number from 10 to 1200"));
+            FailsWithUsage(QuickQdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "-o", png, "--dpi", dpi}),
+                           "export", "--dpi needs a number from 10 to 1200"));
     }
     EXPECT_FALSE(fs::exists(Dir() / "x-1.png"));
     const ChildResult low =

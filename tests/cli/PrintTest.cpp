@@ -122,9 +122,9 @@ TEST_F(PrintTest, ProtectedArchiveNeedsItsPassword)
 {
     const std::string out = Queue("qdxsenha");
     ASSERT_FALSE(out.empty());
-    EXPECT_TRUE(FailsWith(
+    EXPECT_TRUE(FailsAbout(
         Qdx({"print", SamplePath("VendasSenha.KLV"), "--printer", "qdxsenha", "--password-stdin"}, "errado\n"),
-        "Senha incorreta"));
+        SamplePath("VendasSenha.KLV"), "Senha incorreta"));
     ASSERT_TRUE(Succeeds(
         Qdx({"print", SamplePath("VendasSenha.KLV"), "--printer", "qdxsenha", "--pages", "4-4", "--password-stdin"},
             "segredo\n")));
