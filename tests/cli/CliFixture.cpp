@@ -135,6 +135,24 @@ ChildResult RunQdx(const std::vector<std::string>& args, const Environment& env,
     return RunChild(QDX_PROGRAM, args, env, input);
 }
 
+namespace {
+
+std::string ShellQuoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+ChildResult RunQdxOnTerminal(const std::vector<std::string>& args, const Environment& env)
+{
+    std::string command = ShellQuoted(QDX_PROGRAM);
+    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+    return RunChild(FindProgram("script"), {"-q", "-e", "-c", command, "/dev/null"}, env);
+}
+
 ChildResult RunTool(const std::string& name, const std::vector<std::string>& args)
 {
     const std::string program = FindProgram(name);

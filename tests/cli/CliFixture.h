@@ -66,6 +66,10 @@ Environment QdxEnvironment(const std::filesystem::path& scratch);
 // Runs qdx with args in env.
 ChildResult RunQdx(const std::vector<std::string>& args, const Environment& env, const std::string& input = "");
 
+// Runs qdx with args on a pseudo-terminal (script(1) makes one): out is what reached the
+// terminal from both streams, its line ends as the terminal writes them ("\r\n").
+ChildResult RunQdxOnTerminal(const std::vector<std::string>& args, const Environment& env);
+
 // Runs another program from PATH; status -1 and an error text when it is not installed.
 ChildResult RunTool(const std::string& name, const std::vector<std::string>& args);
 
@@ -81,6 +85,7 @@ protected:
     {
         return RunQdx(args, env, input);
     }
+    ChildResult QdxOnTerminal(const std::vector<std::string>& args) const { return RunQdxOnTerminal(args, env); }
 
     ScratchDir scratch_;
     Environment env;

@@ -116,6 +116,33 @@ TEST_F(HostileInputTest, ControlCharactersOfNamesAreEscaped)
     EXPECT_NE(std::string::npos, extract.err.find("a?[2Jb?c.qdx")) << extract.err;
 }
 
+// Item texts are data: on a terminal text and dump show their control characters (an OSC title,
+// a clear screen, backspaces, C1 codes) as '?', the rule names and titles follow; a pipe or a
+// file gets the bytes as stored.
+TEST_F(HostileInputTest, ControlCharactersOfItemsNeverDriveATerminal)
+{
+    const std::string hostile = "A\x1B]0;owned\x07" "B\x1B[2J\x08\x08" "C\x9D" "D";
+    Document d;
+    d.items = {Fields({"10", "20", hostile, "0", "0", "0"})};
+    const std::string report = Write("controle.qdx", d.Text());
+    for (const std::string command : {"text", "dump"}) {
+        SCOPED_TRACE(command);
+        const ChildResult shown = QdxOnTerminal({command, report});
+        ASSERT_EQ(0, shown.status) << shown.out;
+        for (const std::string control : {"\x1B", "\x07", "\x08", "\xC2\x9D"})
+            EXPECT_EQ(std::string::npos, shown.out.find(control)) << shown.out;
+        EXPECT_NE(std::string::npos, shown.out.find("A?]0;owned?B?[2J??C?D")) << shown.out;
+
+        const ChildResult piped = QuickQdx({command, report});
+        ASSERT_TRUE(Succeeds(piped));
+        EXPECT_NE(std::string::npos, piped.out.find("A\x1B]0;owned\x07"
+                                                    "B\x1B[2J\x08\x08"
+                                                    "C\xC2\x9D"
+                                                    "D"))
+            << piped.out;
+    }
+}
+
 // A document line, and an item continued over many lines, may be a few megabytes long at most
 // (a text keeps 250 characters anyway).
 TEST_F(HostileInputTest, OverlongLinesAreRefused)
