@@ -90,14 +90,17 @@ int CmdPrint(const Args& args)
 {
     Options o = ParseOptions(args, {"--printer", "--pages", "--copies"}, {"--password-stdin"});
     if (o.positional.size() != 1) throw UsageError();
+    // The command line is checked before the report is opened.
+    const auto pages = PageRangeOption(o);
+    const int copies = o.IntValue("--copies").value_or(1);
+    if (copies < 1) throw UsageError(Qdx::Tr("--copies needs a number of at least 1"));
     CommandSession command;
     PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
     PrintRequest request;
-    request.pages = session.PagesOf(PageRangeOption(o));
-    request.copies = o.IntValue("--copies").value_or(1);
-    if (request.copies < 1) throw UsageError(Qdx::Tr("--copies needs a number of at least 1"));
+    request.pages = session.PagesOf(pages);
+    request.copies = copies;
     request.printerEntry = o.Value("--printer").value_or("");
     if (!request.printerEntry.empty()) {
         bool listed = false;

@@ -125,6 +125,7 @@ void PrintUsage(std::FILE* out)
     Put("\n" + Qdx::Tr("Options of the commands that open a report:\n"), out);
     Put(Qdx::Tr(kPasswordNote), out);
     Put("\n" + Qdx::Tr("'qdx help COMMAND' or 'qdx COMMAND --help' shows a command's arguments and options.\n"), out);
+    Put(Qdx::Tr("Exit status: 0 on success, 1 on a failure, 2 for a mistake in the command line.\n"), out);
 }
 
 std::string CommandUsage(const Command& command)

@@ -2,6 +2,8 @@
 
 #include <QtCore/QTranslator>
 
+#include <libintl.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,9 @@ bool IsPortuguese(const std::string& locale)
 void SetMessageLocale()
 {
     if (!portuguese || !std::setlocale(LC_MESSAGES, "")) std::setlocale(LC_MESSAGES, "C");
+    // The tool writes UTF-8 whatever the character locale (which stays "C" for commands that
+    // start no Qt application): the C library's texts too, accents and all.
+    ::bind_textdomain_codeset("libc", "UTF-8");
 }
 
 std::string Translated(const char* source)

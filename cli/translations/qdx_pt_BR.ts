@@ -344,5 +344,11 @@ thumbnailer do freedesktop. Um relatório protegido por senha não ganha miniatu
 se pede senha. SAIDA - grava a imagem na saída padrão.
 </translation>
     </message>
+    <message>
+        <source>Exit status: 0 on success, 1 on a failure, 2 for a mistake in the command line.
+</source>
+        <translation>Estado de saída: 0 com sucesso, 1 numa falha, 2 para um erro na linha de comando.
+</translation>
+    </message>
 </context>
 </TS>

@@ -136,21 +136,27 @@ TEST_F(HelpTest, TheToolSpeaksTheLanguageOfTheLocale)
     const std::string out = (Dir() / "nada" / "x.rtf").string();
     const std::vector<std::string> exportTo = {"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", out};
     const std::vector<Said> cases = {
-        {portuguese, {"export", missing, "--format", "nenhum", "-o", out},
+        {portuguese,
+         {"export", missing, "--format", "nenhum", "-o", out},
          "qdx: formato desconhecido 'nenhum': rtf, epson, ibm, pdf, png ou txt\n"
          "Tente 'qdx export --help' para mais informações.\n"},
-        {english, {"export", missing, "--format", "nenhum", "-o", out},
+        {english,
+         {"export", missing, "--format", "nenhum", "-o", out},
          "qdx: unknown format 'nenhum': rtf, epson, ibm, pdf, png or txt\n"
          "Try 'qdx export --help' for more information.\n"},
         {portuguese, {"info", missing}, "qdx: " + missing + ": Arquivo não encontrado\n"},
         {english, {"info", missing}, "qdx: " + missing + ": Arquivo não encontrado\n"},
         {portuguese, exportTo, "qdx: " + out + ": Arquivo ou diretório inexistente\n"},
         {english, exportTo, "qdx: " + out + ": No such file or directory\n"},
+        // Also where no Qt application takes the locale from the environment.
+        {portuguese, {"pack", out, SamplePath("Vendas.qdx")}, "qdx: " + out + ": Arquivo ou diretório inexistente\n"},
         // The first one set decides.
         {{{"LC_ALL", "C.UTF-8"}, {"LANG", "pt_BR.UTF-8"}}, exportTo, "qdx: " + out + ": No such file or directory\n"},
-        {{{"LC_MESSAGES", "pt_BR.UTF-8"}, {"LANG", "C.UTF-8"}}, exportTo,
+        {{{"LC_MESSAGES", "pt_BR.UTF-8"}, {"LANG", "C.UTF-8"}},
+         exportTo,
          "qdx: " + out + ": Arquivo ou diretório inexistente\n"},
-        {{{"LC_ALL", "pt_BR.UTF-8"}, {"LANG", "C.UTF-8"}}, {"frobnicate"},
+        {{{"LC_ALL", "pt_BR.UTF-8"}, {"LANG", "C.UTF-8"}},
+         {"frobnicate"},
          "qdx: comando desconhecido 'frobnicate'\nTente 'qdx --help' para mais informações.\n"},
     };
     for (const Said& c : cases) {
