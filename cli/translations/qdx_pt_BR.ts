@@ -341,7 +341,7 @@ is ever asked for. OUT.png - writes the picture to standard output.
 </source>
         <translation>Grava a página 1 como imagem PNG cujo lado maior tem TAMANHO pixels: o comando do
 thumbnailer do freedesktop. Um relatório protegido por senha não ganha miniatura; nunca
-se pede senha. SAIDA - grava a imagem na saída padrão.
+se pede senha. SAIDA.png - grava a imagem na saída padrão.
 </translation>
     </message>
     <message>
