@@ -74,6 +74,21 @@ TEST_F(StandardOutputTest, OneFileOutputsGoToStandardOutputAsTheFileWouldHoldThe
     }
 }
 
+// /dev/stdout names the same standard output, a pipe included, and is never replaced by a file.
+TEST_F(StandardOutputTest, DevStdoutIsStandardOutput)
+{
+    const std::vector<std::string> args = {"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o"};
+    std::vector<std::string> dash = args, named = args;
+    dash.push_back("-");
+    named.push_back("/dev/stdout");
+    const ChildResult viaDash = QdxHere(dash);
+    const ChildResult viaName = QdxHere(named);
+    ASSERT_TRUE(Succeeds(viaDash));
+    ASSERT_TRUE(Succeeds(viaName));
+    EXPECT_EQ(0u, viaName.out.rfind("{\\rtf1", 0));
+    EXPECT_EQ(viaDash.out, viaName.out);
+}
+
 TEST_F(StandardOutputTest, ManyPngPagesAreRefusedAsOneFile)
 {
     for (const std::vector<std::string>& pages : std::vector<std::vector<std::string>>{{}, {"--pages", "1-2"}}) {
