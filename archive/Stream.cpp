@@ -36,7 +36,8 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode) : fileName_(fil
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
         const char* verb = mode == Mode::Create ? "Cannot create file " : "Cannot open file ";
-        throw EInOutError(verb + fileName + ": " + Reason());
+        const std::string reason = Reason();
+        throw EInOutError(verb + fileName + ": " + reason, fileName, reason);
     }
     if (mode != Mode::Create) return;
     // Writing through a second name of a file, or into a FIFO or a device, would change what
@@ -54,7 +55,7 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode) : fileName_(fil
     if (refusal) {
         ::close(fd_);
         fd_ = -1;
-        throw EInOutError("Cannot create file " + fileName + ": " + refusal);
+        throw EInOutError("Cannot create file " + fileName + ": " + refusal, fileName, refusal);
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }

@@ -1,14 +1,15 @@
 // qdx list, extract and pack: the report archive commands.
-#include "session/Criptografia.h"
 #include "archive/ArchiveWriter.h"
 #include "archive/EntryNames.h"
 #include "archive/ZLIBArchive.h"
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "cli/Options.h"
 #include "cli/PasswordPrompt.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/PrintableText.h"
+#include "session/Criptografia.h"
 
 #include <cstdio>
 #include <string>
@@ -27,10 +28,11 @@ int CmdList(const Args& args)
 {
     // Listing shows no content, so it asks for no password; the flag is accepted all the same.
     const Options o = ParseOptions(args, {}, {"--password-stdin"});
-    if (o.positional.size() != 1) return Fail("usage: qdx list ARCHIVE");
+    if (o.positional.size() != 1) throw UsageError();
+    const std::string& archiveFile = o.positional[0];
 
     TZLBArchive archive;
-    archive.OpenArchive(o.positional[0]);
+    AboutFile(archiveFile, [&] { archive.OpenArchive(archiveFile); });
     const int count = archive.FileCount();
     for (int i = 0; i < count; ++i) {
         TZLBFileEntry entry;
@@ -39,30 +41,30 @@ int CmdList(const Args& args)
                     static_cast<int>(entry.DataSize), entry.Stored != 0 ? "stored" : "deflated",
                     static_cast<unsigned>(entry.FileCrc));
     }
-    return std::fflush(stdout) == 0 ? 0 : Fail("cannot write the listing");
+    return 0;
 }
 
 int CmdExtract(const Args& args)
 {
     const Options o = ParseOptions(args, {}, {"--password-stdin"});
-    if (o.positional.size() != 2 || o.positional[1].empty())
-        return Fail("usage: qdx extract ARCHIVE DESTDIR [--password-stdin]");
+    if (o.positional.size() != 2 || o.positional[1].empty()) throw UsageError();
     const std::string& archiveFile = o.positional[0];
 
-    CheckArchivePassword(archiveFile, o.Has("--password-stdin"));
+    AboutFile(archiveFile, [&] { CheckArchivePassword(archiveFile, o.Has("--password-stdin")); });
     TZLBArchive archive;
     archive.SetCheckCRC(true);
     archive.SetWholeTargets(true);
-    archive.OpenArchive(archiveFile);
+    AboutFile(archiveFile, [&] { archive.OpenArchive(archiveFile); });
     std::string dest = o.positional[1];
     if (dest.back() != '/') dest += '/';
-    archive.ExtractAll(dest);
+    // A damaged entry is the archive's failure; a target that cannot be written is its own.
+    AboutFile(
+        archiveFile, [&] { archive.ExtractAll(dest); }, true);
     return 0;
 }
 
 int CmdPack(const Args& args)
 {
-    const char* usage = "usage: qdx pack OUT.KLV FILE... [--stored] [--raw-registry] [--password P...]";
     std::vector<std::string> positional, passwords;
     bool stored = false, rawRegistry = false, passwordOption = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -79,18 +81,18 @@ int CmdPack(const Args& args)
                 const std::string& typed = args[++i];
                 passwords.push_back(Utf8ToCp1252(typed));
                 if (Cp1252ToUtf8(passwords.back()) != typed)
-                    throw Exception("Password " + std::to_string(passwords.size()) +
-                                    " holds characters that a report password cannot hold");
+                    throw UsageError(Qdx::Tr("Password %1 holds characters that a report password cannot hold",
+                                             {std::to_string(passwords.size())}));
                 ++taken;
             }
-            if (taken == 0) return Fail(usage);
+            if (taken == 0) throw UsageError(Qdx::Tr("option --password needs a value"));
         } else if (IsOption(arg)) {
-            throw UsageError("unknown option " + arg);
+            throw UsageError(Qdx::Tr("unknown option %1", {arg}));
         } else {
             positional.push_back(arg);
         }
     }
-    if (positional.size() < 2) return Fail(usage);
+    if (positional.size() < 2) throw UsageError();
 
     TZLBArchiveWriter writer;
     writer.SetStoreEntries(stored);

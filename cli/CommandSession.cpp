@@ -1,6 +1,8 @@
 #include "cli/CommandSession.h"
 
 #include "cli/Commands.h"
+#include "cli/Language.h"
+#include "cli/Options.h"
 #include "platform/PrintableText.h"
 #include "platform/System.h"
 #include "platform/qt/QtBitmapSource.h"
@@ -40,6 +42,7 @@ struct CommandSession::Services {
 CommandSession::CommandSession(Printers printers)
 {
     StartHeadlessApplication();
+    KeepMessageLanguage();
     services_ = std::make_unique<Services>();
     // Without the built-in printer the queues are the only ones to lay pages out on.
     services_->spooler.SetQueuesAsked(printers == Printers::Queues || !services_->spooler.PdfPrinterEnabled());
@@ -61,7 +64,13 @@ QtPrintSpooler& CommandSession::Spooler() { return services_->spooler; }
 
 void CommandSession::Open(const std::string& fileName, const PasswordSource& askPassword)
 {
-    session_->Open(fileName, [&askPassword]() -> std::optional<std::string> { return askPassword(); });
+    // The file's failures name it; the printer that the preview job needs is not the file's.
+    const ReportSession::OpeningScope opening;
+    const auto checked = AboutFile(fileName, [&] {
+        return ReportSession::Check(fileName, [&askPassword]() -> std::optional<std::string> { return askPassword(); });
+    });
+    session_->StartPreviewJob();
+    AboutFile(fileName, [&] { session_->Load(checked.fileName, checked.isPlainDocument); });
 }
 
 }  // namespace qdx::cli

@@ -26,6 +26,10 @@ int CmdThumbnail(const Args& args);  // qdx thumbnail FILE OUT.png SIZE
 // Writes the pages' text, as qdx text prints it, to the file out.
 void ExportText(ReportSession& session, const std::string& out, int from, int to);
 
+// Writes bytes on standard output; raises EInOutError (about AtomicFile::kStandardOutput) with
+// the system's message when they do not get there.
+void WriteStandardOutput(const std::string& bytes);
+
 // Prints "qdx: " and a failure message (UTF-8) on standard error and returns the failure status.
 int Fail(const std::string& message);
 

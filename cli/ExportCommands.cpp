@@ -1,9 +1,11 @@
 // qdx export and qdx print: the outputs of the viewer, without a display.
 #include "cli/CommandSession.h"
+#include "cli/Language.h"
 #include "cli/Options.h"
 #include "cli/PasswordPrompt.h"
 #include "cli/Progress.h"
 #include "cli/RawPrint.h"
+#include "platform/AtomicFile.h"
 #include "platform/Limits.h"
 #include "platform/qt/CupsQueues.h"
 #include "platform/qt/QtFonts.h"
@@ -17,13 +19,13 @@ namespace qdx::cli {
 
 namespace {
 
-// The page range of --pages; nothing for every page.
-std::optional<std::pair<int, int>> PageRangeOption(const Options& o, const ReportSession& session)
+// The page range of --pages; nothing for every page. Raises UsageError for a range that is none.
+std::optional<std::pair<int, int>> PageRangeOption(const Options& o)
 {
     const auto pages = o.Value("--pages");
     if (!pages) return std::nullopt;
     int from = 1;
-    int to = session.PageCount();
+    int to = 1;
     ParsePageRange(*pages, from, to);
     return std::pair{from, to};
 }
@@ -48,18 +50,20 @@ private:
 int CmdExport(const Args& args)
 {
     Options o = ParseOptions(args, {"--format", "-o", "--pages", "--printer", "--dpi"}, {"--password-stdin"});
-    if (o.positional.size() != 1 || !o.Value("--format") || !o.Value("-o"))
-        return Fail(
-            "usage: qdx export FILE --format rtf|epson|ibm|pdf|png|txt -o OUT [--pages A-B] [--printer NAME] [--dpi "
-            "N]");
+    if (o.positional.size() != 1 || !o.Value("--format") || !o.Value("-o")) throw UsageError();
     const int dpi = o.IntValue("--dpi").value_or(150);
     if (dpi < kMinExportDpi || dpi > kMaxExportDpi)
-        return Fail("--dpi needs a number from " + std::to_string(kMinExportDpi) + " to " +
-                    std::to_string(kMaxExportDpi));
+        throw UsageError(Qdx::Tr("--dpi needs a number from %1 to %2",
+                                 {std::to_string(kMinExportDpi), std::to_string(kMaxExportDpi)}));
     const std::string format = *o.Value("--format");
     if (format != "rtf" && format != "epson" && format != "ibm" && format != "pdf" && format != "png" &&
         format != "txt")
-        return Fail("unknown format '" + format + "': rtf, epson, ibm, pdf, png or txt");
+        throw UsageError(Qdx::Tr("unknown format '%1': rtf, epson, ibm, pdf, png or txt", {format}));
+    const auto pages = PageRangeOption(o);
+    // "-o -": the one file on standard output, which then carries nothing else.
+    const bool toStandardOutput = *o.Value("-o") == "-";
+    if (toStandardOutput && format == "png" && !(pages && pages->first == pages->second))
+        throw UsageError(Qdx::Tr("-o - takes one file: choose one PNG page with --pages N"));
 
     const auto printer = o.Value("--printer");
     CommandSession command(printer && *printer != kPdfPrinterName ? CommandSession::Printers::Queues
@@ -73,28 +77,33 @@ int CmdExport(const Args& args)
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ExportRequest request;
     request.format = format;
-    request.output = *o.Value("-o");
-    request.pages = PageRangeOption(o, command.Session());
+    request.output = toStandardOutput ? AtomicFile::kStandardOutput : *o.Value("-o");
+    request.pages = pages;
+    command.Session().PagesOf(pages);  // pages outside the report are the command line's mistake
     request.dpi = dpi;
-    request.written = [](const std::string& file) { std::printf("%s\n", file.c_str()); };
+    if (!toStandardOutput) request.written = [](const std::string& file) { std::printf("%s\n", file.c_str()); };
     ProgressLine progress;
     request.progress = progress.Handler();
-    command.Session().Export(request);
+    // The pages are read as they are written: a failure that is not the output's is the report's.
+    AboutFile(
+        o.positional[0], [&] { command.Session().Export(request); }, true);
     return 0;
 }
 
 int CmdPrint(const Args& args)
 {
     Options o = ParseOptions(args, {"--printer", "--pages", "--copies", "--format", "--origin"}, {"--password-stdin"});
-    if (o.positional.size() != 1)
-        return Fail(
-            "usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N] [--origin paper|printable] [--format "
-            "epson|ibm]");
+    if (o.positional.size() != 1) throw UsageError();
+    // The command line is checked before the report is opened.
     const auto format = o.Value("--format");
     if (format && *format != "epson" && *format != "ibm")
-        return Fail("unknown format '" + *format + "' for print: epson or ibm");
+        throw UsageError(Qdx::Tr("unknown format '%1' for print: epson or ibm", {*format}));
     const std::string origin = o.Value("--origin").value_or("printable");
-    if (origin != "paper" && origin != "printable") return Fail("unknown origin '" + origin + "': paper or printable");
+    if (origin != "paper" && origin != "printable")
+        throw UsageError(Qdx::Tr("unknown origin '%1': paper or printable", {origin}));
+    const auto pages = PageRangeOption(o);
+    const int copies = o.IntValue("--copies").value_or(1);
+    if (copies < 1) throw UsageError(Qdx::Tr("--copies needs a number of at least 1"));
     const std::string printer = o.Value("--printer").value_or("");
     const bool builtIn = printer == kPdfPrinterName;
     // A printout is laid out as its export is, on the built-in printer, and goes to its queue
@@ -103,21 +112,16 @@ int CmdPrint(const Args& args)
     // Silent while its queues were listed, the scheduler leaves no queue to print on, not even
     // the default one (the built-in printer would stand in for it unasked).
     if (const std::string silence = CupsSchedulerSilence(); !silence.empty() && !builtIn)
-        return Fail("Cannot print on " + (printer.empty() ? std::string("the default printer") : printer) + ": " +
-                    silence);
+        return Fail(Qdx::Tr("Cannot print on %1: %2",
+                            {printer.empty() ? Qdx::Tr("the default printer") : printer, silence}));
     command.Spooler().SetPaperOrigin(origin == "paper");
     if (!format) PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     ReportSession& session = command.Session();
-    if (format) {
-        const int copies = o.IntValue("--copies").value_or(1);
-        if (copies < 1) return Fail("--copies needs a number of at least 1");
-        return PrintRawPrintout(command, *format, printer, PageRangeOption(o, session), copies);
-    }
+    if (format) return PrintRawPrintout(command, *format, printer, pages, copies);
     PrintRequest request;
-    request.pages = session.PagesOf(PageRangeOption(o, session));
-    request.copies = o.IntValue("--copies").value_or(1);
-    if (request.copies < 1) return Fail("--copies needs a number of at least 1");
+    request.pages = session.PagesOf(pages);
+    request.copies = copies;
     request.printerEntry = printer;
     if (!request.printerEntry.empty()) {
         bool listed = false;
@@ -134,8 +138,11 @@ int CmdPrint(const Args& args)
     }
     QtPrintSpooler& spooler = command.Spooler();
     if (const int outside = spooler.ItemsOutsidePrintableArea(); outside > 0)
-        std::fprintf(stderr, "qdx: %d %s outside the printable area of %s\n", outside,
-                     outside == 1 ? "item falls" : "items fall", command.Plug().Impressora().c_str());
+        std::fprintf(stderr, "qdx: %s\n",
+                     (outside == 1 ? Qdx::Tr("1 item falls outside the printable area of %1", {command.Plug().Impressora()})
+                                   : Qdx::Tr("%1 items fall outside the printable area of %2",
+                                             {std::to_string(outside), command.Plug().Impressora()}))
+                         .c_str());
     // The built-in printer writes a file: say where.
     if (spooler.IsPdfPrinter(command.Plug().Impressora()) && !spooler.LastPdfFile().empty())
         std::printf("%s\n", spooler.LastPdfFile().c_str());

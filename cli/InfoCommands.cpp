@@ -5,8 +5,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/PrintableText.h"
+#include "platform/Terminal.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace qdx::cli {
 
@@ -22,11 +24,13 @@ std::string Number(long double value)
     return buffer;
 }
 
-void DumpPage(TQDXPrintPlug& plug, int page)
+// The texts as stored; on a terminal made printable, so that a report cannot drive it.
+void DumpPage(TQDXPrintPlug& plug, int page, bool terminal)
 {
-    plug.Report().ForEachItemOfPage(page, [](std::int64_t, const TQDXPrintItem& item) {
+    plug.Report().ForEachItemOfPage(page, [terminal](std::int64_t, const TQDXPrintItem& item) {
+        const std::string text = terminal ? PrintableCp1252(item.Text) : Cp1252ToUtf8(item.Text);
         std::printf("%s\t%s\t%u\t%d\t%d\t%s\n", Number(item.X).c_str(), Number(item.Y).c_str(),
-                    unsigned(item.Alignment), item.StyleIndex, int(item.Band), Cp1252ToUtf8(item.Text).c_str());
+                    unsigned(item.Alignment), item.StyleIndex, int(item.Band), text.c_str());
     });
 }
 
@@ -35,7 +39,7 @@ void DumpPage(TQDXPrintPlug& plug, int page)
 int CmdInfo(const Args& args)
 {
     Options o = ParseOptions(args, {}, {"--password-stdin"});
-    if (o.positional.size() != 1) return Fail("usage: qdx info FILE [--password-stdin]");
+    if (o.positional.size() != 1) throw UsageError();
     CommandSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     TQDXPrintPlug& plug = session.Plug();
@@ -49,19 +53,24 @@ int CmdInfo(const Args& args)
 int CmdDump(const Args& args)
 {
     Options o = ParseOptions(args, {"--page"}, {"--password-stdin"});
-    if (o.positional.size() != 1) return Fail("usage: qdx dump FILE [--page N] [--password-stdin]");
+    if (o.positional.size() != 1) throw UsageError();
+    const std::optional<int> page = o.IntValue("--page");
     CommandSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     TQDXPrintPlug& plug = session.Plug();
-    if (auto page = o.IntValue("--page")) {
-        session.Session().CheckPage(*page);
-        DumpPage(plug, *page);
-        return 0;
-    }
-    for (int p = 1; p <= plug.PageCount(); ++p) {
-        std::printf("page %d\n", p);
-        DumpPage(plug, p);
-    }
+    const bool terminal = StandardOutputIsTerminal();
+    if (page) session.Session().CheckPage(*page);
+    // The pages are read as they are printed: a failure there is the report's.
+    AboutFile(o.positional[0], [&] {
+        if (page) {
+            DumpPage(plug, *page, terminal);
+            return;
+        }
+        for (int p = 1; p <= plug.PageCount(); ++p) {
+            std::printf("page %d\n", p);
+            DumpPage(plug, p, terminal);
+        }
+    });
     return 0;
 }
 

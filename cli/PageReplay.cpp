@@ -1,4 +1,5 @@
 #include "cli/PageReplay.h"
+#include "cli/Language.h"
 
 #include "device/TextCaptureContext.h"
 #include "platform/Convert.h"
@@ -39,7 +40,7 @@ QImage Thumbnail(ReportSession& session, int size)
 {
     const TQDXPrintPlug::SheetLayout sheet = session.ShownSheet();
     const long double longerInches = std::max(sheet.width, sheet.height) / 254.0L;  // tenths of mm
-    if (longerInches <= 0) throw Exception("No printer geometry to lay the pages out on");
+    if (longerInches <= 0) throw Exception(Qdx::Tr("No printer geometry to lay the pages out on"));
     const long double dpi = kThumbnailOversampling * size / longerInches;
     session.SetZoom(session.ZoomForDpi(dpi));
     const int width = session.PageBoxWidth();

@@ -1,4 +1,5 @@
 #include "cli/PasswordPrompt.h"
+#include "cli/Language.h"
 
 #include "archive/PasswordEntry.h"
 #include "platform/Cp1252.h"
@@ -72,7 +73,8 @@ bool ReadLine(int fd, std::string& line)
         const char* end = static_cast<const char*>(std::memchr(block, '\n', static_cast<std::size_t>(n)));
         line.append(block, end ? static_cast<std::size_t>(end - block) : static_cast<std::size_t>(n));
         if (line.size() > kMaxPasswordLineBytes)
-            throw Exception("The password line is longer than " + std::to_string(kMaxPasswordLineBytes) + " bytes");
+            throw Exception(
+                Qdx::Tr("The password line is longer than %1 bytes", {std::to_string(kMaxPasswordLineBytes)}));
         if (end) break;
     }
     if (!any) return false;
@@ -83,7 +85,7 @@ bool ReadLine(int fd, std::string& line)
 std::string AskOnTerminal()
 {
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) throw Exception("No terminal to ask for the password on; use --password-stdin");
+    if (tty < 0) throw Exception(Qdx::Tr("No terminal to ask for the password on; use --password-stdin"));
     std::string line;
     bool got;
     {
@@ -93,7 +95,7 @@ std::string AskOnTerminal()
     }
     WriteAll(tty, "\n");
     ::close(tty);
-    if (!got) throw Exception("No password was typed");
+    if (!got) throw Exception(Qdx::Tr("No password was typed"));
     return line;
 }
 
@@ -111,7 +113,7 @@ std::string ReadPassword(bool fromStdin)
 {
     if (!fromStdin) return AskOnTerminal();
     std::string line;
-    if (!ReadLine(STDIN_FILENO, line)) throw Exception("No password on standard input");
+    if (!ReadLine(STDIN_FILENO, line)) throw Exception(Qdx::Tr("No password on standard input"));
     return line;
 }
 

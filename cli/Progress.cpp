@@ -1,4 +1,5 @@
 #include "cli/Progress.h"
+#include "cli/Language.h"
 
 #include "platform/Terminal.h"
 
@@ -34,7 +35,7 @@ void PageProgress::PageDone(int done)
     const auto now = std::chrono::steady_clock::now();
     if (now < nextDraw_ && done < total_) return;
     nextDraw_ = now + kRedrawInterval;
-    std::fprintf(stderr, "\rqdx: page %d of %d", done, total_);
+    std::fprintf(stderr, "\rqdx: %s", Qdx::Tr("page %1 of %2", {std::to_string(done), std::to_string(total_)}).c_str());
     std::fflush(stderr);
     drawn_ = true;
 }

@@ -2,17 +2,24 @@
 // picture for file managers.
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
+#include "cli/Language.h"
 #include "cli/Options.h"
 #include "cli/PageReplay.h"
 #include "cli/PasswordPrompt.h"
+#include "platform/Convert.h"
+#include "platform/Cp1252.h"
 #include "platform/Errors.h"
+#include "platform/PrintableText.h"
 #include "platform/TempDir.h"
+#include "platform/Terminal.h"
 #include "platform/qt/QtFonts.h"
 
 #include <QBuffer>
 #include <QByteArray>
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace qdx::cli {
 
@@ -20,6 +27,17 @@ namespace {
 
 // The biggest thumbnail asked for: freedesktop's largest size is 1024.
 constexpr int kMaxThumbnailSize = 4096;
+
+// The texts of pages from..to, each on a terminal made printable so that a report cannot drive
+// it; pipes and files get them as they are.
+std::vector<std::vector<PlacedText>> TextForStandardOutput(ReportSession& session, int from, int to)
+{
+    auto pages = CollectText(session, from, to);
+    if (StandardOutputIsTerminal())
+        for (auto& page : pages)
+            for (PlacedText& placed : page) placed.text = Utf8ToCp1252(PrintableCp1252(placed.text));
+    return pages;
+}
 
 }  // namespace
 
@@ -34,43 +52,44 @@ void ExportText(ReportSession& session, const std::string& out, int from, int to
 int CmdText(const Args& args)
 {
     Options o = ParseOptions(args, {"--page"}, {"--password-stdin"});
-    if (o.positional.size() != 1) return Fail("usage: qdx text FILE [--page N] [--password-stdin]");
+    if (o.positional.size() != 1) throw UsageError();
+    const std::optional<int> page = o.IntValue("--page");
     CommandSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     int from = 1, to = session.Session().PageCount();
-    if (auto page = o.IntValue("--page")) {
+    if (page) {
         session.Session().CheckPage(*page);
         from = to = *page;
     }
-    const std::string text = DocumentText(CollectText(session.Session(), from, to));
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string text =
+        AboutFile(o.positional[0], [&] { return DocumentText(TextForStandardOutput(session.Session(), from, to)); });
+    WriteStandardOutput(text);
     return 0;
 }
 
 int CmdThumbnail(const Args& args)
 {
     Options o = ParseOptions(args, {}, {});
-    if (o.positional.size() != 3) return Fail("usage: qdx thumbnail FILE OUT.png SIZE");
-    const std::string& out = o.positional[1];
-    int size = 0;
-    try {
-        size = std::stoi(o.positional[2]);
-    } catch (const std::exception&) {
-    }
+    if (o.positional.size() != 3) throw UsageError();
+    // "-": the picture on standard output.
+    const std::string out = o.positional[1] == "-" ? AtomicFile::kStandardOutput : o.positional[1];
+    const int size = TryStrToInt(o.positional[2]).value_or(0);
     if (size < 1 || size > kMaxThumbnailSize)
-        return Fail("SIZE must be a number of pixels from 1 to " + std::to_string(kMaxThumbnailSize));
+        throw UsageError(Qdx::Tr("SIZE must be a number of pixels from 1 to %1", {std::to_string(kMaxThumbnailSize)}));
 
     // A file manager runs this unattended: a protected report is never asked a password for.
     CommandSession session;
     PrepareFontConfiguration();
-    session.Open(o.positional[0],
-                 []() -> std::string { throw Exception("The report is protected by a password: no thumbnail"); });
-    const QImage image = Thumbnail(session.Session(), size);
+    session.Open(o.positional[0], []() -> std::string {
+        throw Exception(Qdx::Tr("The report is protected by a password: no thumbnail"));
+    });
+    const QImage image = AboutFile(o.positional[0], [&] { return Thumbnail(session.Session(), size); });
 
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw EInOutError("Cannot write file " + out);
+    if (!image.save(&buffer, "PNG"))
+        throw EInOutError("Cannot write file " + out, out, Qdx::Tr("the picture could not be encoded"));
     AtomicFile file(out);
     file.Write(png.constData(), static_cast<std::size_t>(png.size()));
     file.Commit();

@@ -1,32 +1,50 @@
 // qdx: the headless command-line tool.
 #include "cli/Commands.h"
 #include "cli/Help.h"
+#include "cli/Language.h"
 #include "cli/Options.h"
 #include "cli/Progress.h"
+#include "platform/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
-namespace {
+namespace qdx::cli {
 
-using namespace qdx::cli;
+namespace {
 
 // A mistake in the command line: the message, a pointer at the help, the usage status.
 int UsageFailure(const std::string& message, const std::string& helpCommand)
 {
-    std::fprintf(stderr, "qdx: %s\nTry '%s' for more information.\n", message.c_str(), helpCommand.c_str());
+    std::fprintf(stderr, "qdx: %s\n%s\n", message.c_str(),
+                 Qdx::Tr("Try '%1' for more information.", {helpCommand}).c_str());
     return 2;
+}
+
+// What the command printed must have reached standard output whole: a failed write or close
+// there is a failure too (the first one is told).
+int Finish(int status)
+{
+    // After a failed write the stream keeps only its error flag; errno still holds the reason
+    // unless the close gives a newer one.
+    const int earlier = errno;
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    if (std::fclose(stdout) != 0 || failedBefore) {
+        const int error = errno != 0 ? errno : (earlier != 0 ? earlier : EIO);
+        if (status == 0) status = Fail(Qdx::Tr("standard output") + ": " + std::strerror(error));
+    }
+    return status;
 }
 
 bool IsHelp(const std::string& arg, bool shortFormToo) { return arg == "--help" || (shortFormToo && arg == "-h"); }
 bool IsQuiet(const std::string& arg, bool shortFormToo) { return arg == "--quiet" || (shortFormToo && arg == "-q"); }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(const Args& all)
 {
-    const Args all(argv + 1, argv + argc);
     std::size_t next = 0;
     bool quiet = false;
     while (next < all.size() && IsQuiet(all[next], true)) {
@@ -52,13 +70,13 @@ int main(int argc, char** argv)
             return 0;
         }
         const Command* command = FindCommand(all[next]);
-        if (!command) return UsageFailure("unknown command '" + all[next] + "'", "qdx help");
+        if (!command) return UsageFailure(Qdx::Tr("unknown command '%1'", {all[next]}), "qdx help");
         PrintCommandHelp(*command, stdout);
         return 0;
     }
-    if (first.size() > 1 && first[0] == '-') return UsageFailure("unknown option " + first, "qdx --help");
+    if (first.size() > 1 && first[0] == '-') return UsageFailure(Qdx::Tr("unknown option %1", {first}), "qdx --help");
     const Command* command = FindCommand(first);
-    if (!command) return UsageFailure("unknown command '" + first + "'", "qdx --help");
+    if (!command) return UsageFailure(Qdx::Tr("unknown command '%1'", {first}), "qdx --help");
 
     // pack's passwords run from --password to the next long option, and a password may look
     // like a short option: there only the long forms count.
@@ -80,8 +98,26 @@ int main(int argc, char** argv)
     try {
         return command->run(args);
     } catch (const UsageError& e) {
-        return UsageFailure(e.what(), "qdx " + first + " --help");
+        const std::string message = *e.what() ? std::string(e.what()) : CommandUsage(*command);
+        return UsageFailure(message, "qdx " + first + " --help");
+    } catch (const FileError& e) {
+        return Fail(e.File() + ": " + e.what());
+    } catch (const EInOutError& e) {
+        if (e.File() == AtomicFile::kStandardOutput) return Fail(Qdx::Tr("standard output") + ": " + e.Reason());
+        if (!e.File().empty()) return Fail(e.File() + ": " + Qdx::Known(e.Reason()));
+        return Fail(e.what());
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+}
+
+}  // namespace
+
+}  // namespace qdx::cli
+
+int main(int argc, char** argv)
+{
+    using namespace qdx::cli;
+    ChooseLanguage();
+    return Finish(Run(Args(argv + 1, argv + argc)));
 }

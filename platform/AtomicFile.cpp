@@ -56,7 +56,7 @@ std::string FollowLinks(const std::string& target)
         const std::string link(buffer.data(), static_cast<std::size_t>(length));
         path = (!link.empty() && link[0] == '/') ? link : DirOf(path) + "/" + link;
     }
-    throw EInOutError("Cannot create file " + target + ": " + ErrnoText(ELOOP));
+    throw EInOutError("Cannot create file " + target + ": " + ErrnoText(ELOOP), target, ErrnoText(ELOOP));
 }
 
 std::string RandomChars()
@@ -157,6 +157,14 @@ int CreateLockedPartial(const std::string& prefix, mode_t createMode, std::strin
     return -1;
 }
 
+constexpr const char* kFolderReason = "it is a folder";
+constexpr const char* kNotRegularReason = "it is not a regular file, and is left as it is";
+
+[[noreturn]] void Refuse(const char* action, const std::string& target, const std::string& reason)
+{
+    throw EInOutError(std::string(action) + " file " + target + ": " + reason, target, reason);
+}
+
 // Why target may not be replaced as a file of its own; empty when it may.
 std::string NotOwnFile(const struct stat& st)
 {
@@ -168,6 +176,20 @@ std::string NotOwnFile(const struct stat& st)
 }
 
 }  // namespace
+
+bool IsStreamTarget(const std::string& target)
+{
+    struct stat st {};
+    return target == AtomicFile::kStandardOutput ||
+           (::stat(target.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)));
+}
+
+void RefuseFolderTarget(const std::string& target)
+{
+    struct stat st {};
+    if ((!target.empty() && target.back() == '/') || (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        Refuse("Cannot create", target, kFolderReason);
+}
 
 std::string PartialFilePrefix(const std::string& target)
 {
@@ -181,23 +203,24 @@ std::string PartialFilePrefix(const std::string& target)
 
 AtomicFile::AtomicFile(std::string target, Mode mode) : target_(std::move(target))
 {
+    if (target_ == kStandardOutput && mode == Mode::FollowLinks) {
+        OpenStream(false);
+        return;
+    }
     final_ = mode == Mode::FollowLinks ? FollowLinks(target_) : target_;
     struct stat st {};
     const bool exists = (mode == Mode::FollowLinks ? ::stat(final_.c_str(), &st) : ::lstat(final_.c_str(), &st)) == 0;
-    if (!exists && errno != ENOENT) throw EInOutError("Cannot create file " + target_ + ": " + ErrnoText(errno));
+    if (!exists && errno != ENOENT) Refuse("Cannot create", target_, ErrnoText(errno));
     // The rename replaces the name, never what a link put there later would lead to.
     if (exists && mode == Mode::OwnFileOnly)
-        if (const std::string refusal = NotOwnFile(st); !refusal.empty())
-            throw EInOutError("Cannot create file " + target_ + ": " + refusal);
+        if (const std::string refusal = NotOwnFile(st); !refusal.empty()) Refuse("Cannot create", target_, refusal);
     if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
         // Whatever reads there gets the bytes as they come; there is nothing to replace.
-        fd_ = ::open(final_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd_ < 0) throw EInOutError("Cannot write file " + target_ + ": " + ErrnoText(errno));
+        OpenStream(S_ISFIFO(st.st_mode));
         return;
     }
-    if (exists && S_ISDIR(st.st_mode)) throw EInOutError("Cannot create file " + target_ + ": it is a folder");
-    if (exists && !S_ISREG(st.st_mode))
-        throw EInOutError("Cannot create file " + target_ + ": it is not a regular file, and is left as it is");
+    if (exists && S_ISDIR(st.st_mode)) Refuse("Cannot create", target_, kFolderReason);
+    if (exists && !S_ISREG(st.st_mode)) Refuse("Cannot create", target_, kNotRegularReason);
 
     const std::string prefix = PartialFilePrefix(final_);
     RemoveLeftovers(prefix);
@@ -206,13 +229,29 @@ AtomicFile::AtomicFile(std::string target, Mode mode) : target_(std::move(target
     const mode_t createMode = exists ? 0600 : 0666;
     int error = 0;
     fd_ = CreateLockedPartial(prefix, createMode, partial_, error);
-    if (fd_ < 0) throw EInOutError("Cannot create file " + target_ + ": " + ErrnoText(error));
+    if (fd_ < 0) Refuse("Cannot create", target_, ErrnoText(error));
     terminationSlot_ = RemoveOnTermination(partial_);
     if (exists) {
         // Owner first: a change of owner clears the set-user and set-group bits.
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(fd_, st.st_uid, st.st_gid);
         ::fchmod(fd_, st.st_mode & 07777);
     }
+}
+
+void AtomicFile::OpenStream(bool fifo)
+{
+    if (target_ == kStandardOutput) {
+        // A copy of the descriptor, so that closing it leaves standard output to the program.
+        fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0) Refuse("Cannot write", target_, ErrnoText(errno));
+        return;
+    }
+    // Without a reader a FIFO would hold the writer for ever: refused at once instead.
+    fd_ = ::open(final_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0 && fifo && errno == ENXIO) Refuse("Cannot write", target_, "nothing reads from the FIFO");
+    if (fd_ < 0) Refuse("Cannot write", target_, ErrnoText(errno));
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 AtomicFile::~AtomicFile()
@@ -251,7 +290,7 @@ void AtomicFile::WriteThrough(const char* p, std::size_t size)
         const ssize_t n = ::write(fd_, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EInOutError("Cannot write file " + target_ + ": " + ErrnoText(errno));
+            Refuse("Cannot write", target_, ErrnoText(errno));
         }
         p += n;
         size -= static_cast<std::size_t>(n);
@@ -265,7 +304,7 @@ void AtomicFile::Commit()
     Flush();
     const int fd = std::exchange(fd_, -1);
     if (partial_.empty()) {
-        if (::close(fd) != 0) throw EInOutError("Cannot write file " + target_ + ": " + ErrnoText(errno));
+        if (::close(fd) != 0) Refuse("Cannot write", target_, ErrnoText(errno));
         return;
     }
     // Renamed while still open and locked, so no other writer takes it for a leftover.
@@ -276,7 +315,7 @@ void AtomicFile::Commit()
     KeepOnTermination(std::exchange(terminationSlot_, -1));
     if (::close(fd) != 0 && error == 0) error = errno;
     partial_.clear();
-    if (error != 0) throw EInOutError("Cannot write file " + target_ + ": " + ErrnoText(error));
+    if (error != 0) Refuse("Cannot write", target_, ErrnoText(error));
 }
 
 }  // namespace qdx

@@ -12,12 +12,15 @@
 //   and that no live writer holds locked: the leftovers of a run that was killed. A killed run
 //   therefore leaves at most its partial file, and the next write of the same target takes it.
 // - A symbolic link is followed to the file it names, which is replaced; the link stays a link.
-// - A target that exists and is a FIFO or a character device is written into directly: it
-//   receives the bytes, nothing is renamed and no partial file is made. Any other kind of file
-//   (a directory, a socket, a block device) is refused.
+// - A target that exists and is a FIFO or a character device, and kStandardOutput (the
+//   program's standard output, whatever it is), are written into directly: they receive the
+//   bytes, nothing is renamed and no partial file is made. A FIFO that nobody reads is refused at
+//   once rather than waited on. Any other kind of file (a directory, a socket, a block device)
+//   is refused.
 // - A new file gets 0666 less the umask; a replaced file keeps its mode (and, where the system
 //   allows, its owner and group).
-// - Every failure is an EInOutError naming the target and carrying the system's message.
+// - Every failure is an EInOutError naming the target and carrying the system's message; its
+//   File is the target as given and its Reason that message alone.
 // - OwnFileOnly changes the two rules above for targets whose name comes from outside (entries
 //   of an archive): a symbolic link, a second hard link, a FIFO, a device or a folder at the
 //   target is refused, so no link can steer the bytes elsewhere; the name itself is replaced.
@@ -31,6 +34,7 @@ namespace qdx {
 class AtomicFile {
 public:
     enum class Mode { FollowLinks, OwnFileOnly };
+    static constexpr const char* kStandardOutput = "/dev/stdout";
 
     explicit AtomicFile(std::string target, Mode mode = Mode::FollowLinks);
     ~AtomicFile();  // an uncommitted partial file is removed
@@ -50,6 +54,7 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
 
 private:
+    void OpenStream(bool fifo);
     void Flush();
     void WriteThrough(const char* data, std::size_t size);
 
@@ -60,6 +65,13 @@ private:
     int fd_ = -1;
     std::string pending_;  // written, not yet handed to the system
 };
+
+// Whether target takes the bytes as they come (a FIFO, a character device, standard output), so
+// that nothing may be made beside it.
+bool IsStreamTarget(const std::string& target);
+// Raises the error AtomicFile raises for a folder when target is one (or ends with '/'), for
+// writers that would otherwise name a file inside it.
+void RefuseFolderTarget(const std::string& target);
 
 // "<dir>/.<name>.part-" for a target "<dir>/<name>"; the name is cut so that the whole partial
 // name stays within the system's limit for one name.

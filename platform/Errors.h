@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qdx {
 
@@ -16,6 +17,18 @@ public:
 class EInOutError : public Exception {
 public:
     explicit EInOutError(const std::string& message) : Exception(message) {}
+    // The message says both; the file as named and the reason alone are kept for tools that put
+    // the name first.
+    EInOutError(const std::string& message, std::string file, std::string reason)
+        : Exception(message), file_(std::move(file)), reason_(std::move(reason))
+    {
+    }
+    const std::string& File() const { return file_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string file_;
+    std::string reason_;
 };
 
 // A text that had to be a number was not one.

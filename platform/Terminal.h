@@ -4,5 +4,6 @@
 namespace qdx {
 
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
 
 }  // namespace qdx

@@ -4,8 +4,9 @@
 
 _qdx_help()
 {
-    # The program being completed, as typed (a path or a name on PATH).
-    "${COMP_WORDS[0]}" help "$@" 2>/dev/null
+    # The program being completed, as typed (a path or a name on PATH); its help in English,
+    # whose headings the parsing below knows, whatever the user's language.
+    LC_ALL=C.UTF-8 "${COMP_WORDS[0]}" help "$@" 2>/dev/null
 }
 
 _qdx()

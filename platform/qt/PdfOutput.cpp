@@ -136,7 +136,8 @@ StagedPdfDocument::Steps PdfFileSteps(std::string target, std::function<void(con
         if (painted && StagedFileEndsLikeAPdf(staging)) FinishReportPdf(staging, file->Target());
         const std::string bytes = ReadStagedFile(staging);
         if (!painted || !EndsLikeAPdf(bytes))
-            throw EInOutError("Cannot write file " + file->Target() + ": the PDF could not be completed");
+            throw EInOutError("Cannot write file " + file->Target() + ": the PDF could not be completed",
+                              file->Target(), "the PDF could not be completed");
         file->Write(bytes);
         file->Commit();
         if (written) written(file->Target());

@@ -19,6 +19,8 @@ namespace qdx {
 
 namespace {
 
+constexpr const char* kOnePageOnly = "it takes one page, and PNG pages are a file each: choose one page";
+
 void ExportPdf(ReportSession& session, QtPrintSpooler& spooler, const ExportRequest& request, int from, int to)
 {
     WritePdfFile(spooler, request.output, [&](const std::string& printer) {
@@ -42,6 +44,12 @@ void ExportPng(ReportSession& session, const ExportRequest& request, int from, i
         throw Exception("A page of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels is more than " + std::to_string(kMaxPagePixels) + "; choose a lower --dpi");
     session.SetPageBoxSize(width, height);
+    // The pattern names files beside it, never inside a folder it names.
+    RefuseFolderTarget(request.output);
+    // A FIFO or a device takes one picture as it is; nothing is made beside it.
+    const bool oneStream = IsStreamTarget(request.output);
+    if (oneStream && from != to)
+        throw EInOutError("Cannot write file " + request.output + ": " + kOnePageOnly, request.output, kOnePageOnly);
     for (int page = from; page <= to; ++page) {
         QImage image(width, height, QImage::Format_RGB32);
         if (image.isNull()) throw Exception("Not enough memory for a page image");
@@ -50,7 +58,7 @@ void ExportPng(ReportSession& session, const ExportRequest& request, int from, i
             QtDeviceContext canvas(image, request.dpi, request.dpi);
             session.RenderPage(page, canvas);
         }
-        const std::string file = PageImageFileName(request.output, page);
+        const std::string file = oneStream ? request.output : PageImageFileName(request.output, page);
         const std::string png = EncodePng(image);
         AtomicFile output(file);
         output.Write(png.data(), png.size());

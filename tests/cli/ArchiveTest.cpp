@@ -145,7 +145,8 @@ TEST_F(ArchiveTest, ExtractRefusesWhatIsNotAFileOfItsOwn)
         std::string reason;
         bool device = false;
     } cases[] = {
-        {"symbolic link", [](const char* o, const char* t) { return ::symlink(o, t); }, "Too many levels of symbolic links"},
+        {"symbolic link", [](const char* o, const char* t) { return ::symlink(o, t); },
+         "Too many levels of symbolic links"},
         {"hard link", [](const char* o, const char* t) { return ::link(o, t); }, "the file has other hard links"},
         {"FIFO", [](const char*, const char* t) { return ::mkfifo(t, 0600); }, "not a regular file"},
         {"device",
@@ -170,15 +171,17 @@ TEST_F(ArchiveTest, ExtractRefusesWhatIsNotAFileOfItsOwn)
         const std::vector<std::string> extract = {"extract", SamplePath("Vendas.KLV"), dest.string()};
         ChildResult r;
         if (c.device && !root) {
-            std::vector<std::string> args = {"--user", "--map-root-user", "--mount", "sh", "-c",
-                                             "mount --bind /dev/null \"$1\" && shift && exec \"$@\"", "sh",
-                                             target.string(), QDX_PROGRAM};
+            std::vector<std::string> args = {"--user",   "--map-root-user",
+                                             "--mount",  "sh",
+                                             "-c",       "mount --bind /dev/null \"$1\" && shift && exec \"$@\"",
+                                             "sh",       target.string(),
+                                             QDX_PROGRAM};
             args.insert(args.end(), extract.begin(), extract.end());
             r = RunChild(FindProgram("unshare"), args, env);
         } else {
             r = Qdx(extract);
         }
-        EXPECT_TRUE(FailsWith(r, "Cannot create file " + target.string() + ": " + c.reason));
+        EXPECT_TRUE(FailsAbout(r, target.string(), c.reason));
         struct stat after {};
         ASSERT_EQ(0, ::lstat(target.c_str(), &after));
         EXPECT_EQ(before.st_ino, after.st_ino);
@@ -192,10 +195,9 @@ TEST_F(ArchiveTest, ExtractRefusesWhatIsNotAFileOfItsOwn)
 TEST_F(ArchiveTest, ExtractedFilesFollowTheUmaskAndKeepTheirMode)
 {
     const fs::path dest = Dir() / "modos";
-    const ChildResult fresh =
-        RunChild("/bin/sh", {"-c", "umask 077 && exec \"$@\"", "sh", QDX_PROGRAM, "extract", SamplePath("Vendas.KLV"),
-                             dest.string()},
-                 env);
+    const ChildResult fresh = RunChild(
+        "/bin/sh",
+        {"-c", "umask 077 && exec \"$@\"", "sh", QDX_PROGRAM, "extract", SamplePath("Vendas.KLV"), dest.string()}, env);
     ASSERT_TRUE(Succeeds(fresh));
     struct stat st {};
     ASSERT_EQ(0, ::stat((dest / "Vendas.qdx").c_str(), &st));
@@ -231,7 +233,7 @@ TEST_F(ArchiveTest, ADamagedEntryKeepsThePreviousFile)
     const fs::path dest = Dir() / "destino";
     fs::create_directory(dest);
     WriteFile(dest / "Relatório.qdx", "anterior");
-    EXPECT_TRUE(FailsWith(Qdx({"extract", archive, dest.string()}), "File (0) is corrupt"));
+    EXPECT_TRUE(FailsAbout(Qdx({"extract", archive, dest.string()}), archive, "File (0) is corrupt"));
     EXPECT_EQ("anterior", ReadFile(dest / "Relatório.qdx"));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(dest), fs::directory_iterator()));
 }
@@ -284,7 +286,7 @@ TEST_F(ArchiveTest, ProtectedSampleOpensOnlyWithItsPassword)
             EXPECT_TRUE(Succeeds(r));
             EXPECT_EQ(open.out, r.out);
         } else {
-            EXPECT_TRUE(FailsWith(r, c.message));
+            EXPECT_TRUE(FailsAbout(r, SamplePath("VendasSenha.KLV"), c.message));
         }
     }
 }
@@ -294,8 +296,10 @@ TEST_F(ArchiveTest, RenamedProtectedArchiveStillAsks)
 {
     const fs::path renamed = Dir() / "Renomeado.KLV";
     fs::copy_file(SamplePath("VendasSenha.KLV"), renamed);
-    EXPECT_TRUE(FailsWith(Qdx({"info", renamed.string(), "--password-stdin"}, "errado\n"), "Senha incorreta"));
-    EXPECT_TRUE(FailsWith(Qdx({"info", renamed.string(), "--password-stdin"}, ""), "No password on standard input"));
+    EXPECT_TRUE(FailsAbout(Qdx({"info", renamed.string(), "--password-stdin"}, "errado\n"), renamed.string(),
+                           "Senha incorreta"));
+    EXPECT_TRUE(FailsAbout(Qdx({"info", renamed.string(), "--password-stdin"}, ""), renamed.string(),
+                           "No password on standard input"));
     EXPECT_TRUE(Succeeds(Qdx({"info", renamed.string(), "--password-stdin"}, "segredo\n")));
 }
 
@@ -303,8 +307,8 @@ TEST_F(ArchiveTest, RenamedProtectedArchiveStillAsks)
 // (qdx runs in a session of its own here) fails instead of waiting.
 TEST_F(ArchiveTest, ProtectedArchiveWithoutTerminal)
 {
-    EXPECT_TRUE(FailsWith(Qdx({"info", SamplePath("VendasSenha.KLV")}, "segredo\n"),
-                          "No terminal to ask for the password on; use --password-stdin"));
+    EXPECT_TRUE(FailsAbout(Qdx({"info", SamplePath("VendasSenha.KLV")}, "segredo\n"), SamplePath("VendasSenha.KLV"),
+                           "No terminal to ask for the password on; use --password-stdin"));
 }
 
 // Every command that shows content asks; the wrong password extracts nothing.
@@ -330,8 +334,8 @@ TEST_F(ArchiveTest, PackedPasswordsGuardEveryCommand)
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command[0]);
-        EXPECT_TRUE(FailsWith(Qdx(command, "segunda\n"), "Senha incorreta"));
-        EXPECT_TRUE(FailsWith(Qdx(command, ""), "No password on standard input"));
+        EXPECT_TRUE(FailsAbout(Qdx(command, "segunda\n"), archive, "Senha incorreta"));
+        EXPECT_TRUE(FailsAbout(Qdx(command, ""), archive, "No password on standard input"));
     }
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_FALSE(fs::exists(pdf));
@@ -363,7 +367,7 @@ TEST_F(ArchiveTest, ACharacterOutsideTheCodePageMatchesNoPassword)
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command[0]);
-        EXPECT_TRUE(FailsWith(Qdx(command, "seg\xE2\x9C\x93\n"), "Senha incorreta"));
+        EXPECT_TRUE(FailsAbout(Qdx(command, "seg\xE2\x9C\x93\n"), archive, "Senha incorreta"));
     }
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_TRUE(Succeeds(Qdx({"info", archive, "--password-stdin"}, "seg?\n")));

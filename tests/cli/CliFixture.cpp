@@ -135,6 +135,24 @@ ChildResult RunQdx(const std::vector<std::string>& args, const Environment& env,
     return RunChild(QDX_PROGRAM, args, env, input);
 }
 
+namespace {
+
+std::string ShellQuoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+ChildResult RunQdxOnTerminal(const std::vector<std::string>& args, const Environment& env)
+{
+    std::string command = ShellQuoted(QDX_PROGRAM);
+    for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+    return RunChild(FindProgram("script"), {"-q", "-e", "-c", command, "/dev/null"}, env);
+}
+
 ChildResult RunTool(const std::string& name, const std::vector<std::string>& args)
 {
     const std::string program = FindProgram(name);
@@ -170,6 +188,20 @@ std::string CliTest::Write(const std::string& name, const std::string& bytes)
     if (r.err != expected)
         return ::testing::AssertionFailure() << "stderr is \"" << r.err << "\", not \"" << expected << "\"";
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FailsAbout(const ChildResult& r, const std::string& file, const std::string& message)
+{
+    if (r.status != 1 && r.status != 0 && !r.timedOut)
+        return ::testing::AssertionFailure() << "status " << r.status << ", not 1; stderr: " << r.err;
+    return FailsWith(r, file + ": " + message);
+}
+
+::testing::AssertionResult FailsWithUsage(const ChildResult& r, const std::string& command, const std::string& message)
+{
+    if (r.status != 2 && !r.timedOut)
+        return ::testing::AssertionFailure() << "status " << r.status << ", not 2; stderr: " << r.err;
+    return FailsWith(r, message + "\nTry 'qdx " + command + " --help' for more information.");
 }
 
 ::testing::AssertionResult Succeeds(const ChildResult& r)

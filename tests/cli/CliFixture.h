@@ -66,6 +66,10 @@ Environment QdxEnvironment(const std::filesystem::path& scratch);
 // Runs qdx with args in env.
 ChildResult RunQdx(const std::vector<std::string>& args, const Environment& env, const std::string& input = "");
 
+// Runs qdx with args on a pseudo-terminal (script(1) makes one): out is what reached the
+// terminal from both streams, its line ends as the terminal writes them ("\r\n").
+ChildResult RunQdxOnTerminal(const std::vector<std::string>& args, const Environment& env);
+
 // Runs another program from PATH; status -1 and an error text when it is not installed.
 ChildResult RunTool(const std::string& name, const std::vector<std::string>& args);
 
@@ -81,6 +85,7 @@ protected:
     {
         return RunQdx(args, env, input);
     }
+    ChildResult QdxOnTerminal(const std::vector<std::string>& args) const { return RunQdxOnTerminal(args, env); }
 
     ScratchDir scratch_;
     Environment env;
@@ -89,6 +94,12 @@ protected:
 // Asserts a failed run: non-zero status, exactly "qdx: ", message and a line end on standard
 // error and nothing on standard output.
 ::testing::AssertionResult FailsWith(const ChildResult& r, const std::string& message);
+// Asserts a failure about file: status 1, "qdx: FILE: MESSAGE" and a line end on standard error,
+// nothing on standard output.
+::testing::AssertionResult FailsAbout(const ChildResult& r, const std::string& file, const std::string& message);
+// Asserts a command line qdx cannot take: status 2, the message and a pointer at the command's
+// help on standard error, nothing on standard output.
+::testing::AssertionResult FailsWithUsage(const ChildResult& r, const std::string& command, const std::string& message);
 // Asserts a successful run: status 0 and nothing on standard error.
 ::testing::AssertionResult Succeeds(const ChildResult& r);
 

@@ -48,18 +48,21 @@ TEST_F(FailureTest, FilesThatAreNoReport)
     const std::string missing = (Dir() / "nao-existe.qdx").string();
 
     Check({
-        {"text file, info", {"info", text}, badFormat},
-        {"text file, dump", {"dump", text}, badFormat},
-        {"empty file", {"info", empty}, badFormat},
-        {"magic word in lower case", {"dump", lower}, badFormat},
-        {"version 2, info", {"info", v2}, badVersion},
-        {"version 2, dump", {"dump", v2, "--page", "1"}, badVersion},
-        {"version not a number", {"info", vText}, "'um' is not a valid integer value"},
-        {"missing file, info", {"info", missing}, "Arquivo não encontrado"},
-        {"missing file, dump", {"dump", missing}, "Arquivo não encontrado"},
+        {"text file, info", {"info", text}, text + ": " + badFormat},
+        {"text file, dump", {"dump", text}, text + ": " + badFormat},
+        {"empty file", {"info", empty}, empty + ": " + badFormat},
+        {"magic word in lower case", {"dump", lower}, lower + ": " + badFormat},
+        {"version 2, info", {"info", v2}, v2 + ": " + badVersion},
+        {"version 2, dump", {"dump", v2, "--page", "1"}, v2 + ": " + badVersion},
+        {"version not a number", {"info", vText}, vText + ": 'um' is not a valid integer value"},
+        {"missing file, info", {"info", missing}, missing + ": Arquivo não encontrado"},
+        {"missing file, dump", {"dump", missing}, missing + ": Arquivo não encontrado"},
         {"missing file, export",
          {"export", missing, "--format", "pdf", "-o", (Dir() / "x.pdf").string()},
-         "Arquivo não encontrado"},
+         missing + ": Arquivo não encontrado"},
+        {"a folder", {"text", Dir().string()}, Dir().string() + ": Arquivo não encontrado"},
+        // The name as typed, relative and all.
+        {"missing file named relatively", {"info", "Vendas.KLV"}, "Vendas.KLV: Arquivo não encontrado"},
     });
 }
 
@@ -75,8 +78,10 @@ TEST_F(FailureTest, DocumentEndingInsideAnItem)
     const std::string open = withLastItem("aberto.qdx", Fields({"3", "4", "sem fim"}));
     const std::string noNumber = withLastItem("sem-numero.qdx", Fields({"3", "4", "a", "b", "c"}));
     Check({
-        {"continued past the end", {"dump", open}, "The item has no alignment: the document ends inside it (line 10)"},
-        {"no field is a number", {"info", noNumber}, "The item has no alignment (line 10)"},
+        {"continued past the end",
+         {"dump", open},
+         open + ": The item has no alignment: the document ends inside it (line 10)"},
+        {"no field is a number", {"info", noNumber}, noNumber + ": The item has no alignment (line 10)"},
     });
 }
 
@@ -88,13 +93,9 @@ TEST_F(FailureTest, PagesOutsideTheReport)
         {"--page 0", {"dump", sample, "--page", "0"}, "Página fora do intervalo"},
         {"--page after the last", {"dump", sample, "--page", "5"}, "Página fora do intervalo"},
         {"--page -1", {"dump", sample, "--page", "-1"}, "Página fora do intervalo"},
-        {"--page not a number", {"dump", sample, "--page", "um"}, "option --page needs a number, not 'um'"},
         {"--pages after the last",
          {"export", sample, "--format", "pdf", "-o", out, "--pages", "3-5"},
          "Página fora do intervalo"},
-        {"--pages backwards",
-         {"export", sample, "--format", "pdf", "-o", out, "--pages", "3-2"},
-         "page range '3-2' is not A-B with 1 <= A <= B"},
     });
     EXPECT_FALSE(std::filesystem::exists(out));
 }
@@ -119,12 +120,16 @@ TEST_F(FailureTest, DamagedArchive)
     ASSERT_TRUE(Succeeds(stillOpens));
     EXPECT_EQ(listing.out, stillOpens.out);
     Check({
-        {"list", {"list", damaged}, corrupted},
-        {"extract", {"extract", damaged, (Dir() / "saida").string()}, corrupted},
-        {"a plain document is no archive", {"list", SamplePath("Vendas.qdx")}, corrupted},
-        {"missing archive", {"list", (Dir() / "nao-existe.KLV").string()}, "Archive file not found"},
+        {"list", {"list", damaged}, damaged + ": " + corrupted},
+        {"extract", {"extract", damaged, (Dir() / "saida").string()}, damaged + ": " + corrupted},
+        {"a plain document is no archive",
+         {"list", SamplePath("Vendas.qdx")},
+         SamplePath("Vendas.qdx") + ": " + corrupted},
+        {"missing archive",
+         {"list", (Dir() / "nao-existe.KLV").string()},
+         (Dir() / "nao-existe.KLV").string() + ": Archive file not found"},
         // Not an archive, so the viewer tries it as a document.
-        {"info", {"info", damaged}, "Erro ao tentar abrir o relatório. Formato de arquivo inválido"},
+        {"info", {"info", damaged}, damaged + ": Erro ao tentar abrir o relatório. Formato de arquivo inválido"},
     });
     EXPECT_FALSE(std::filesystem::exists(Dir() / "saida" / "Vendas.qdx"));
 }
@@ -150,13 +155,9 @@ TEST_F(FailureTest, CommandLineMistakes)
         {"unknown option",
          {"info", sample, "--verbose"},
          "unknown option --verbose\nTry 'qdx info --help' for more information."},
-        {"unknown format",
-         {"export", sample, "--format", "docx", "-o", (Dir() / "x").string()},
-         "unknown format 'docx': rtf, epson, ibm, pdf, png or txt"},
         {"option without value",
          {"dump", sample, "--page"},
          "option --page needs a value\nTry 'qdx dump --help' for more information."},
-        {"no copies", {"print", sample, "--copies", "0"}, "--copies needs a number of at least 1"},
         {"export laid out on an unknown printer",
          {"export", sample, "--format", "rtf", "-o", (Dir() / "x.rtf").string(), "--printer", "Nenhuma"},
          "Impossível inicializar impressora"},

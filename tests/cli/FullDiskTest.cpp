@@ -44,7 +44,10 @@ const Writer kWriters[] = {
      }},
     // A host program saving the report document it made.
     {"document save", "Vendas.qdx",
-     [](const fs::path& f) { return std::vector<std::string>{MAKE_VENDAS_PROGRAM, f.string()}; }, false},
+     [](const fs::path& f) {
+         return std::vector<std::string>{MAKE_VENDAS_PROGRAM, f.string()};
+     },
+     false},
 };
 
 class FullDiskTest : public CliTest {};
@@ -61,8 +64,10 @@ TEST_F(FullDiskTest, EveryWriterFailsAndKeepsThePreviousFile)
             EXPECT_EQ(KeptAsItWas(condition, w.target), r.out);
             const std::string verb = condition == "full" ? "write" : "create";
             const std::string reason = condition == "full" ? "No space left on device" : "Read-only file system";
-            EXPECT_EQ(std::string(w.qdx ? "qdx: " : "") + "Cannot " + verb + " file " + (folder / w.target).string() +
-                          ": " + reason + "\n",
+            // qdx names the file first; the host program's message is the writer's own.
+            const std::string file = (folder / w.target).string();
+            EXPECT_EQ(w.qdx ? "qdx: " + file + ": " + reason + "\n"
+                            : "Cannot " + verb + " file " + file + ": " + reason + "\n",
                       r.err);
         }
     }

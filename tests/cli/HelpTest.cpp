@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace qdx::testing {
 namespace {
 
@@ -96,6 +98,93 @@ TEST_F(HelpTest, QuietIsTakenAnywhere)
         EXPECT_TRUE(Succeeds(r));
         EXPECT_EQ(plain.out, r.out);
     }
+}
+
+// The tool speaks Portuguese under a Portuguese locale and English otherwise (the first of
+// LC_ALL, LC_MESSAGES and LANG that is set decides), the C library's messages with it; the
+// system's own messages are the same in both.
+TEST_F(HelpTest, TheToolSpeaksTheLanguageOfTheLocale)
+{
+    const auto run = [this](const Environment& locale, const std::vector<std::string>& args) {
+        Environment e = env;
+        e.erase("LANG");
+        for (const auto& [name, value] : locale) e[name] = value;
+        return RunQdx(args, e);
+    };
+    const Environment portuguese = {{"LANG", "pt_BR.UTF-8"}};
+    const Environment english = {{"LANG", "C.UTF-8"}};
+    const ChildResult pt = run(portuguese, {"help"});
+    ASSERT_TRUE(Succeeds(pt));
+    EXPECT_EQ(0u, pt.out.rfind("uso: qdx COMANDO [ARGUMENTOS...] [--quiet]\n", 0)) << pt.out;
+    EXPECT_NE(std::string::npos, pt.out.find("\nComandos:\n  info      título, páginas, estilos e itens")) << pt.out;
+    const ChildResult en = run(english, {"help"});
+    ASSERT_TRUE(Succeeds(en));
+    EXPECT_EQ(0u, en.out.rfind("usage: qdx COMMAND [ARGUMENTS...] [--quiet]\n", 0)) << en.out;
+    // Every command's help is translated, its options as they are.
+    for (const std::string& command : kCommands) {
+        const ChildResult help = run(portuguese, {command, "--help"});
+        EXPECT_EQ(0u, help.out.rfind("uso: qdx " + command + " ", 0)) << help.out;
+        EXPECT_NE(std::string::npos, help.out.find("  --help, -h           esta ajuda\n")) << help.out;
+    }
+
+    struct Said {
+        Environment locale;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string missing = (Dir() / "nao-existe.KLV").string();
+    const std::string out = (Dir() / "nada" / "x.rtf").string();
+    const std::vector<std::string> exportTo = {"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", out};
+    const std::vector<Said> cases = {
+        {portuguese,
+         {"export", missing, "--format", "nenhum", "-o", out},
+         "qdx: formato desconhecido 'nenhum': rtf, epson, ibm, pdf, png ou txt\n"
+         "Tente 'qdx export --help' para mais informações.\n"},
+        {english,
+         {"export", missing, "--format", "nenhum", "-o", out},
+         "qdx: unknown format 'nenhum': rtf, epson, ibm, pdf, png or txt\n"
+         "Try 'qdx export --help' for more information.\n"},
+        {portuguese, {"info", missing}, "qdx: " + missing + ": Arquivo não encontrado\n"},
+        {english, {"info", missing}, "qdx: " + missing + ": Arquivo não encontrado\n"},
+        {portuguese, exportTo, "qdx: " + out + ": Arquivo ou diretório inexistente\n"},
+        {english, exportTo, "qdx: " + out + ": No such file or directory\n"},
+        // Also where no Qt application takes the locale from the environment.
+        {portuguese, {"pack", out, SamplePath("Vendas.qdx")}, "qdx: " + out + ": Arquivo ou diretório inexistente\n"},
+        // The first one set decides.
+        {{{"LC_ALL", "C.UTF-8"}, {"LANG", "pt_BR.UTF-8"}}, exportTo, "qdx: " + out + ": No such file or directory\n"},
+        {{{"LC_MESSAGES", "pt_BR.UTF-8"}, {"LANG", "C.UTF-8"}},
+         exportTo,
+         "qdx: " + out + ": Arquivo ou diretório inexistente\n"},
+        {{{"LC_ALL", "pt_BR.UTF-8"}, {"LANG", "C.UTF-8"}},
+         {"frobnicate"},
+         "qdx: comando desconhecido 'frobnicate'\nTente 'qdx --help' para mais informações.\n"},
+    };
+    for (const Said& c : cases) {
+        SCOPED_TRACE(c.locale.begin()->first + "=" + c.locale.begin()->second + " " + c.args[0]);
+        EXPECT_EQ(c.err, run(c.locale, c.args).err);
+    }
+}
+
+// The Portuguese catalogue holds every text of the sources, each translated: lupdate run over
+// them again finds nothing new, nothing gone and nothing unfinished.
+TEST_F(HelpTest, ThePortugueseCatalogueIsCompleteAndCurrent)
+{
+    namespace fs = std::filesystem;
+    const fs::path ts = Dir() / "qdx_pt_BR.ts";
+    fs::copy_file(fs::path(QDX_SOURCE_DIR) / "cli/translations/qdx_pt_BR.ts", ts);
+    std::vector<std::string> args = {"-silent", "-locations", "none", "-no-obsolete", "-tr-function-alias", "tr+=Tr"};
+    for (const auto& entry : fs::directory_iterator(fs::path(QDX_SOURCE_DIR) / "cli")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".cpp" || ext == ".h") args.push_back(entry.path().string());
+    }
+    args.insert(args.end(), {"-ts", ts.string()});
+    const ChildResult updated = RunChild(QDX_LUPDATE, args, env);
+    ASSERT_EQ(0, updated.status) << updated.err;
+    EXPECT_EQ(ReadFile(fs::path(QDX_SOURCE_DIR) / "cli/translations/qdx_pt_BR.ts"), ReadFile(ts))
+        << "run the target qdx_update_translations and translate what it adds";
+    const std::string text = ReadFile(ts);
+    EXPECT_EQ(std::string::npos, text.find("type=\"unfinished\"")) << text;
+    EXPECT_EQ(std::string::npos, text.find("<translation></translation>")) << text;
 }
 
 // Among pack's passwords a short option is a password like any other; after the next long

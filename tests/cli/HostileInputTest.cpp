@@ -67,8 +67,8 @@ TEST_F(HostileInputTest, FifoIsNoReport)
         SCOPED_TRACE(args[0]);
         const ChildResult r = QuickQdx(args);
         ASSERT_FALSE(r.timedOut);
-        EXPECT_TRUE(FailsWith(
-            r, args[0] == "list" || args[0] == "extract" ? "Archive file not found" : "Arquivo não encontrado"));
+        EXPECT_TRUE(FailsAbout(
+            r, fifo, args[0] == "list" || args[0] == "extract" ? "Archive file not found" : "Arquivo não encontrado"));
     }
     EXPECT_FALSE(fs::exists(Dir() / "x.rtf"));
 }
@@ -79,11 +79,13 @@ TEST_F(HostileInputTest, EndlessPasswordLineIsRefused)
 {
     const std::string archive = SamplePath("VendasSenha.KLV");
     const std::string tooLong = "The password line is longer than 4096 bytes";
-    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(8 << 20, 'a')), tooLong));
-    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(4097, 'a') + "\n"), tooLong));
-    // Up to the bound it is just a wrong password; the right one after a long line is not read.
     EXPECT_TRUE(
-        FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(4096, 'a') + "\n"), "Senha incorreta"));
+        FailsAbout(QuickQdx({"info", archive, "--password-stdin"}, std::string(8 << 20, 'a')), archive, tooLong));
+    EXPECT_TRUE(
+        FailsAbout(QuickQdx({"info", archive, "--password-stdin"}, std::string(4097, 'a') + "\n"), archive, tooLong));
+    // Up to the bound it is just a wrong password; the right one after a long line is not read.
+    EXPECT_TRUE(FailsAbout(QuickQdx({"info", archive, "--password-stdin"}, std::string(4096, 'a') + "\n"), archive,
+                           "Senha incorreta"));
     EXPECT_TRUE(Succeeds(QuickQdx({"info", archive, "--password-stdin"}, "segredo\n" + std::string(100000, 'x'))));
 }
 
@@ -114,6 +116,33 @@ TEST_F(HostileInputTest, ControlCharactersOfNamesAreEscaped)
     EXPECT_NE(std::string::npos, extract.err.find("a?[2Jb?c.qdx")) << extract.err;
 }
 
+// Item texts are data: on a terminal text and dump show their control characters (an OSC title,
+// a clear screen, backspaces, C1 codes) as '?', the rule names and titles follow; a pipe or a
+// file gets the bytes as stored.
+TEST_F(HostileInputTest, ControlCharactersOfItemsNeverDriveATerminal)
+{
+    const std::string hostile = "A\x1B]0;owned\x07" "B\x1B[2J\x08\x08" "C\x9D" "D";
+    Document d;
+    d.items = {Fields({"10", "20", hostile, "0", "0", "0"})};
+    const std::string report = Write("controle.qdx", d.Text());
+    for (const std::string command : {"text", "dump"}) {
+        SCOPED_TRACE(command);
+        const ChildResult shown = QdxOnTerminal({command, report});
+        ASSERT_EQ(0, shown.status) << shown.out;
+        for (const std::string control : {"\x1B", "\x07", "\x08", "\xC2\x9D"})
+            EXPECT_EQ(std::string::npos, shown.out.find(control)) << shown.out;
+        EXPECT_NE(std::string::npos, shown.out.find("A?]0;owned?B?[2J??C?D")) << shown.out;
+
+        const ChildResult piped = QuickQdx({command, report});
+        ASSERT_TRUE(Succeeds(piped));
+        EXPECT_NE(std::string::npos, piped.out.find("A\x1B]0;owned\x07"
+                                                    "B\x1B[2J\x08\x08"
+                                                    "C\xC2\x9D"
+                                                    "D"))
+            << piped.out;
+    }
+}
+
 // A document line, and an item continued over many lines, may be a few megabytes long at most
 // (a text keeps 250 characters anyway).
 TEST_F(HostileInputTest, OverlongLinesAreRefused)
@@ -121,19 +150,20 @@ TEST_F(HostileInputTest, OverlongLinesAreRefused)
     const std::size_t bound = 4 << 20;
     Document longLine;
     longLine.items = {Fields({"1", "2", std::string(bound, 'a'), "0", "0", "0"})};
-    EXPECT_TRUE(FailsWith(QuickQdx({"info", Write("linha.qdx", longLine.Text())}),
-                          "The line is longer than 4194304 bytes (line 9)"));
+    const std::string lineFile = Write("linha.qdx", longLine.Text());
+    EXPECT_TRUE(FailsAbout(QuickQdx({"info", lineFile}), lineFile, "The line is longer than 4194304 bytes (line 9)"));
     Document continued;
     continued.items = {Fields({"1", "2", std::string(bound / 2, 'a')}), std::string(bound / 2, 'b'),
                        Fields({"", "0", "0", "0"})};
-    EXPECT_TRUE(FailsWith(QuickQdx({"dump", Write("continua.qdx", continued.Text())}),
-                          "The item is longer than 4194304 bytes (line 9)"));
+    const std::string continuedFile = Write("continua.qdx", continued.Text());
+    EXPECT_TRUE(
+        FailsAbout(QuickQdx({"dump", continuedFile}), continuedFile, "The item is longer than 4194304 bytes (line 9)"));
     // Packed in an archive, a far longer line is refused the same.
     Document packedLine;
     packedLine.items = {Fields({"1", "2", std::string(3 * bound, 'a'), "0", "0", "0"})};
     const std::string archive = (Dir() / "linha.KLV").string();
     ASSERT_TRUE(Succeeds(QuickQdx({"pack", archive, Write("longa.qdx", packedLine.Text())})));
-    EXPECT_TRUE(FailsWith(QuickQdx({"info", archive}), "The line is longer than 4194304 bytes (line 9)"));
+    EXPECT_TRUE(FailsAbout(QuickQdx({"info", archive}), archive, "The line is longer than 4194304 bytes (line 9)"));
     // Just within the bound the item loads, its text cut as always.
     Document within;
     within.items = {Fields({"1", "2", std::string(bound - 100, 'c'), "0", "0", "0"})};
@@ -159,8 +189,8 @@ TEST_F(HostileInputTest, ExportsAreBoundedInPagesAndResolution)
     for (const std::string dpi : {"0", "-1", "9", "1201", "100000"}) {
         SCOPED_TRACE(dpi);
         EXPECT_TRUE(
-            FailsWith(QuickQdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "-o", png, "--dpi", dpi}),
-                      "--dpi needs a number from 10 to 1200"));
+            FailsWithUsage(QuickQdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "-o", png, "--dpi", dpi}),
+                           "export", "--dpi needs a number from 10 to 1200"));
     }
     EXPECT_FALSE(fs::exists(Dir() / "x-1.png"));
     const ChildResult low =

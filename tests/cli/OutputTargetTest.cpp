@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -54,7 +57,7 @@ TEST_F(OutputTargetTest, AMissingFolderFailsWithTheSystemsMessage)
         const fs::path target = Dir() / "missing" / f.written;
         const ChildResult r = Qdx(ExportArgs(f, Dir() / "missing"));
         EXPECT_NE(0, r.status);
-        EXPECT_EQ("qdx: Cannot create file " + target.string() + ": No such file or directory\n", r.err);
+        EXPECT_EQ("qdx: " + target.string() + ": No such file or directory\n", r.err);
         EXPECT_FALSE(fs::exists(Dir() / "missing"));
     }
 }
@@ -93,8 +96,7 @@ TEST_F(OutputTargetTest, AReadOnlyOrFullFolderFailsAndKeepsThePreviousFile)
                 continue;
             }
             const std::string reason = condition == "full" ? "No space left on device" : "Read-only file system";
-            const std::string verb = condition == "full" ? "write" : "create";
-            EXPECT_EQ("qdx: Cannot " + verb + " file " + target.string() + ": " + reason + "\n", r.err);
+            EXPECT_EQ("qdx: " + target.string() + ": " + reason + "\n", r.err);
             EXPECT_EQ(KeptAsItWas(condition, f.written), r.out);
         }
     }
@@ -104,10 +106,29 @@ TEST_F(OutputTargetTest, AFifoReceivesTheBytesAndALinkStaysALink)
 {
     const fs::path fifo = Dir() / "pipe";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    // The reader is there first: a FIFO that nobody reads is refused, not waited on.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_LE(0, reader);
     std::string received;
-    std::thread reader([&] { received = ReadFile(fifo); });
+    std::atomic<bool> done = false;
+    std::thread drain([&] {
+        // Until qdx has ended and nothing is left (no writer: 0; a writer with nothing yet: EAGAIN).
+        char buffer[4096];
+        for (;;) {
+            const bool last = done;
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n > 0)
+                received.append(buffer, static_cast<std::size_t>(n));
+            else if (last)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
     const ChildResult r = Qdx({"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", fifo.string()});
-    reader.join();
+    done = true;
+    drain.join();
+    ::close(reader);
     EXPECT_TRUE(Succeeds(r));
     EXPECT_EQ(0u, received.rfind("{\\rtf1", 0)) << received.substr(0, 40);
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -124,6 +145,61 @@ TEST_F(OutputTargetTest, AFifoReceivesTheBytesAndALinkStaysALink)
         EXPECT_NE("previous", ReadFile(real));
         EXPECT_EQ(std::vector<std::string>{f.written}, Names(folder));
     }
+}
+
+// One rule for every format: a folder is never written into (a PDF is not named inside it), and
+// is left as it was.
+TEST_F(OutputTargetTest, AFolderIsRefusedForEveryFormat)
+{
+    const fs::path folder = Dir() / "pasta";
+    fs::create_directory(folder);
+    // Nothing may appear beside it either (PNG pages are named after their pattern).
+    for (const std::string format : {"rtf", "epson", "ibm", "pdf", "png", "txt", "thumbnail"}) {
+        for (const std::string& out : {folder.string(), folder.string() + "/"}) {
+            SCOPED_TRACE(format + " " + out);
+            const std::vector<std::string> args =
+                format == "thumbnail"
+                    ? std::vector<std::string>{"thumbnail", SamplePath("Vendas.KLV"), out, "64"}
+                    : std::vector<std::string>{
+                          "export", SamplePath("Vendas.KLV"), "--format", format, "--pages", "1", "-o", out};
+            EXPECT_TRUE(FailsAbout(Qdx(args), out, "it is a folder"));
+            EXPECT_TRUE(fs::is_empty(folder));
+        }
+    }
+    EXPECT_FALSE(fs::exists(Dir() / "pasta-1.png"));
+}
+
+// A FIFO nobody reads is refused at once, for every format, rather than waited on for ever.
+TEST_F(OutputTargetTest, AFifoWithoutAReaderIsRefusedAtOnce)
+{
+    const fs::path fifo = Dir() / "pipe";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    for (const std::string format : {"rtf", "epson", "pdf", "png", "txt"}) {
+        SCOPED_TRACE(format);
+        const ChildResult r = RunChild(
+            QDX_PROGRAM, {"export", SamplePath("Vendas.KLV"), "--format", format, "--pages", "1", "-o", fifo.string()},
+            env, "", 20000);
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_TRUE(FailsAbout(r, fifo.string(), "nothing reads from the FIFO"));
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+}
+
+// A device takes the one file it is given; nothing is ever made beside it. PNG pages are a file
+// each, so a device takes one chosen page.
+TEST_F(OutputTargetTest, ADeviceTakesOneFileAndNothingIsMadeBesideIt)
+{
+    const std::string report = SamplePath("Vendas.KLV");
+    EXPECT_TRUE(Succeeds(Qdx({"export", report, "--format", "rtf", "-o", "/dev/null"})));
+    EXPECT_TRUE(Succeeds(Qdx({"export", report, "--format", "png", "--pages", "2", "-o", "/dev/null"})));
+    EXPECT_TRUE(FailsAbout(Qdx({"export", report, "--format", "png", "-o", "/dev/null"}), "/dev/null",
+                           "it takes one page, and PNG pages are a file each: choose one page"));
+    EXPECT_TRUE(FailsAbout(Qdx({"export", report, "--format", "png", "--pages", "1", "-o", "/dev/full"}), "/dev/full",
+                           "No space left on device"));
+    EXPECT_TRUE(FailsAbout(Qdx({"export", report, "--format", "png", "-o", "/dev/full"}), "/dev/full",
+                           "it takes one page, and PNG pages are a file each: choose one page"));
+    for (const std::string beside : {"/dev/null-1.png", "/dev/null-2.png", "/dev/full-1.png"})
+        EXPECT_FALSE(fs::exists(beside)) << beside;
 }
 
 TEST_F(OutputTargetTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)

@@ -137,9 +137,9 @@ TEST_F(PrintTest, ProtectedArchiveNeedsItsPassword)
 {
     const std::string out = Queue("qdxsenha");
     ASSERT_FALSE(out.empty());
-    EXPECT_TRUE(FailsWith(
+    EXPECT_TRUE(FailsAbout(
         Qdx({"print", SamplePath("VendasSenha.KLV"), "--printer", "qdxsenha", "--password-stdin"}, "errado\n"),
-        "Senha incorreta"));
+        SamplePath("VendasSenha.KLV"), "Senha incorreta"));
     ASSERT_TRUE(Printed(
         Qdx({"print", SamplePath("VendasSenha.KLV"), "--printer", "qdxsenha", "--pages", "4-4", "--password-stdin"},
             "segredo\n")));
@@ -223,8 +223,8 @@ TEST_F(PrintTest, OriginPaperPlacesItemsWhereThePdfHasThem)
     EXPECT_EQ("qdx: " + std::to_string(cutFromCorner) + " items fall outside the printable area of qdxcanto\n",
               fromCorner.err);
 
-    EXPECT_TRUE(FailsWith(Qdx({"print", SamplePath("Vendas.qdx"), "--printer", "qdxcanto", "--origin", "margem"}),
-                          "unknown origin 'margem': paper or printable"));
+    EXPECT_TRUE(FailsWithUsage(Qdx({"print", SamplePath("Vendas.qdx"), "--printer", "qdxcanto", "--origin", "margem"}),
+                               "print", "unknown origin 'margem': paper or printable"));
 }
 
 TEST_F(PrintTest, UnknownPrinter)

@@ -7,13 +7,6 @@
 namespace qdx::testing {
 namespace {
 
-std::string ShellQuoted(const std::string& word)
-{
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 class ProgressTest : public CliTest {
 protected:
     ProgressTest()
@@ -25,13 +18,7 @@ protected:
         report = Write("tres.qdx", d.Text());
     }
 
-    // qdx on a pseudo-terminal (script(1) makes one): what reached the terminal, both streams.
-    ChildResult OnTerminal(const std::vector<std::string>& args) const
-    {
-        std::string command = ShellQuoted(QDX_PROGRAM);
-        for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-        return RunChild(FindProgram("script"), {"-q", "-e", "-c", command, "/dev/null"}, env);
-    }
+    ChildResult OnTerminal(const std::vector<std::string>& args) const { return QdxOnTerminal(args); }
 
     std::string report;
 };

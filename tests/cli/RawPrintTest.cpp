@@ -103,8 +103,8 @@ TEST_F(RawPrintTest, APrintoutGoesToCupsQueuesAlone)
 {
     EXPECT_TRUE(FailsWith(Qdx({"print", SamplePath("Vendas.KLV"), "--format", "epson", "--printer", "QDXRel PDF"}),
                           "--format epson sends the printout to a CUPS queue, and 'QDXRel PDF' is none"));
-    EXPECT_TRUE(FailsWith(Qdx({"print", SamplePath("Vendas.KLV"), "--format", "pdf"}),
-                          "unknown format 'pdf' for print: epson or ibm"));
+    EXPECT_TRUE(FailsWithUsage(Qdx({"print", SamplePath("Vendas.KLV"), "--format", "pdf"}), "print",
+                               "unknown format 'pdf' for print: epson or ibm"));
 }
 
 }  // namespace

@@ -160,8 +160,8 @@ TEST_F(TextTest, ThumbnailHasTheAskedLongerSide)
             for (int x = 0; x < image.width() && !inked; ++x) inked = image.pixelColor(x, y) != QColor(Qt::white);
         EXPECT_TRUE(inked) << size;
     }
-    EXPECT_TRUE(FailsWith(Qdx({"thumbnail", SamplePath("Vendas.KLV"), (Dir() / "x.png").string(), "0"}),
-                          "SIZE must be a number of pixels from 1 to 4096"));
+    EXPECT_TRUE(FailsWithUsage(Qdx({"thumbnail", SamplePath("Vendas.KLV"), (Dir() / "x.png").string(), "0"}),
+                               "thumbnail", "SIZE must be a number of pixels from 1 to 4096"));
 }
 
 TEST_F(TextTest, AProtectedArchiveGetsNoThumbnailAndIsNeverAskedForItsPassword)
@@ -170,7 +170,7 @@ TEST_F(TextTest, AProtectedArchiveGetsNoThumbnailAndIsNeverAskedForItsPassword)
     // Even the right password on standard input is not read.
     const ChildResult r = Qdx({"thumbnail", SamplePath("VendasSenha.KLV"), out, "128"}, "segredo\n");
     EXPECT_FALSE(r.timedOut);
-    EXPECT_TRUE(FailsWith(r, "The report is protected by a password: no thumbnail"));
+    EXPECT_TRUE(FailsAbout(r, SamplePath("VendasSenha.KLV"), "The report is protected by a password: no thumbnail"));
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

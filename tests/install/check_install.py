@@ -21,8 +21,10 @@ def run(cmd, **kwargs):
     return subprocess.run(cmd, check=True, capture_output=True, text=True, **kwargs)
 
 
-def qdx(*args):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+def qdx(*args, lang="C.UTF-8"):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LANG=lang)
+    for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+        env.pop(name, None)
     return run([str(PREFIX / "bin" / "qdx"), *args], env=env).stdout
 
 
@@ -118,24 +120,27 @@ class InstalledTree(unittest.TestCase):
         self.assertNotIn("/imageformats/", done.stderr)
 
     def test_manual_pages_render_cleanly_and_name_every_command(self):
-        for page in ("qdx.1", "qdxrel.1"):
-            path = PREFIX / "share/man/man1" / page
+        for page in ("man1/qdx.1", "man1/qdxrel.1", "pt_BR/man1/qdx.1"):
+            path = PREFIX / "share/man" / page
             self.assertTrue(path.is_file(), path)
             checked = subprocess.run(["groff", "-man", "-ww", "-z", "-Tutf8", str(path)],
                                      capture_output=True, text=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
             self.assertEqual(checked.returncode, 0, checked.stderr)
             self.assertEqual(checked.stderr, "", page)
-        source = (PREFIX / "share/man/man1/qdx.1").read_text()
-        self.assertIn(qdx("--version").split()[-1], source)
-        for command in help_commands():
-            self.assertRegex(source, r'\n\.BI? "?' + command + r'\b', command)
+        for page in ("man1/qdx.1", "pt_BR/man1/qdx.1"):
+            source = (PREFIX / "share/man" / page).read_text()
+            self.assertIn(qdx("--version").split()[-1], source)
+            for command in help_commands():
+                self.assertRegex(source, r'\n\.BI? "?' + command + r'\b', page + " " + command)
 
-    def complete(self, *words):
-        """The completions bash offers for the last of words."""
+    def complete(self, *words, lang="C.UTF-8"):
+        """The completions bash offers for the last of words, for a user of language lang."""
         script = ('source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _qdx; '
                   'printf "%s\\n" "${COMPREPLY[@]}"')
         completion = PREFIX / "share/bash-completion/completions/qdx"
-        env = dict(os.environ, PATH=str(PREFIX / "bin") + os.pathsep + os.environ["PATH"])
+        env = dict(os.environ, PATH=str(PREFIX / "bin") + os.pathsep + os.environ["PATH"], LANG=lang)
+        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            env.pop(name, None)
         out = run(["bash", "--norc", "-c", script, "bash", str(completion), "qdx", *words], cwd=ARGS.work,
                   env=env).stdout
         return [line for line in out.splitlines() if line]
@@ -156,6 +161,12 @@ class InstalledTree(unittest.TestCase):
         (Path(ARGS.work) / "notas.txt").write_bytes(b"")
         self.assertEqual(self.complete("info", "Ven"), ["Vendas.KLV"])
         self.assertEqual(self.complete("info", "nota"), [])
+
+    def test_completion_works_in_portuguese_too(self):
+        self.assertIn("Comandos:\n", qdx("help", lang="pt_BR.UTF-8"))
+        for words in (("",), ("export", "a.qdx", "--format", ""), ("export", "a.qdx", "-"), ("help", "p")):
+            self.assertEqual(self.complete(*words, lang="pt_BR.UTF-8"), self.complete(*words), words)
+        self.assertNotEqual(self.complete(""), [])
 
     def test_desktop_entry_is_shown_in_the_menus(self):
         entry = PREFIX / "share/applications/qdxrel.desktop"

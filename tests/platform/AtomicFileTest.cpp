@@ -23,7 +23,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qdx::testing {
@@ -161,11 +160,33 @@ TEST_F(AtomicFileTest, AFifoWithAReaderReceivesTheBytesAndStaysAFifo)
 {
     const fs::path fifo = dir / "pipe";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    std::string received;
-    std::thread reader([&] { received = ReadFile(fifo); });
+    // The reader is there before the writer comes.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_LE(0, reader);
     WriteAtomically(fifo, "bytes through a pipe");
-    reader.join();
-    EXPECT_EQ("bytes through a pipe", received);
+    char buffer[64] = {};
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ("bytes through a pipe", std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
+    EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+    EXPECT_EQ(std::vector<std::string>{"pipe"}, Names());
+}
+
+// A FIFO that nobody reads would hold the writer for ever: it is refused at once, and what was
+// opened for it writes nothing anywhere else.
+TEST_F(AtomicFileTest, AFifoWithoutAReaderIsRefusedAtOnce)
+{
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    EXPECT_EQ("Cannot write file " + fifo.string() + ": nothing reads from the FIFO",
+              FailureOf([&] { WriteAtomically(fifo, "x"); }));
+    try {
+        AtomicFile file(fifo.string());
+        ADD_FAILURE() << "opened";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(fifo.string(), e.File());
+        EXPECT_EQ("nothing reads from the FIFO", e.Reason());
+    }
     EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
     EXPECT_EQ(std::vector<std::string>{"pipe"}, Names());
 }
@@ -198,6 +219,12 @@ TEST_F(AtomicFileTest, OtherKindsOfFileAreRefusedAndLeftAsTheyAre)
     EXPECT_TRUE(S_ISSOCK(ModeOf(socketPath)));
     ::close(s);
     EXPECT_EQ((std::vector<std::string>{"folder", "socket"}), Names());
+    // Writers that would name a file inside a folder refuse it the same way.
+    for (const std::string& folder :
+         {(dir / "folder").string(), (dir / "folder").string() + "/", dir.string() + "/new/"})
+        EXPECT_EQ("Cannot create file " + folder + ": it is a folder", FailureOf([&] { RefuseFolderTarget(folder); }))
+            << folder;
+    EXPECT_EQ("", FailureOf([&] { RefuseFolderTarget((dir / "new.pdf").string()); }));
 }
 
 TEST_F(AtomicFileTest, AFailedWriteIsToldAndKeepsThePreviousFile)
