@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <filesystem>
 #include <utility>
 
 namespace qdx {
@@ -111,7 +112,7 @@ void TfrmMain::FormShow()
     if (FArguments.empty()) {
         InstallViewer();
         std::string chosen;
-        if (!S.dialogs->OpenDialog(od, chosen)) {
+        if (!ChooseReport(chosen)) {
             FExitStatus = 0;
             FTerminate = true;
             return;
@@ -200,7 +201,7 @@ void TfrmMain::OpenAnotherReport()
         [self] {
             if (!self) return;
             std::string chosen;
-            if (self->S.dialogs->OpenDialog(self->od, chosen)) self->SwitchToReport(chosen);
+            if (self->ChooseReport(chosen)) self->SwitchToReport(chosen);
         },
         Qt::QueuedConnection);
 }
@@ -217,6 +218,19 @@ void TfrmMain::OpenReportFile(const std::string& fileName)
 }
 
 std::vector<std::string> TfrmMain::RecentReports() const { return FState.RecentReports(); }
+
+bool TfrmMain::ChooseReport(std::string& chosen)
+{
+    // The dialog starts where the user was last: the shown report's folder, else that of the
+    // report opened last.
+    std::string last = FFileName;
+    if (last.empty()) {
+        const std::vector<std::string> recent = FState.RecentReports();
+        if (!recent.empty()) last = recent.front();
+    }
+    od.InitialDir = last.empty() ? std::string() : std::filesystem::path(last).parent_path().string();
+    return S.dialogs->OpenDialog(od, chosen);
+}
 
 bool TfrmMain::SwitchToReport(const std::string& fileName)
 {

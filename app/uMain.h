@@ -135,6 +135,8 @@ private:
     void SaveView();
     void Terminate();
     void SetPanelCaption(const std::string& caption);
+    // The open dialog, in the folder of the shown or last report; false when cancelled.
+    bool ChooseReport(std::string& chosen);
     // False, after telling the user why, when the program could not be copied to exe.
     bool CopyProgram(const std::string& exe);
     bool TypeRegistered(std::string_view mimeType) const;

@@ -127,11 +127,13 @@ TEST(Startup, CancelledOpenDialogEndsAfterTheInstallMessage)
     EXPECT_EQ(h.dialogs.shown[0].kind, "MessageBox");
     EXPECT_EQ(h.dialogs.shown[0].text, "Visualizador de Relatório QDX instalado em seu computador com sucesso.");
     EXPECT_EQ(h.dialogs.shown[1].kind, "OpenDialog");
-    // The archives first and chosen, then the documents, then both.
+    // Both types first and chosen, then the archives, then the documents.
     EXPECT_EQ(h.dialogs.lastOpen.Filter,
-              "Relatório Padrão QDX (*.KLV)|*.KLV|Documento QDX (*.qdx)|*.qdx|"
-              "Todos os relatórios (*.KLV *.qdx)|*.KLV;*.qdx");
+              "Todos os relatórios (*.KLV *.qdx)|*.KLV;*.qdx|Relatório Padrão QDX (*.KLV)|*.KLV|"
+              "Documento QDX (*.qdx)|*.qdx");
     EXPECT_EQ(h.dialogs.lastOpen.DefaultExt, "*.KLV");
+    // No report was ever opened: the working directory.
+    EXPECT_EQ(h.dialogs.lastOpen.InitialDir, "");
     EXPECT_TRUE(form->Terminating());
     EXPECT_GE(h.terminations, 1);
     // Cancelling is no failure.
