@@ -137,15 +137,19 @@ std::string IconPath(const std::string& dataDir, int size, std::string_view cont
 
 std::string DesktopExecArgument(std::string_view path)
 {
-    // Quoting rule of the Exec key: the whole argument in double quotes, with '"', '`', '$' and
-    // '\' escaped by a backslash; '%' doubled so that it is no field code.
-    std::string quoted = "\"";
+    // Quoting rule of the Exec key: an argument with a reserved character goes whole in double
+    // quotes, with '"', '`', '$' and '\' escaped by a backslash; any other stays bare, as simple
+    // readers of the key (xdg-open's generic mode among them) expect. '%' is doubled either way
+    // so that it is no field code.
+    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    const bool needsQuotes = path.find_first_of(kReserved) != std::string_view::npos;
+    std::string quoted = needsQuotes ? "\"" : "";
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (needsQuotes && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
         if (c == '%') quoted += '%';
         quoted += c;
     }
-    quoted += '"';
+    if (needsQuotes) quoted += '"';
     // Escapes of string values, applied before the quoting rule when the file is read.
     std::string value;
     for (char c : quoted) {

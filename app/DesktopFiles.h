@@ -46,8 +46,9 @@ std::string ThumbnailerPath(const std::string& dataDir);  // thumbnailers/qdxrel
 // icons/hicolor/<size>x<size>/<context>/<name>.png
 std::string IconPath(const std::string& dataDir, int size, std::string_view context, std::string_view name);
 
-// One argument of a desktop entry's Exec key, quoted and escaped so that any path (blanks,
-// quotes, '$', '%', backslashes, line breaks) comes back unchanged as one argument.
+// One argument of a desktop entry's Exec key, escaped so that any path (blanks, quotes, '$',
+// '%', backslashes, line breaks) comes back unchanged as one argument; quoted only when it holds a
+// character the desktop-entry specification reserves.
 std::string DesktopExecArgument(std::string_view path);
 
 // The templates compiled into the program: the desktop entry with "@QDXREL_EXEC@" in place of

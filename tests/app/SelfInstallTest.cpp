@@ -73,7 +73,7 @@ TEST_F(SelfInstall, FreshInstallWritesEverythingAndTellsOnce)
 
     const std::string desktop = Desktop();
     EXPECT_NE(desktop.find("[Desktop Entry]\n"), std::string::npos);
-    EXPECT_NE(desktop.find("\nExec=\"" + Exe() + "\" %f\n"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("\nExec=" + Exe() + " %f\n"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("\nMimeType=application/x-qdxrel-klv;application/x-qdxrel-qdx;\n"), std::string::npos);
     EXPECT_NE(desktop.find("\nIcon=qdxrel\n"), std::string::npos);
 
@@ -360,12 +360,18 @@ TEST(DesktopExecArgumentTest, QuotesEveryPathIntoOneArgument)
         std::string path, value;
     };
     const Row rows[] = {
-        {"/usr/bin/qdxrel", "\"/usr/bin/qdxrel\""},
+        // Bare where nothing needs quoting: simple readers of the key take the quotes literally.
+        {"/usr/bin/qdxrel", "/usr/bin/qdxrel"},
+        {"/home/ana-maria_2/.local/bin/qdx.rel+1", "/home/ana-maria_2/.local/bin/qdx.rel+1"},
+        {"/opt/relat\xC3\xB3rios/qdxrel", "/opt/relat\xC3\xB3rios/qdxrel"},
+        {"/100%f", "/100%%f"},
         {"/home/ana maria/.local/bin/qdxrel", "\"/home/ana maria/.local/bin/qdxrel\""},
+        {"/a'b", "\"/a'b\""},
+        {"/~u/a;b", "\"/~u/a;b\""},
         {"/a\"b", "\"/a\\\\\"b\""},
         {"/a$HOME`x`", "\"/a\\\\$HOME\\\\`x\\\\`\""},
         {"/a\\b", "\"/a\\\\\\\\b\""},
-        {"/100%f", "\"/100%%f\""},
+        {"/50%f x", "\"/50%%f x\""},
         {"/a\nb", "\"/a\\nb\""},
     };
     for (const Row& row : rows) EXPECT_EQ(DesktopExecArgument(row.path), row.value) << row.path;
