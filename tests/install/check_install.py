@@ -223,6 +223,21 @@ class InstalledTree(unittest.TestCase):
         long_options = lambda text: {o for o in options(text) if o.startswith("--")}
         self.assertEqual(long_options(tool_page), long_options(tool_help))
 
+    def test_software_centres_find_the_viewer(self):
+        metainfo = PREFIX / "share/metainfo/org.qdxrel.qdxrel.metainfo.xml"
+        checked = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", str(metainfo)],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        text = metainfo.read_text()
+        # It names the installed desktop entry, the programs and both report types, at this version.
+        self.assertIn('<launchable type="desktop-id">qdxrel.desktop</launchable>', text)
+        self.assertTrue((PREFIX / "share/applications/qdxrel.desktop").is_file())
+        for provided in ("<binary>qdxrel</binary>", "<binary>qdx</binary>",
+                         "<mediatype>application/x-qdxrel-klv</mediatype>",
+                         "<mediatype>application/x-qdxrel-qdx</mediatype>"):
+            self.assertIn(provided, text)
+        self.assertIn('<release version="' + qdx("--version").split()[-1] + '"', text)
+
     def test_documents_are_known_by_their_content(self):
         mime = PREFIX / "share/mime"
         self.assertTrue((mime / "packages/qdxrel.xml").is_file())
