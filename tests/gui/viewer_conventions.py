@@ -5,7 +5,7 @@
 
 On a private Xvfb: a missing report shows its message and the viewer ends with a non-zero
 status; a document cut short shows one message and ends with status 1; a failed Ctrl+O keeps the
-report shown and the viewer running; the about box (Ctrl+Alt+Shift+V) closes with Enter and the viewer runs on; End shows
+report shown and the viewer running; after the self-install xdg-open starts the viewer; the about box (Ctrl+Alt+Shift+V) closes with Enter and the viewer runs on; End shows
 another page and Home page 1 again; a report closed on its last page (Ctrl+W) reopens there;
 with a dark desktop the chrome turns dark while the page stays white (screenshot
 dark-preview.png, at page width). Screenshots and output are left in ARTIFACT_DIR.
@@ -45,7 +45,7 @@ class Conventions(Session):
         self.runs += 1
         self.viewer_log = open(os.path.join(self.artifacts, f"qdxrel-{self.runs}.log"), "wb")
         env = dict(self.env, **(extra_env or {}))
-        self.viewer = subprocess.Popen([self.qdxrel, report], cwd=self.work, env=env,
+        self.viewer = subprocess.Popen([self.qdxrel] + ([report] if report else []), cwd=self.work, env=env,
                                        stdin=subprocess.DEVNULL, stdout=self.viewer_log,
                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
 
@@ -133,6 +133,36 @@ class Conventions(Session):
         print("failed Ctrl+O: message shown, the report stays, the viewer runs on")
         return again
 
+    def xdg_open_after_self_install(self):
+        # Started without a report the viewer installs itself; xdg-open, in the generic mode of a
+        # desktop without its own opener, then starts that copy on an archive.
+        copy = os.path.join(self.root, "bin", "qdxrel")
+        os.makedirs(os.path.dirname(copy))
+        shutil.copy(self.qdxrel, copy)
+        viewer, self.qdxrel = self.qdxrel, copy
+        self.launch(None)
+        self.qdxrel = viewer
+        box = wait_for(lambda: self.viewer.poll() is None and self.window_named("Aviso"), 20, 0.2)
+        check(box, f"no installation message; windows: {self.windows()}")
+        self.key(box[0], "Return")
+        dialog = wait_for(lambda: self.window_named("Abrir") or self.window_named("Open"), 15, 0.2)
+        check(dialog, f"no open dialog after the installation; windows: {self.windows()}")
+        self.key(dialog[0], "Escape")
+        check(self.wait_exit() == 0, "the cancelled open dialog did not end the viewer cleanly")
+        env = {k: v for k, v in self.env.items() if k not in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION")}
+        opener = subprocess.Popen(["xdg-open", "Vendas.KLV"], cwd=self.work, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+        started = wait_for(lambda: self.window_named(REPORT_TITLE), 30, 0.2)
+        if started:
+            self.key(started[0], "ctrl+q")
+        else:
+            opener.kill()
+        # In its generic mode xdg-open waits for the program it started.
+        output = opener.communicate(timeout=15)[0].decode(errors="replace")
+        check(started, f"xdg-open started no viewer: {output.strip()}")
+        check(opener.returncode == 0, f"xdg-open ended with status {opener.returncode}: {output.strip()}")
+        print("xdg-open starts the viewer the self-install put in place")
+
     def about_box_closes_once(self, wid):
         self.key(wid, "ctrl+alt+shift+v")
         box = wait_for(lambda: self.window_named(APP_TITLE), 10, 0.2)
@@ -205,6 +235,7 @@ class Conventions(Session):
         _, last = self.end_and_home(wid, geometry)
         self.reopens_on_last_page(wid, geometry, last)
         self.dark_desktop()
+        self.xdg_open_after_self_install()
         check(not self.faults.found, f"{len(self.faults.found)} fault(s): " + "; ".join(self.faults.found))
 
 
@@ -225,7 +256,7 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         session.run()
-        print("passed: missing report fails, cut short fails once, failed Ctrl+O keeps the report, about box once, End/Home, reopened on its page, dark desktop")
+        print("passed: missing report fails, cut short fails once, failed Ctrl+O keeps the report, xdg-open, about box once, End/Home, reopened on its page, dark desktop")
         return 0
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}")
