@@ -24,7 +24,13 @@ void ShowEscapedException(Dialogs* dialogs, const std::string& title, std::excep
         std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-TQDXApplication::TQDXApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TQDXApplication::TQDXApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Neither the small main window (a tool window) nor the preview counts as a window that keeps
+    // Qt's loop going, so the close of a message box would end it: the viewer ends itself, when
+    // its preview or main window is closed.
+    setQuitOnLastWindowClosed(false);
+}
 
 bool TQDXApplication::notify(QObject* receiver, QEvent* event)
 {

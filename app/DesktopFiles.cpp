@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,15 +138,19 @@ std::string IconPath(const std::string& dataDir, int size, std::string_view cont
 
 std::string DesktopExecArgument(std::string_view path)
 {
-    // Quoting rule of the Exec key: the whole argument in double quotes, with '"', '`', '$' and
-    // '\' escaped by a backslash; '%' doubled so that it is no field code.
-    std::string quoted = "\"";
+    // Quoting rule of the Exec key: an argument with a reserved character goes whole in double
+    // quotes, with '"', '`', '$' and '\' escaped by a backslash; any other stays bare, as simple
+    // readers of the key (xdg-open's generic mode among them) expect. '%' is doubled either way
+    // so that it is no field code.
+    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    const bool needsQuotes = path.find_first_of(kReserved) != std::string_view::npos;
+    std::string quoted = needsQuotes ? "\"" : "";
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (needsQuotes && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
         if (c == '%') quoted += '%';
         quoted += c;
     }
-    quoted += '"';
+    if (needsQuotes) quoted += '"';
     // Escapes of string values, applied before the quoting rule when the file is read.
     std::string value;
     for (char c : quoted) {
@@ -250,6 +255,48 @@ std::string SetDefaultApplications(std::string_view mimeAppsList, std::string_vi
     return text;
 }
 
+std::string RemoveDefaultApplications(std::string_view mimeAppsList, std::string_view desktopFile,
+                                      const std::vector<std::string>& types)
+{
+    std::string text;
+    bool inGroup = false;
+    bool kept = false;  // a line other than a group header or a blank one remains
+    for (std::string_view line : SplitLines(mimeAppsList)) {
+        if (IsGroupHeader(line)) {
+            const std::string_view group = Trimmed(line);
+            inGroup = group == "[Default Applications]" || group == "[Added Associations]";
+            text += std::string(line) + "\n";
+            continue;
+        }
+        if (inGroup && std::find(types.begin(), types.end(), KeyOf(line)) != types.end()) {
+            // The other applications of the list stay; a line left naming none goes.
+            std::string rest;
+            bool ours = false;
+            std::string_view value = line.substr(line.find('=') + 1);
+            while (!value.empty()) {
+                const std::size_t semi = value.find(';');
+                const std::string_view item = Trimmed(value.substr(0, semi));
+                if (item == desktopFile)
+                    ours = true;
+                else if (!item.empty())
+                    rest += std::string(item) + ";";
+                if (semi == std::string_view::npos) break;
+                value.remove_prefix(semi + 1);
+            }
+            if (ours) {
+                if (!rest.empty()) {
+                    text += std::string(KeyOf(line)) + "=" + rest + "\n";
+                    kept = true;
+                }
+                continue;
+            }
+        }
+        if (!Trimmed(line).empty()) kept = true;
+        text += std::string(line) + "\n";
+    }
+    return kept ? text : std::string();
+}
+
 QImage CompiledInIcon(const std::string& name, int size)
 {
     InitResources();
@@ -323,15 +370,23 @@ bool WriteMimePackage(const std::string& dataDir)
     return !text.empty() && ReplaceFile(MimePackagePath(dataDir), text);
 }
 
-void RemoveIcons(const std::string& dataDir, std::string_view context, std::string_view name)
+std::vector<std::string> IconFiles(const std::string& dataDir, std::string_view context, std::string_view name)
 {
-    // Any size or format an earlier installation left: <size>/<context>/<name>.<extension>.
+    // Any size or format an installation left: <size>/<context>/<name>.<extension>.
+    std::vector<std::string> files;
     std::error_code ec;
     for (const auto& size : fs::directory_iterator(WithSlash(dataDir) + "icons/hicolor", ec)) {
         std::error_code inner;
         for (const auto& file : fs::directory_iterator(size.path() / std::string(context), inner))
-            if (file.path().stem() == name && file.is_regular_file(inner)) fs::remove(file.path(), inner);
+            if (file.path().stem() == name && file.is_regular_file(inner)) files.push_back(file.path().string());
     }
+    return files;
+}
+
+void RemoveIcons(const std::string& dataDir, std::string_view context, std::string_view name)
+{
+    std::error_code ec;
+    for (const std::string& file : IconFiles(dataDir, context, name)) fs::remove(file, ec);
 }
 
 bool WriteIcons(const std::string& dataDir, std::string_view context, std::string_view name, const std::string& picture,
@@ -359,8 +414,13 @@ bool WriteTypeIcons(const std::string& dataDir, std::string_view mimeType, const
 
 bool WriteDesktopFiles(const std::string& dataDir, std::string_view exe, const IconSource& icons)
 {
-    bool ok = WriteDesktopEntry(dataDir, exe);
-    ok = WriteMimePackage(dataDir) && ok;
+    const bool ok = WriteDesktopEntry(dataDir, exe);
+    return WriteTypeFiles(dataDir, icons) && ok;
+}
+
+bool WriteTypeFiles(const std::string& dataDir, const IconSource& icons)
+{
+    bool ok = WriteMimePackage(dataDir);
     ok = WriteProgramIcons(dataDir, icons) && ok;
     ok = WriteTypeIcons(dataDir, kArchiveMimeType, icons) && ok;
     ok = WriteTypeIcons(dataDir, kDocumentMimeType, icons) && ok;

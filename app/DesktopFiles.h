@@ -46,8 +46,9 @@ std::string ThumbnailerPath(const std::string& dataDir);  // thumbnailers/qdxrel
 // icons/hicolor/<size>x<size>/<context>/<name>.png
 std::string IconPath(const std::string& dataDir, int size, std::string_view context, std::string_view name);
 
-// One argument of a desktop entry's Exec key, quoted and escaped so that any path (blanks,
-// quotes, '$', '%', backslashes, line breaks) comes back unchanged as one argument.
+// One argument of a desktop entry's Exec key, escaped so that any path (blanks, quotes, '$',
+// '%', backslashes, line breaks) comes back unchanged as one argument; quoted only when it holds a
+// character the desktop-entry specification reserves.
 std::string DesktopExecArgument(std::string_view path);
 
 // The templates compiled into the program: the desktop entry with "@QDXREL_EXEC@" in place of
@@ -70,6 +71,12 @@ bool MimePackageDefinesType(std::string_view package, std::string_view mimeType)
 std::string SetDefaultApplications(std::string_view mimeAppsList, std::string_view desktopFile,
                                    const std::vector<std::string>& types);
 
+// mimeapps.list with desktopFile taken out of the default and added applications of each of
+// types (a line left naming none goes); every other line is kept. Empty when nothing but group
+// headers and blank lines would remain.
+std::string RemoveDefaultApplications(std::string_view mimeAppsList, std::string_view desktopFile,
+                                      const std::vector<std::string>& types);
+
 // The picture "MAINICON" or "MDOC" for an icon of size × size pixels (any size; it is scaled
 // to fit), or a null image when absent.
 using IconSource = std::function<QImage(const std::string& name, int size)>;
@@ -89,6 +96,8 @@ bool ReplaceFile(const std::string& fileName, std::string_view content);
 bool WriteDesktopEntry(const std::string& dataDir, std::string_view exe);
 bool WriteMimePackage(const std::string& dataDir);
 bool WriteThumbnailer(const std::string& dataDir);
+// The icon files of that name in the context at every size and in every format.
+std::vector<std::string> IconFiles(const std::string& dataDir, std::string_view context, std::string_view name);
 // Removes the icon files of that name in the context at every size and in every format.
 void RemoveIcons(const std::string& dataDir, std::string_view context, std::string_view name);
 // The picture at every size of IconSizes() under the context ("apps", "mimetypes"), after
@@ -102,5 +111,7 @@ bool WriteTypeIcons(const std::string& dataDir, std::string_view mimeType, const
 // The whole set that does not depend on the user: desktop entry for exe, MIME package, icons and
 // the thumbnailer entry.
 bool WriteDesktopFiles(const std::string& dataDir, std::string_view exe, const IconSource& icons);
+// The same without the desktop entry, which alone names where the program is.
+bool WriteTypeFiles(const std::string& dataDir, const IconSource& icons);
 
 }  // namespace qdx

@@ -1,12 +1,13 @@
-// The viewer program: qdxrel [REPORT]
+// The viewer program: qdxrel [REPORT] | --uninstall | --help | --version
 //
 // Opens the report file given as the argument (a ".KLV" archive or a ".qdx" document) in the
 // preview window. Without an argument it installs itself for the user and offers an open
-// dialog.
+// dialog; --uninstall takes that installation back. The options need no display.
 #include "app/Appearance.h"
 #include "app/Application.h"
 #include "app/CommandRunner.h"
 #include "app/DesktopFiles.h"
+#include "app/ViewerCommandLine.h"
 #include "app/ViewerState.h"
 #include "app/uMain.h"
 #include "platform/qt/QtBitmapSource.h"
@@ -16,16 +17,29 @@
 #include "preview/QtPreviewFactory.h"
 #include "resources/QdxResources.h"
 
+#include <QCoreApplication>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTranslator>
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    switch (qdx::ViewerCommandOf(argc, argv)) {
+    case qdx::ViewerCommand::Help: std::fputs(qdx::ViewerHelp().c_str(), stdout); return 0;
+    case qdx::ViewerCommand::Version: std::fputs(qdx::ViewerVersion().c_str(), stdout); return 0;
+    case qdx::ViewerCommand::Uninstall: {
+        const QCoreApplication core(argc, argv);  // for the helper programs' processes
+        qdx::ProcessCommandRunner commands;
+        return qdx::RunUninstall(qdx::InstallPaths::FromEnvironment(), &commands, stdout, stderr);
+    }
+    case qdx::ViewerCommand::Open: break;
+    }
+
     qdx::TQDXApplication app(argc, argv);
     qdx::InitResources();
     app.setApplicationName(QStringLiteral("qdxrel"));

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <filesystem>
+#include <utility>
 
 namespace qdx {
 
@@ -21,10 +23,18 @@ namespace {
 
 constexpr const char* kLoadedCaption = "Arquivo Carregado %s";
 constexpr int kFailed = 1;
+constexpr const char* kDamagedMessage = "Erro ao tentar abrir o relatório. O arquivo está danificado ou incompleto.";
 
 std::string DisplayName(const std::string& fileName) { return QFile::decodeName(fileName.c_str()).toStdString(); }
 
 }  // namespace
+
+std::string DamagedReportMessage(std::string_view detail)
+{
+    std::string text = kDamagedMessage;
+    if (!detail.empty()) text += "\n\n(" + std::string(detail) + ")";
+    return text;
+}
 
 std::string_view ParseListItem(std::string_view& cursor)
 {
@@ -65,18 +75,7 @@ TfrmMain::TfrmMain(ViewerServices services, std::vector<std::string> arguments, 
 
 TfrmMain::~TfrmMain() { FormDestroy(); }
 
-void TfrmMain::FormCreate()
-{
-    PrintPlugServices plug = S.plug;
-    if (!plug.spooler) plug.spooler = S.spooler;
-    if (!plug.dialogs) plug.dialogs = S.dialogs;
-    if (!plug.system) plug.system = S.system;
-    FSession = std::make_unique<ReportSession>(plug, S.previews);
-    // A window that closes for the next report is no end of the program.
-    FSession->Plug().OnClose = [this](TQDXPrintPlug&) {
-        if (!FReplacing) PreviewClosed();
-    };
-}
+void TfrmMain::FormCreate() { FSession = MakeSession(); }
 
 void TfrmMain::FormDestroy()
 {
@@ -84,6 +83,21 @@ void TfrmMain::FormDestroy()
         FSession->Plug().OnClose = nullptr;
         FSession.reset();
     }
+}
+
+std::unique_ptr<ReportSession> TfrmMain::MakeSession()
+{
+    PrintPlugServices plug = S.plug;
+    if (!plug.spooler) plug.spooler = S.spooler;
+    if (!plug.dialogs) plug.dialogs = S.dialogs;
+    if (!plug.system) plug.system = S.system;
+    auto session = std::make_unique<ReportSession>(plug, S.previews);
+    // Only the window of the shown report ends the program: one being loaded or replaced does not.
+    ReportSession* const own = session.get();
+    session->Plug().OnClose = [this, own](TQDXPrintPlug&) {
+        if (FSession.get() == own) PreviewClosed();
+    };
+    return session;
 }
 
 void TfrmMain::FormShow()
@@ -98,7 +112,7 @@ void TfrmMain::FormShow()
     if (FArguments.empty()) {
         InstallViewer();
         std::string chosen;
-        if (!S.dialogs->OpenDialog(od, chosen)) {
+        if (!ChooseReport(chosen)) {
             FExitStatus = 0;
             FTerminate = true;
             return;
@@ -112,25 +126,48 @@ void TfrmMain::FormShow()
         FTerminate = true;
         return;
     }
-    LoadIntoPreview();
+    SetPanelCaption(FormatCaption(FPanelFormat, DisplayName(FFileName)));
+    std::unique_ptr<ReportSession> loaded = LoadChecked();
+    if (!loaded) {
+        FTerminate = true;
+        return;
+    }
+    ShowLoaded(std::move(loaded));
     FExitStatus = 0;
 }
 
-void TfrmMain::LoadIntoPreview()
+std::unique_ptr<ReportSession> TfrmMain::LoadChecked()
 {
-    SetPanelCaption(FormatCaption(FPanelFormat, DisplayName(FFileName)));
+    std::unique_ptr<ReportSession> loaded = MakeSession();
+    std::string message;
+    bool refusedByTheDocument = false;
     try {
-        FReplacing = true;
-        struct Replacing {
-            bool& flag;
-            ~Replacing() { flag = false; }
-        } replacing{FReplacing};
-        FSession->Open(FChecked);
+        loaded->Open(FChecked);
+        return loaded;
+    } catch (const EAbort&) {
+        return nullptr;
     } catch (const OpenError& e) {
-        // A document refused for its header is told of, and its empty preview stays.
-        if (e.failure() != OpenFailure::BadDocument) throw;
-        S.dialogs->ShowMessage(e.what());
+        // The document's own refusal of its header.
+        message = e.what();
+        refusedByTheDocument = true;
+    } catch (const std::exception& e) {
+        message = DamagedReportMessage(e.what());
     }
+    // Its half-loaded window goes before the message: the user sees no empty preview.
+    loaded.reset();
+    if (refusedByTheDocument)
+        S.dialogs->ShowMessage(message);
+    else
+        S.dialogs->MessageBox(message, "Erro", MessageIcon::Error);
+    return nullptr;
+}
+
+void TfrmMain::ShowLoaded(std::unique_ptr<ReportSession> loaded)
+{
+    // The shown report's window closes only now that the next one is there to take its place.
+    std::unique_ptr<ReportSession> shown = std::exchange(FSession, std::move(loaded));
+    if (shown) shown->Plug().OnClose = nullptr;
+    shown.reset();
     FSession->Plug().BringPreviewToFront();
     SetPanelCaption(FormatCaption(kLoadedCaption, DisplayName(FFileName)));
 
@@ -164,7 +201,7 @@ void TfrmMain::OpenAnotherReport()
         [self] {
             if (!self) return;
             std::string chosen;
-            if (self->S.dialogs->OpenDialog(self->od, chosen)) self->SwitchToReport(chosen);
+            if (self->ChooseReport(chosen)) self->SwitchToReport(chosen);
         },
         Qt::QueuedConnection);
 }
@@ -182,23 +219,36 @@ void TfrmMain::OpenReportFile(const std::string& fileName)
 
 std::vector<std::string> TfrmMain::RecentReports() const { return FState.RecentReports(); }
 
+bool TfrmMain::ChooseReport(std::string& chosen)
+{
+    // The dialog starts where the user was last: the shown report's folder, else that of the
+    // report opened last.
+    std::string last = FFileName;
+    if (last.empty()) {
+        const std::vector<std::string> recent = FState.RecentReports();
+        if (!recent.empty()) last = recent.front();
+    }
+    od.InitialDir = last.empty() ? std::string() : std::filesystem::path(last).parent_path().string();
+    return S.dialogs->OpenDialog(od, chosen);
+}
+
 bool TfrmMain::SwitchToReport(const std::string& fileName)
 {
     const std::string shown = FFileName;
     const ReportSession::CheckedReport shownReport = FChecked;
     FFileName = fileName;
     const ReportSession::OpeningScope opening;
-    if (!OpenReport()) {
-        FFileName = shown;
+    std::unique_ptr<ReportSession> loaded;
+    if (OpenReport()) loaded = LoadChecked();
+    FFileName = shown;
+    if (!loaded) {
         FChecked = shownReport;
         return false;
     }
     // The shown report is remembered as it is left; the new one comes back where it was.
-    const std::string next = FFileName;
-    FFileName = shown;
     SaveView();
-    FFileName = next;
-    LoadIntoPreview();
+    FFileName = fileName;
+    ShowLoaded(std::move(loaded));
     return true;
 }
 
@@ -250,8 +300,11 @@ bool TfrmMain::OpenReport()
         // Only a file that is neither archive nor report document is an error; the rest warn.
         const bool notAReport = e.failure() == OpenFailure::NotAReport;
         S.dialogs->MessageBox(e.what(), notAReport ? "Erro" : "Aviso", MessageIcon::Error);
-        return false;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        S.dialogs->MessageBox(DamagedReportMessage(e.what()), "Erro", MessageIcon::Error);
     }
+    return false;
 }
 
 QString TfrmMain::PanelCaption() const { return pnl->text(); }

@@ -61,6 +61,10 @@ std::string_view ParseListItem(std::string_view& cursor);
 // Text with its first "%s" replaced by argument (nothing else is interpreted).
 std::string FormatCaption(std::string_view format, std::string_view argument);
 
+// What the viewer says of a report that fails while it is read: its own words first, then the
+// reader's detail (in parentheses, when there is one).
+std::string DamagedReportMessage(std::string_view detail);
+
 class TfrmMain : public QWidget, public PreviewHost {
     Q_OBJECT
 
@@ -81,7 +85,7 @@ public:
 
     bool CheckPrinters();
     // Checks FileName() through the session (file, content, an archive's password); false,
-    // after telling the user why, when it cannot be opened.
+    // after telling the user why (once), when it cannot be opened.
     bool OpenReport();
     // The password prompt of a protected archive: what was typed, nothing when cancelled.
     std::optional<std::string> AskPassword();
@@ -98,7 +102,7 @@ public:
     bool PrintsFromPaperEdge() const override { return FState.PaperOrigin(); }
     void SetPrintsFromPaperEdge(bool paper) override { FState.SetPaperOrigin(paper); }
     // Opens fileName in place of the shown report now; false (after its message) when it
-    // cannot be opened, and the shown report stays.
+    // cannot be opened or read, and the shown report stays as it was.
     bool SwitchToReport(const std::string& fileName);
 
     // State, as the operations above leave it.
@@ -121,12 +125,20 @@ protected:
 
 private:
     void RunFormShow();
-    // Opens the checked FFileName through the session and shows it where it was last left.
-    void LoadIntoPreview();
+    // A session of the viewer's services whose preview's close ends the program while it is the
+    // shown one.
+    std::unique_ptr<ReportSession> MakeSession();
+    // FChecked loaded into a session of its own; null, after telling the user why, when it cannot
+    // be loaded (the shown report is untouched either way).
+    std::unique_ptr<ReportSession> LoadChecked();
+    // Shows the loaded report in place of the shown one, where it was last left.
+    void ShowLoaded(std::unique_ptr<ReportSession> loaded);
     // Remembers the shown report's page, zoom and window.
     void SaveView();
     void Terminate();
     void SetPanelCaption(const std::string& caption);
+    // The open dialog, in the folder of the shown or last report; false when cancelled.
+    bool ChooseReport(std::string& chosen);
     // False, after telling the user why, when the program could not be copied to exe.
     bool CopyProgram(const std::string& exe);
     bool TypeRegistered(std::string_view mimeType) const;
@@ -150,7 +162,6 @@ private:
     ViewerState FState;
     bool FTerminate = false;
     int FExitStatus = 0;
-    bool FReplacing = false;  // the session replaces the shown report: its window's close is no end
     bool FShown = false;        // the opening sequence has been queued
     bool FShowDone = false;     // it has run: activations count from now on
 };

@@ -3,6 +3,8 @@
 // and qdx beside the viewer with the thumbnailer entry that runs it.
 #include "app/uMain.h"
 
+#include "app/UserInstallation.h"
+
 #include "platform/TempDir.h"
 
 #include <sys/stat.h>
@@ -146,12 +148,7 @@ std::string TfrmMain::ToolToInstall() const
 
 void TfrmMain::UpdateMimeDatabase()
 {
-    if (!S.commands) return;
-    const std::string& data = S.install.dataHome;
-    if (const std::string tool = S.commands->Find("update-mime-database"); !tool.empty())
-        S.commands->Run(tool, {data + "mime"});
-    if (const std::string tool = S.commands->Find("update-desktop-database"); !tool.empty())
-        S.commands->Run(tool, {data + "applications"});
+    if (S.commands) RefreshDesktopDatabases(S.install.dataHome, *S.commands);
 }
 
 void TfrmMain::AssociateType(std::string_view mimeType)

@@ -10,6 +10,7 @@
 #include "preview/QtPreviewWindow.h"
 #include "render/PageShadow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -31,28 +32,55 @@ namespace qdx {
 
 // ---- Pages ---------------------------------------------------------------------------------
 
-void QtPreviewWindow::FirstPage() { session_.GoToPage(1); }
+void QtPreviewWindow::FirstPage() { TurnTo(1); }
 
 void QtPreviewWindow::PreviousPage()
 {
-    if (plug_.CurrentPage() > 1) session_.GoToPage(plug_.CurrentPage() - 1);
+    if (plug_.CurrentPage() > 1) TurnTo(plug_.CurrentPage() - 1);
     UpdateNavigationButtons();
 }
 
 void QtPreviewWindow::NextPage()
 {
-    if (plug_.CurrentPage() < plug_.PageCount()) session_.GoToPage(plug_.CurrentPage() + 1);
+    if (plug_.CurrentPage() < plug_.PageCount()) TurnTo(plug_.CurrentPage() + 1);
     UpdateNavigationButtons();
 }
 
-void QtPreviewWindow::LastPage() { session_.GoToPage(plug_.PageCount()); }
+void QtPreviewWindow::LastPage() { TurnTo(plug_.PageCount()); }
+
+void QtPreviewWindow::TurnTo(int page, PageEdge edge)
+{
+    session_.GoToPage(page);
+    // A turned page is read from its top, as in every viewer; the continuous view places the
+    // page itself.
+    if (ContinuousShown()) return;
+    QScrollBar* bar = scroller_->verticalScrollBar();
+    bar->setValue(edge == PageEdge::Top ? bar->minimum() : bar->maximum());
+}
+
+bool QtPreviewWindow::ArrowPastThePage(int dy)
+{
+    if (dy == 0 || ContinuousShown()) return false;
+    const QScrollBar* bar = scroller_->verticalScrollBar();
+    const int page = plug_.CurrentPage();
+    if (dy > 0 && bar->value() >= bar->maximum() && page < plug_.PageCount()) {
+        TurnTo(page + 1, PageEdge::Top);
+    } else if (dy < 0 && bar->value() <= bar->minimum() && page > 1) {
+        // Going back past a page's top shows the previous page's bottom, where reading left it.
+        TurnTo(page - 1, PageEdge::Bottom);
+    } else {
+        return false;
+    }
+    UpdateNavigationButtons();
+    return true;
+}
 
 void QtPreviewWindow::GoToTypedPage()
 {
     const int remembered = plug_.CurrentPage();
     const auto typed = TryStrToInt(PageEditText());
     try {
-        if (typed) session_.GoToPage(*typed);
+        if (typed) TurnTo(*typed);
     } catch (...) {
         SetPageEditText(std::to_string(remembered));
         throw;
@@ -209,9 +237,20 @@ void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
     const PreviewKeyCommand command = ClassifyPreviewKey(key, modifiers);
     switch (command.kind) {
     case PreviewKeyCommand::None: break;
-    case PreviewKeyCommand::Scroll: ScrollBy(command.dx, command.dy); break;
+    case PreviewKeyCommand::Scroll:
+        if (!ArrowPastThePage(command.dy)) ScrollBy(command.dx, command.dy);
+        break;
     case PreviewKeyCommand::NextPage: NextPage(); break;
     case PreviewKeyCommand::PreviousPage: PreviousPage(); break;
+    case PreviewKeyCommand::SpaceDown:
+    case PreviewKeyCommand::SpaceUp: {
+        // A space typed into a box, or pressing a button, keeps its own meaning.
+        QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus) || qobject_cast<QAbstractButton*>(focus))
+            break;
+        command.kind == PreviewKeyCommand::SpaceDown ? NextPage() : PreviousPage();
+        break;
+    }
     case PreviewKeyCommand::About:
         dialogs_->ShowMessage(std::string("QDXPrint - ") + QDX_MAKER_NAME + "\r" + "Versão 1.0 Build 1.000216 " +
                               plug_.DriverNote());

@@ -18,6 +18,9 @@ PreviewKeyCommand ClassifyPreviewKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Up: return {K::Scroll, 0, -step};
     case Qt::Key_PageDown: return {K::NextPage};
     case Qt::Key_PageUp: return {K::PreviousPage};
+    case Qt::Key_Space:
+        if (!ctrl && !alt) return {shift ? K::SpaceUp : K::SpaceDown};
+        break;
     case Qt::Key_V:
         if (ctrl && alt && shift) return {K::About};
         break;

@@ -97,7 +97,7 @@ int QtPreviewWindow::SidebarWidth() const { return sidebar_ && sidebar_->isVisib
 void QtPreviewWindow::GoToPage(int page)
 {
     if (page < 1 || page > plug_.PageCount()) return;
-    session_.GoToPage(page);
+    TurnTo(page);
 }
 
 void QtPreviewWindow::PageScrolledInto(int page)

@@ -293,13 +293,13 @@ void QtPreviewWindow::BuildMenus()
     zoomMenu_ = new QMenu(form_);
     zoomMenu_->setObjectName(QStringLiteral("ZoomMenu"));
     for (const MenuDef& item : kZoomMenu) {
-        QAction* action = zoomMenu_->addAction(Ui(item.caption));
+        // "-" names a separator: a line with no text of its own (some styles draw a separator's
+        // text as a label).
+        const bool separator = std::string_view(item.caption) == "-";
+        QAction* action = separator ? zoomMenu_->addSeparator() : zoomMenu_->addAction(Ui(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
         action->setData(item.tag);
-        if (std::string_view(item.caption) == "-") {
-            action->setSeparator(true);
-            continue;
-        }
+        if (separator) continue;
         const int tag = item.tag;
         connect(action, &QAction::triggered, this, [this, tag] { Guarded([this, tag] { ZoomMenuClick(tag); }); });
     }

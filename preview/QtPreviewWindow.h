@@ -128,6 +128,9 @@ public:
     void NextPage();
     void LastPage();
     void GoToTypedPage();
+    enum class PageEdge { Top, Bottom };
+    // Shows page, scrolled to its top (or bottom) in the single-page view.
+    void TurnTo(int page, PageEdge edge = PageEdge::Top);
     void PaintCurrentPage();
     void ZoomBoxClick();
     void ZoomMenuClick(int tag);
@@ -191,6 +194,9 @@ private:
     void GuardedCall(const std::function<void()>& command);
     void SetZoom(const Zoom& zoom);
     void ScrollBy(int dx, int dy);
+    // An arrow pressed at the page's bottom (dy > 0) or top (dy < 0) turns to the next or previous
+    // page; false when it is for scrolling.
+    bool ArrowPastThePage(int dy);
     // Ctrl+P and Ctrl+R: beep and tell where the file went.
     void FileWritten(const std::string& fileName);
     void SetPanCursor(const QCursor& cursor);

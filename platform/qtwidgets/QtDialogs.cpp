@@ -45,6 +45,12 @@ QMessageBox::Icon IconOf(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The width a dialog needs for its whole caption in the title bar, with room for its buttons.
+int TitleBarWidth(const QString& caption)
+{
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 120;
+}
+
 void ShowBox(QWidget* parent, const std::string& text, const QString& caption, MessageIcon icon)
 {
     if (!HaveWidgets()) {
@@ -55,9 +61,9 @@ void ShowBox(QWidget* parent, const std::string& text, const QString& caption, M
     box.setTextFormat(Qt::PlainText);
     // A plain dialog: a title and a close button, no minimize or maximize.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // Wide enough for the whole caption in the title bar (with room for its buttons).
+    // Wide enough for the whole caption in the title bar.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 120;
+        const int width = TitleBarWidth(caption);
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
@@ -131,6 +137,9 @@ bool QtDialogs::InputBox(const std::string& caption, const std::string& prompt, 
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     if (masked) dialog.setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhHiddenText);
     dialog.setTextValue(Utf8ToQString(value));
+    // A short prompt would make a dialog too narrow for its own title; the dialog keeps to the
+    // size of its contents, so the prompt is made that wide.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setMinimumWidth(TitleBarWidth(dialog.windowTitle()));
     if (dialog.exec() != QDialog::Accepted) return false;
     value = QStringToUtf8(dialog.textValue());
     return true;

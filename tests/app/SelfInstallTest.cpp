@@ -1,6 +1,7 @@
 // Self-install on a freedesktop desktop, in a private home folder: the program's copy, the
 // desktop entry, the MIME package, the icons, the default application and the message.
 #include "app/DesktopFiles.h"
+#include "app/UserInstallation.h"
 #include "app/uMain.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -12,6 +13,7 @@
 
 #include <sys/stat.h>
 #include <filesystem>
+#include <map>
 
 namespace qdx::testing {
 namespace {
@@ -73,7 +75,7 @@ TEST_F(SelfInstall, FreshInstallWritesEverythingAndTellsOnce)
 
     const std::string desktop = Desktop();
     EXPECT_NE(desktop.find("[Desktop Entry]\n"), std::string::npos);
-    EXPECT_NE(desktop.find("\nExec=\"" + Exe() + "\" %f\n"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("\nExec=" + Exe() + " %f\n"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("\nMimeType=application/x-qdxrel-klv;application/x-qdxrel-qdx;\n"), std::string::npos);
     EXPECT_NE(desktop.find("\nIcon=qdxrel\n"), std::string::npos);
 
@@ -329,6 +331,81 @@ TEST_F(SelfInstall, AFailedCopyIsReportedAndNothingNamesAMissingProgram)
     }
 }
 
+// Every file below folder with its content.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[e.path().string()] = ReadBytes(e.path().string());
+    return files;
+}
+
+// What the user had before stays byte for byte; what the installation wrote goes, and the
+// databases are refreshed over what is left.
+TEST_F(SelfInstall, UninstallTakesBackExactlyWhatTheInstallWrote)
+{
+    h.commands.installed = {"update-mime-database", "update-desktop-database"};
+    WriteBytes((fs::path(h.system.programFile).parent_path() / "qdx").string(), "\x7F" "ELF qdx build");
+    const std::string home = h.dir.File("home");
+    const auto own = [&](const std::string& file, const std::string& content) {
+        fs::create_directories(fs::path(home + "/" + file).parent_path());
+        WriteBytes(home + "/" + file, content);
+    };
+    own(".local/bin/outro", "another program");
+    own(".local/share/applications/outro.desktop", "[Desktop Entry]\nName=Outro\n");
+    own(".local/share/mime/packages/outro.xml", "<mime-info/>");
+    own(".local/share/icons/hicolor/48x48/apps/outro.png", "png");
+    own(".local/share/icons/hicolor/48x48/mimetypes/application-x-outro.png", "png");
+    own(".config/mimeapps.list", "[Default Applications]\nimage/png=eog.desktop;\n");
+    const auto before = Tree(home);
+
+    Install();
+    ASSERT_TRUE(fs::exists(h.install.binDir + "qdx"));
+    ASSERT_TRUE(fs::exists(ThumbnailerPath(h.install.dataHome)));
+    ASSERT_NE(Tree(home), before);
+    h.commands.runs.clear();
+
+    const Uninstalled done = UninstallForUser(h.install, &h.commands);
+    EXPECT_TRUE(done.failed.empty());
+    EXPECT_EQ(done.removed.size(), 2 + 3 + 3 * IconSizes().size() + 1);
+    EXPECT_EQ(Tree(home), before);
+    const std::vector<std::vector<std::string>> refreshed{
+        {"/usr/bin/update-mime-database", h.install.dataHome + "mime"},
+        {"/usr/bin/update-desktop-database", h.install.dataHome + "applications"},
+    };
+    EXPECT_EQ(h.commands.runs, refreshed);
+
+    // Once taken back, nothing is left to do.
+    h.commands.runs.clear();
+    EXPECT_TRUE(UninstallForUser(h.install, &h.commands).removed.empty());
+    EXPECT_TRUE(h.commands.runs.empty());
+}
+
+// The list the installation made goes whole; a list of the user's keeps every line but ours, and
+// an application the user chose since stays the default.
+TEST(DefaultApplications, RemovesOnlyOurLines)
+{
+    const std::vector<std::string> types{"application/x-qdxrel-klv", "application/x-qdxrel-qdx"};
+    struct Row {
+        std::string before, after;
+    };
+    const Row rows[] = {
+        {"[Default Applications]\napplication/x-qdxrel-klv=qdxrel.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop\n", ""},
+        {"[Default Applications]\napplication/x-qdxrel-klv=outro.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop;\n",
+         "[Default Applications]\napplication/x-qdxrel-klv=outro.desktop;\n"},
+        {"[Added Associations]\napplication/x-qdxrel-klv=a.desktop;qdxrel.desktop;b.desktop;\n\n"
+         "[Default Applications]\nimage/png=eog.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop;\n",
+         "[Added Associations]\napplication/x-qdxrel-klv=a.desktop;b.desktop;\n\n"
+         "[Default Applications]\nimage/png=eog.desktop;\n"},
+        // Another group, and another type, are not ours to change.
+        {"[Removed Associations]\napplication/x-qdxrel-klv=qdxrel.desktop;\n[Default Applications]\n"
+         "text/plain=qdxrel.desktop;\n",
+         "[Removed Associations]\napplication/x-qdxrel-klv=qdxrel.desktop;\n[Default Applications]\n"
+         "text/plain=qdxrel.desktop;\n"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(RemoveDefaultApplications(row.before, "qdxrel.desktop", types), row.after) << row.before;
+}
+
 TEST(InstallPathsTest, FollowHomeAndTheXdgVariables)
 {
     struct Row {
@@ -360,12 +437,18 @@ TEST(DesktopExecArgumentTest, QuotesEveryPathIntoOneArgument)
         std::string path, value;
     };
     const Row rows[] = {
-        {"/usr/bin/qdxrel", "\"/usr/bin/qdxrel\""},
+        // Bare where nothing needs quoting: simple readers of the key take the quotes literally.
+        {"/usr/bin/qdxrel", "/usr/bin/qdxrel"},
+        {"/home/ana-maria_2/.local/bin/qdx.rel+1", "/home/ana-maria_2/.local/bin/qdx.rel+1"},
+        {"/opt/relat\xC3\xB3rios/qdxrel", "/opt/relat\xC3\xB3rios/qdxrel"},
+        {"/100%f", "/100%%f"},
         {"/home/ana maria/.local/bin/qdxrel", "\"/home/ana maria/.local/bin/qdxrel\""},
+        {"/a'b", "\"/a'b\""},
+        {"/~u/a;b", "\"/~u/a;b\""},
         {"/a\"b", "\"/a\\\\\"b\""},
         {"/a$HOME`x`", "\"/a\\\\$HOME\\\\`x\\\\`\""},
         {"/a\\b", "\"/a\\\\\\\\b\""},
-        {"/100%f", "\"/100%%f\""},
+        {"/50%f x", "\"/50%%f x\""},
         {"/a\nb", "\"/a\\nb\""},
     };
     for (const Row& row : rows) EXPECT_EQ(DesktopExecArgument(row.path), row.value) << row.path;

@@ -127,11 +127,13 @@ TEST(Startup, CancelledOpenDialogEndsAfterTheInstallMessage)
     EXPECT_EQ(h.dialogs.shown[0].kind, "MessageBox");
     EXPECT_EQ(h.dialogs.shown[0].text, "Visualizador de Relatório QDX instalado em seu computador com sucesso.");
     EXPECT_EQ(h.dialogs.shown[1].kind, "OpenDialog");
-    // The archives first and chosen, then the documents, then both.
+    // Both types first and chosen, then the archives, then the documents.
     EXPECT_EQ(h.dialogs.lastOpen.Filter,
-              "Relatório Padrão QDX (*.KLV)|*.KLV|Documento QDX (*.qdx)|*.qdx|"
-              "Todos os relatórios (*.KLV *.qdx)|*.KLV;*.qdx");
+              "Todos os relatórios (*.KLV *.qdx)|*.KLV;*.qdx|Relatório Padrão QDX (*.KLV)|*.KLV|"
+              "Documento QDX (*.qdx)|*.qdx");
     EXPECT_EQ(h.dialogs.lastOpen.DefaultExt, "*.KLV");
+    // No report was ever opened: the working directory.
+    EXPECT_EQ(h.dialogs.lastOpen.InitialDir, "");
     EXPECT_TRUE(form->Terminating());
     EXPECT_GE(h.terminations, 1);
     // Cancelling is no failure.
@@ -198,7 +200,7 @@ TEST(Startup, ArchiveWithoutPasswordLoadsItsDocument)
     EXPECT_EQ(form->PanelCaption().toStdString(), "Arquivo Carregado " + file);
 }
 
-TEST(Startup, ArchivedDocumentOfAnotherFormIsToldOfAndItsPreviewStays)
+TEST(Startup, ArchivedDocumentOfAnotherFormIsToldOfOnceAndEndsTheProgram)
 {
     ViewerHarness h;
     const std::string file = h.dir.File("Vendas.KLV");
@@ -209,10 +211,10 @@ TEST(Startup, ArchivedDocumentOfAnotherFormIsToldOfAndItsPreviewStays)
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.dialogs.shown[0].kind, "ShowMessage");
     EXPECT_EQ(h.dialogs.shown[0].text, "Formato de arquivo inválido");
-    EXPECT_FALSE(form->Terminating());
-    EXPECT_EQ(form->ExitStatus(), 0);
-    EXPECT_NE(form->PrintPlug()->Preview(), nullptr);
-    EXPECT_EQ(form->PanelCaption().toStdString(), "Arquivo Carregado " + file);
+    EXPECT_TRUE(form->Terminating());
+    EXPECT_GE(h.terminations, 1);
+    EXPECT_EQ(form->ExitStatus(), 1);
+    EXPECT_EQ(form->PrintPlug()->Preview(), nullptr);
 }
 
 TEST(Startup, SecondArgumentIsIgnored)
@@ -251,26 +253,84 @@ TEST(Startup, ClosingThePreviewEndsTheProgramSilently)
     EXPECT_EQ(h.terminations, before + 1);
 }
 
-TEST(Startup, ExceptionEscapingTheOpeningIsShownByTheApplication)
+// Reports that pass the first look but fail while they are read: one message in the program's
+// words with the reader's detail, no preview left behind, status 1.
+TEST(Startup, AReportThatFailsWhileReadIsToldOnceAndEndsTheProgram)
 {
-    ViewerHarness h;
+    const std::string whole = DocumentText("T", "1", {"a", "b"});
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* detail;
+    } rows[] = {
+        {"version that is no number", DocumentText("T", "x"), "'x' is not a valid integer value"},
+        {"cut short in the page index", whole.substr(0, whole.find("Paginas\r\n0") + 9), "not a valid integer value"},
+        {"cut short in the style table", whole.substr(0, whole.find("Estilos\r\n0") + 12), "style table"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ViewerHarness h;
+        auto* app = qobject_cast<TQDXApplication*>(QCoreApplication::instance());
+        ASSERT_NE(app, nullptr);
+        // Nothing may escape to the application's handler either.
+        app->SetExceptionDialogs(&h.dialogs);
+        const std::string doc = h.dir.File("a.qdx");
+        WriteBytes(doc, row.bytes);
+        auto form = h.MakeForm({doc});
+        ShowAndRun(*form);
+        app->SetExceptionDialogs(nullptr);
+
+        ASSERT_EQ(h.dialogs.shown.size(), 1u);
+        const ShownMessage& box = h.dialogs.shown[0];
+        EXPECT_EQ(box.kind, "MessageBox");
+        EXPECT_EQ(box.text.rfind("Erro ao tentar abrir o relatório. O arquivo está danificado ou incompleto.\n\n(", 0), 0u)
+            << box.text;
+        EXPECT_NE(box.text.find(row.detail), std::string::npos) << box.text;
+        EXPECT_EQ(box.caption, "Erro");
+        EXPECT_EQ(box.icon, MessageIcon::Error);
+        EXPECT_TRUE(form->Terminating());
+        EXPECT_GE(h.terminations, 1);
+        EXPECT_EQ(form->ExitStatus(), 1);
+        EXPECT_EQ(form->PrintPlug()->Preview(), nullptr);
+    }
+}
+
+// The fuzz targets' inputs, damaged archives and documents of every kind: each opens, or is told
+// of in one message and ends the program with status 1, with no preview left.
+TEST(Startup, EveryFuzzInputOpensOrIsToldOnceAndEndsWithStatusOne)
+{
+    EnsureApplication();
     auto* app = qobject_cast<TQDXApplication*>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
-    app->SetExceptionDialogs(&h.dialogs);
-    const std::string doc = h.dir.File("a.qdx");
-    WriteBytes(doc, DocumentText("T", "x"));  // a version that is no number
-    auto form = h.MakeForm({doc});
-    ShowAndRun(*form);
-    app->SetExceptionDialogs(nullptr);
-
-    const auto boxes = h.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("'x'"), std::string::npos) << boxes[0].text;
-    EXPECT_EQ(boxes[0].caption, kApplicationTitle);
-    EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-    // The window stays for the user to close.
-    EXPECT_FALSE(form->Terminating());
-    EXPECT_EQ(h.terminations, 0);
+    int failed = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(QDX_SOURCE_DIR "/fuzz/corpus")) {
+        if (!entry.is_regular_file()) continue;
+        SCOPED_TRACE(entry.path().string());
+        ViewerHarness h;
+        h.windows = true;
+        app->SetExceptionDialogs(&h.dialogs);
+        const std::string file = h.dir.File(entry.path().filename().string());
+        std::filesystem::copy_file(entry.path(), file);
+        auto form = h.MakeForm({file});
+        ShowAndRun(*form);
+        app->SetExceptionDialogs(nullptr);
+        std::vector<std::string> messages;  // what was told, leaving out the password prompt
+        for (const ShownMessage& m : h.dialogs.shown)
+            if (m.kind != "InputBox") messages.push_back(m.text);
+        if (form->ExitStatus() == 0) {
+            EXPECT_FALSE(form->Terminating());
+            EXPECT_NE(form->PrintPlug()->Preview(), nullptr);
+            EXPECT_TRUE(messages.empty()) << messages[0];
+        } else {
+            ++failed;
+            EXPECT_EQ(form->ExitStatus(), 1);
+            EXPECT_TRUE(form->Terminating());
+            EXPECT_EQ(form->PrintPlug()->Preview(), nullptr);
+            ASSERT_EQ(messages.size(), 1u) << messages[0] << " / " << messages[1];
+        }
+    }
+    // The inputs are mostly hostile: the check above saw both outcomes.
+    EXPECT_GT(failed, 0);
 }
 
 TEST(Startup, FormCarriesItsFormSettings)

@@ -247,16 +247,30 @@ TEST(ViewerState, AnotherReportReplacesTheShownOneAndAFailureKeepsIt)
     EXPECT_EQ(view.page, 2);
     EXPECT_EQ(form->RecentReports(), (std::vector<std::string>{second, first}));
 
-    // The open dialog and a dropped file come after the event that asked for them.
+    // The open dialog and a dropped file come after the event that asked for them; the dialog
+    // starts in the shown report's folder.
+    std::filesystem::create_directory(h.dir.File("outra"));
+    const std::string elsewhere = h.dir.File("outra/Segundo.qdx");
+    std::filesystem::rename(second, elsewhere);
+    ASSERT_TRUE(form->SwitchToReport(elsewhere));
     h.dialogs.fileAnswers.push_back(first);
     form->OpenAnotherReport();
-    EXPECT_EQ(form->FileName(), second);
+    EXPECT_EQ(form->FileName(), elsewhere);
     PumpEvents();
+    EXPECT_EQ(h.dialogs.lastOpen.InitialDir, h.dir.File("outra"));
     EXPECT_EQ(form->FileName(), first);
     EXPECT_EQ(form->PrintPlug()->CurrentPage(), 2);
-    form->OpenReportFile(second);
+    form->OpenReportFile(elsewhere);
     PumpEvents();
-    EXPECT_EQ(form->FileName(), second);
+    EXPECT_EQ(form->FileName(), elsewhere);
+
+    // Started without a report, the open dialog is in the folder of the one opened last.
+    {
+        auto next = h.MakeForm({});
+        next->show();
+        PumpEvents();
+        EXPECT_EQ(h.dialogs.lastOpen.InitialDir, h.dir.File("outra"));
+    }
 
     // Closing the window that replaced the first still ends the program.
     form->PrintPlug()->ClosePreview();

@@ -4,7 +4,8 @@
     viewer_conventions.py QDXREL SOURCE_DIR ARTIFACT_DIR
 
 On a private Xvfb: a missing report shows its message and the viewer ends with a non-zero
-status; the about box (Ctrl+Alt+Shift+V) closes with Enter and the viewer runs on; End shows
+status; a document cut short shows one message and ends with status 1; a failed Ctrl+O keeps the
+report shown and the viewer running; after the self-install xdg-open starts the viewer; the about box (Ctrl+Alt+Shift+V) closes with Enter and the viewer runs on; End shows
 another page and Home page 1 again; a report closed on its last page (Ctrl+W) reopens there;
 with a dark desktop the chrome turns dark while the page stays white (screenshot
 dark-preview.png, at page width). Screenshots and output are left in ARTIFACT_DIR.
@@ -22,7 +23,7 @@ import time
 
 sys.dont_write_bytecode = True  # no caches in the source tree
 from viewer_session import (  # noqa: E402
-    SKIP, TOOLS, Failure, Session, analyse_page, check, die_with_parent, wait_for)
+    REPORT_TITLE, SKIP, TOOLS, Failure, Session, analyse_page, check, die_with_parent, wait_for)
 
 APP_TITLE = "QDXREL - Visualizador de Relatório QDX"
 
@@ -44,7 +45,7 @@ class Conventions(Session):
         self.runs += 1
         self.viewer_log = open(os.path.join(self.artifacts, f"qdxrel-{self.runs}.log"), "wb")
         env = dict(self.env, **(extra_env or {}))
-        self.viewer = subprocess.Popen([self.qdxrel, report], cwd=self.work, env=env,
+        self.viewer = subprocess.Popen([self.qdxrel] + ([report] if report else []), cwd=self.work, env=env,
                                        stdin=subprocess.DEVNULL, stdout=self.viewer_log,
                                        stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
 
@@ -91,6 +92,76 @@ class Conventions(Session):
         status = self.wait_exit()
         check(status != 0, "qdxrel ended with status 0 after 'Arquivo não encontrado'")
         print(f"missing report: message shown, exit status {status}")
+
+    def cut_short_fails_once(self):
+        # A document whose page index ends early: its one message, then status 1 and no preview.
+        with open(os.path.join(self.source_dir, "examples", "Vendas.qdx"), "rb") as sample:
+            whole = sample.read()
+        with open(os.path.join(self.work, "Cortado.qdx"), "wb") as cut:
+            cut.write(whole[:whole.index(b"Paginas\r\n") + 9])
+        self.launch("Cortado.qdx")
+        box = wait_for(lambda: self.viewer.poll() is None and self.window_named("Erro"), 20, 0.2)
+        check(box, f"no 'Erro' box for a document cut short; windows: {self.windows()}")
+        check(not self.window_named(REPORT_TITLE) and not self.window_named("Relat"),
+              f"a preview is shown behind the message: {self.windows()}")
+        self.key(box[0], "Return")
+        status = self.wait_exit()
+        check(status == 1, f"qdxrel ended with status {status} after the document cut short")
+        print("document cut short: one message, exit status 1")
+
+    def failed_open_keeps_the_report(self, wid, geometry):
+        # Ctrl+O on a file that is no report: the message, then the same report and a running viewer.
+        before, _ = self.page_picture(geometry)
+        with open(os.path.join(self.work, "Danificado.KLV"), "wb") as damaged:
+            damaged.write(b"PK\x03\x04 no report")
+        self.key(wid, "ctrl+o")
+        dialog = wait_for(lambda: self.window_named("Abrir") or self.window_named("Open"), 15, 0.2)
+        check(dialog, f"no open dialog after Ctrl+O; windows: {self.windows()}")
+        self.tool(["xdotool", "windowfocus", "--sync", dialog[0]])
+        time.sleep(0.5)
+        self.tool(["xdotool", "type", "--delay", "20", os.path.join(self.work, "Danificado.KLV")])
+        self.tool(["xdotool", "key", "Return"])
+        box = wait_for(lambda: self.window_named("Erro"), 15, 0.2)
+        check(box, f"no 'Erro' box for a damaged file opened with Ctrl+O; windows: {self.windows()}")
+        self.key(box[0], "Return")
+        check(wait_for(lambda: not self.window_named("Erro"), 10, 0.2), "the 'Erro' box is still there")
+        time.sleep(1.5)
+        self.check_viewer_running()
+        again = self.find_preview()
+        after, _ = self.page_picture(again[2])
+        check(after == before, "the report shown changed after a failed Ctrl+O")
+        print("failed Ctrl+O: message shown, the report stays, the viewer runs on")
+        return again
+
+    def xdg_open_after_self_install(self):
+        # Started without a report the viewer installs itself; xdg-open, in the generic mode of a
+        # desktop without its own opener, then starts that copy on an archive.
+        copy = os.path.join(self.root, "bin", "qdxrel")
+        os.makedirs(os.path.dirname(copy))
+        shutil.copy(self.qdxrel, copy)
+        viewer, self.qdxrel = self.qdxrel, copy
+        self.launch(None)
+        self.qdxrel = viewer
+        box = wait_for(lambda: self.viewer.poll() is None and self.window_named("Aviso"), 20, 0.2)
+        check(box, f"no installation message; windows: {self.windows()}")
+        self.key(box[0], "Return")
+        dialog = wait_for(lambda: self.window_named("Abrir") or self.window_named("Open"), 15, 0.2)
+        check(dialog, f"no open dialog after the installation; windows: {self.windows()}")
+        self.key(dialog[0], "Escape")
+        check(self.wait_exit() == 0, "the cancelled open dialog did not end the viewer cleanly")
+        env = {k: v for k, v in self.env.items() if k not in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION")}
+        opener = subprocess.Popen(["xdg-open", "Vendas.KLV"], cwd=self.work, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+        started = wait_for(lambda: self.window_named(REPORT_TITLE), 30, 0.2)
+        if started:
+            self.key(started[0], "ctrl+q")
+        else:
+            opener.kill()
+        # In its generic mode xdg-open waits for the program it started.
+        output = opener.communicate(timeout=15)[0].decode(errors="replace")
+        check(started, f"xdg-open started no viewer: {output.strip()}")
+        check(opener.returncode == 0, f"xdg-open ended with status {opener.returncode}: {output.strip()}")
+        print("xdg-open starts the viewer the self-install put in place")
 
     def about_box_closes_once(self, wid):
         self.key(wid, "ctrl+alt+shift+v")
@@ -156,12 +227,15 @@ class Conventions(Session):
         self.start_xvfb()
         print(f"Xvfb on display {self.display}")
         self.missing_file_fails()
+        self.cut_short_fails_once()
         self.launch("Vendas.KLV")
         wid, _, geometry = self.find_preview()
+        wid, _, geometry = self.failed_open_keeps_the_report(wid, geometry)
         self.about_box_closes_once(wid)
         _, last = self.end_and_home(wid, geometry)
         self.reopens_on_last_page(wid, geometry, last)
         self.dark_desktop()
+        self.xdg_open_after_self_install()
         check(not self.faults.found, f"{len(self.faults.found)} fault(s): " + "; ".join(self.faults.found))
 
 
@@ -182,7 +256,7 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         session.run()
-        print("passed: missing report fails, about box once, End/Home, reopened on its page, dark desktop")
+        print("passed: missing report fails, cut short fails once, failed Ctrl+O keeps the report, xdg-open, about box once, End/Home, reopened on its page, dark desktop")
         return 0
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}")

@@ -43,6 +43,9 @@ TOOLS = {
     "xdotool": "xdotool",
     "xwd": "x11-apps",
     "xwininfo": "x11-utils",
+    "xdg-open": "xdg-utils",
+    # xdg-open's generic mode knows a file's type through it (else only by its content).
+    "mimetype": "libfile-mimeinfo-perl",
 }
 
 

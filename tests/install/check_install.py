@@ -7,6 +7,7 @@ batch conversion, run in parallel."""
 import argparse
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -171,11 +172,91 @@ class InstalledTree(unittest.TestCase):
     def test_desktop_entry_is_shown_in_the_menus(self):
         entry = PREFIX / "share/applications/qdxrel.desktop"
         text = entry.read_text()
+        # The viewer of this prefix, named when it was installed; the prefix's desktop database
+        # was refreshed.
+        self.assertIn("\nExec=" + str(PREFIX / "bin/qdxrel") + " %f\n", text)
+        self.assertIn("application/x-qdxrel-klv=qdxrel.desktop;",
+                      (PREFIX / "share/applications/mimeinfo.cache").read_text())
         self.assertIn("\nCategories=Office;Viewer;\n", text)
         self.assertNotIn("NoDisplay", text)
         self.assertIn("\nMimeType=application/x-qdxrel-klv;application/x-qdxrel-qdx;\n", text)
         checked = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+
+    def test_every_prefix_runs_its_own_viewer(self):
+        # A prefix that needs quoting, installed directly and staged under DESTDIR: the entry
+        # names the prefix's viewer either way, never the staging folder nor the build's prefix.
+        prefix = Path(ARGS.work) / "other prefix"
+        stage = Path(ARGS.work) / "stage"
+        env = {k: v for k, v in os.environ.items() if k != "DESTDIR"}
+        run(["cmake", "--install", ARGS.build, "--prefix", str(prefix)], env=env)
+        run(["cmake", "--install", ARGS.build, "--prefix", "/opt/qdx rel"], env=dict(env, DESTDIR=str(stage)))
+        for root, named in ((prefix, prefix), (Path(str(stage) + "/opt/qdx rel"), Path("/opt/qdx rel"))):
+            text = (root / "share/applications/qdxrel.desktop").read_text()
+            exec_line = re.search(r"\nExec=(.*)\n", text).group(1)
+            self.assertEqual(exec_line, '"' + str(named / "bin/qdxrel") + '" %f')
+        viewer = shlex.split(exec_line.replace(" %f", ""))[0]
+        self.assertEqual(Path(viewer), Path("/opt/qdx rel/bin/qdxrel"))
+        # The staged tree is not refreshed: packages do that through their own triggers.
+        self.assertFalse((Path(str(stage) + "/opt/qdx rel") / "share/applications/mimeinfo.cache").exists())
+        started = run([*shlex.split(re.search(r"\nExec=(.*)\n", (prefix / "share/applications/qdxrel.desktop")
+                                                 .read_text()).group(1).replace(" %f", "")), "--version"])
+        self.assertRegex(started.stdout, r"^qdxrel \(QDXRel\) \d+\.\d+\.\d+\n$")
+
+    def test_viewer_options_need_no_display(self):
+        # No display and a platform that needs one: a window would fail to start.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["QT_QPA_PLATFORM"] = "xcb"
+        viewer = str(PREFIX / "bin/qdxrel")
+        version = run([viewer, "--version"], env=env).stdout
+        self.assertEqual(version, "qdxrel (QDXRel) " + qdx("--version").split()[-1] + "\n")
+        usage = run([viewer, "--help"], env=env).stdout
+        self.assertTrue(usage.startswith("usage: qdxrel [REPORT]\n"), usage)
+        self.assertEqual(run([viewer, "-h"], env=env).stdout, usage)
+
+    def test_uninstall_takes_back_the_users_installation_only(self):
+        home = Path(ARGS.work) / "uninstall-home"
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        env.update(HOME=str(home), QT_QPA_PLATFORM="xcb")
+        env.pop("DISPLAY", None)
+        ours = [home / ".local/bin/qdxrel", home / ".local/share/applications/qdxrel.desktop",
+                home / ".local/share/icons/hicolor/48x48/apps/qdxrel.png"]
+        theirs = [home / ".local/bin/outro", home / ".local/share/applications/outro.desktop"]
+        for path in ours + theirs:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text("x")
+        done = run([str(PREFIX / "bin/qdxrel"), "--uninstall"], env=env)
+        self.assertEqual(sorted(done.stdout.splitlines()), sorted("removed " + str(p) for p in ours))
+        self.assertEqual([p for p in ours + theirs if p.exists()], theirs)
+        again = run([str(PREFIX / "bin/qdxrel"), "--uninstall"], env=env)
+        self.assertEqual(again.stdout, "qdxrel is not installed for this user\n")
+
+    def test_manual_pages_name_every_option_of_the_help(self):
+        def options(text):
+            return set(re.findall(r"(?<![\w-])(-(?:-[a-z][a-z-]*|[a-z]))\b", text))
+        viewer_help = run([str(PREFIX / "bin/qdxrel"), "--help"]).stdout
+        viewer_page = (PREFIX / "share/man/man1/qdxrel.1").read_text().replace("\\-", "-")
+        self.assertEqual(options(viewer_page.split(".SH OPTIONS", 1)[1].split(".SH ", 1)[0]),
+                         options(viewer_help.split("Options:", 1)[1]))
+        tool_help = qdx("--help") + "".join(qdx("help", c) for c in help_commands())
+        tool_page = (PREFIX / "share/man/man1/qdx.1").read_text().replace("\\-", "-")
+        long_options = lambda text: {o for o in options(text) if o.startswith("--")}
+        self.assertEqual(long_options(tool_page), long_options(tool_help))
+
+    def test_software_centres_find_the_viewer(self):
+        metainfo = PREFIX / "share/metainfo/org.qdxrel.qdxrel.metainfo.xml"
+        checked = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", str(metainfo)],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        text = metainfo.read_text()
+        # It names the installed desktop entry, the programs and both report types, at this version.
+        self.assertIn('<launchable type="desktop-id">qdxrel.desktop</launchable>', text)
+        self.assertTrue((PREFIX / "share/applications/qdxrel.desktop").is_file())
+        for provided in ("<binary>qdxrel</binary>", "<binary>qdx</binary>",
+                         "<mediatype>application/x-qdxrel-klv</mediatype>",
+                         "<mediatype>application/x-qdxrel-qdx</mediatype>"):
+            self.assertIn(provided, text)
+        self.assertIn('<release version="' + qdx("--version").split()[-1] + '"', text)
 
     def test_documents_are_known_by_their_content(self):
         mime = PREFIX / "share/mime"
@@ -251,7 +332,7 @@ class HostProgram(unittest.TestCase):
         self.assertLess(len(names), 300)
 
     def test_the_reference_is_installed(self):
-        index = PREFIX / "share/doc/QDXRel/reference/index.html"
+        index = PREFIX / "share/doc/qdxrel/reference/index.html"
         self.assertTrue(index.is_file(), index)
         pages = " ".join(p.read_text(errors="replace") for p in index.parent.glob("*.html"))
         for word in ("WriteItem", "MargemCabecalho", "TextEncoding", "OnFooter", "millimetre"):

@@ -99,10 +99,13 @@ TEST(QtDialogs, PasswordBoxMasksAndAnswers)
 {
     QtDialogs dialogs;
     QLineEdit::EchoMode echo = QLineEdit::Normal;
+    int width = 0;
     OnNextModal([&](QWidget* w) {
         auto* box = qobject_cast<QInputDialog*>(w);
         ASSERT_TRUE(box);
         echo = box->textEchoMode();
+        // Wide enough for the title, however short the prompt.
+        width = box->width();
         EXPECT_EQ(box->textValue().toStdString(), "<senha>");
         box->setTextValue(QStringLiteral("segredo"));
         box->accept();
@@ -111,6 +114,8 @@ TEST(QtDialogs, PasswordBoxMasksAndAnswers)
     EXPECT_TRUE(dialogs.InputBox("Digite a senha fornecida", "Senha:", value, true));
     EXPECT_EQ(echo, QLineEdit::Password);
     EXPECT_EQ(value, "segredo");
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(width, title.horizontalAdvance(QStringLiteral("Digite a senha fornecida")) + 100);
 
     OnNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     value = "<senha>";

@@ -6,11 +6,13 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 
 namespace qdx::testing {
 namespace {
@@ -77,6 +79,82 @@ TEST_F(PreviewInputTest, PageKeysTurnPages)
     QTest::keyClick(Window().Toolbar(), Qt::Key_PageUp);
     EXPECT_EQ(Plug().CurrentPage(), 2);
     EXPECT_EQ(PageEdit()->text(), QStringLiteral("2"));
+}
+
+// Every way of turning a page shows the new page's top, the horizontal place kept: Page Down from
+// the bottom of a page does not land on the next one's bottom.
+TEST_F(PreviewInputTest, ATurnedPageShowsItsTop)
+{
+    const std::function<void()> turns[] = {
+        [&] { QTest::keyClick(Window().PageBoxWidget(), Qt::Key_PageDown); },
+        [&] { QTest::keyClick(Window().PageBoxWidget(), Qt::Key_PageUp); },
+        [&] { QTest::keyClick(Window().PageBoxWidget(), Qt::Key_Space); },
+        [&] { QTest::keyClick(Window().PageBoxWidget(), Qt::Key_Space, Qt::ShiftModifier); },
+        [&] { QTest::keyClick(Window().PageBoxWidget(), Qt::Key_End); },
+        [&] { QTest::keyClick(Window().PageBoxWidget(), Qt::Key_Home); },
+        [&] { Control<QPushButton>("bttProxima")->click(); },
+        [&] { Control<QPushButton>("bttAnterior")->click(); },
+        [&] { Control<QPushButton>("bttUltima")->click(); },
+        [&] { Control<QPushButton>("bttPrimeira")->click(); },
+    };
+    ASSERT_GT(V()->maximum(), 0);
+    int page = Plug().CurrentPage();
+    for (const auto& turn : turns) {
+        V()->setValue(V()->maximum());
+        turn();
+        EXPECT_NE(Plug().CurrentPage(), page);
+        page = Plug().CurrentPage();
+        EXPECT_EQ(V()->value(), 0) << "on page " << page;
+        EXPECT_EQ(H()->value(), 200) << "on page " << page;
+    }
+}
+
+TEST_F(PreviewInputTest, SpaceAndShiftSpaceTurnPagesButNotInABox)
+{
+    QTest::keyClick(Window().PageBoxWidget(), Qt::Key_Space);
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+    QTest::keyClick(Window().PageBoxWidget(), Qt::Key_Space);
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    QTest::keyClick(Window().PageBoxWidget(), Qt::Key_Space);
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    QTest::keyClick(Window().PageBoxWidget(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+    EXPECT_EQ(PageEdit()->text(), QStringLiteral("2"));
+    // Typed into the page box, a space is a character of the box.
+    PageEdit()->setFocus();
+    QTest::keyClick(PageEdit(), Qt::Key_Space);
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+}
+
+// The arrows scroll within the page and, pressed at its bottom or top, go on to the next page's
+// top or the previous page's bottom; the first and last pages end there.
+TEST_F(PreviewInputTest, ArrowsPastThePageEdgesTurnIt)
+{
+    QWidget* page = Window().PageBoxWidget();
+    V()->setValue(V()->maximum() - 5);
+    QTest::keyClick(page, Qt::Key_Down);
+    EXPECT_EQ(Plug().CurrentPage(), 1);
+    EXPECT_EQ(V()->value(), V()->maximum());
+    QTest::keyClick(page, Qt::Key_Down);
+    EXPECT_EQ(Plug().CurrentPage(), 2);
+    EXPECT_EQ(V()->value(), 0);
+    QTest::keyClick(page, Qt::Key_Up);
+    EXPECT_EQ(Plug().CurrentPage(), 1);
+    EXPECT_EQ(V()->value(), V()->maximum());
+    EXPECT_EQ(Control<QLineEdit>("edtPagina")->text(), QStringLiteral("1"));
+    V()->setValue(0);
+    QTest::keyClick(page, Qt::Key_Up);
+    EXPECT_EQ(Plug().CurrentPage(), 1);
+    EXPECT_EQ(V()->value(), 0);
+    QTest::keyClick(page, Qt::Key_End);
+    V()->setValue(V()->maximum());
+    QTest::keyClick(page, Qt::Key_Down);
+    EXPECT_EQ(Plug().CurrentPage(), 3);
+    EXPECT_EQ(V()->value(), V()->maximum());
+    // Sideways arrows never turn.
+    H()->setValue(0);
+    QTest::keyClick(page, Qt::Key_Left);
+    EXPECT_EQ(Plug().CurrentPage(), 3);
 }
 
 TEST_F(PreviewInputTest, KeypadPlusAndMinusZoomAndReachTheEditToo)

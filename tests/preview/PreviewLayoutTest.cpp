@@ -140,7 +140,9 @@ TEST_F(PreviewLayoutTest, ZoomAndDotMatrixMenus)
             EXPECT_EQ(actions[i]->text(), U(zoomItems[i].caption));
         }
     }
+    // A plain line: no "-" drawn above it.
     EXPECT_TRUE(actions[5]->isSeparator());
+    EXPECT_TRUE(actions[5]->text().isEmpty());
     EXPECT_EQ(Window().PageBoxWidget()->contextMenuPolicy(), Qt::CustomContextMenu);
 
     const QList<QAction*> matrix = Window().PrintMenu()->actions();

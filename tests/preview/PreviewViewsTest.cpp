@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -94,14 +95,17 @@ TEST_F(PreviewViewsTest, ThumbnailsAreDrawnOnlyInViewAndKept)
     EXPECT_LE(Sidebar()->ThumbnailsDrawn(), 2 * inView + 1);
     EXPECT_EQ(Sidebar()->MarkedPage(), 300);
     EXPECT_TRUE(Sidebar()->viewport()->rect().contains(Sidebar()->ThumbnailRect(300)));
-    // A thumbnail is the page drawn small: not all white. Its one short line of text is a few
-    // grey pixels at this size, lighter or darker with the face's hinting.
+    // A thumbnail is the page drawn small: not all paper. Its text is a few pixels high, drawn
+    // lighter or darker by the fonts a machine has, so the ink is told from the paper around it
+    // rather than by a fixed grey.
     const QImage shot = Sidebar()->viewport()->grab().toImage();
-    const QRect box = Sidebar()->ThumbnailRect(300);
-    int ink = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) ink += qGray(shot.pixel(x, y)) < 224;
-    EXPECT_GT(ink, 0);
+    const QRect inside = Sidebar()->ThumbnailRect(300).adjusted(2, 2, -2, -2);
+    const int paper = qGray(shot.pixel(inside.bottomRight()));
+    int darkest = 255;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    EXPECT_GE(paper, 230);
+    EXPECT_LT(darkest, paper - 40) << "paper " << paper;
 }
 
 TEST_F(PreviewViewsTest, AClickOnAThumbnailTurnsToItsPageWhichIsMarked)
