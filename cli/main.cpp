@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace {
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
         return command->run(args);
     } catch (const UsageError& e) {
         return UsageFailure(e.what(), "qdx " + first + " --help");
+    } catch (const std::bad_alloc&) {
+        return Fail("Out of memory");
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

@@ -21,7 +21,51 @@ protected:
     {
         return RunChild(QDX_PROGRAM, args, env, input, 20000);
     }
+
+    // Runs qdx within a bound of its memory: an address-space limit, or under AddressSanitizer
+    // (whose shadow memory needs a vast address space) its own limit of resident memory.
+    ChildResult BoundedQdx(const std::vector<std::string>& args, long megabytes) const
+    {
+        if (kAddressSanitizer) {
+            Environment bounded = env;
+            std::string& options = bounded["ASAN_OPTIONS"];
+            options += (options.empty() ? "" : ":") + std::string("hard_rss_limit_mb=") + std::to_string(megabytes);
+            return RunChild(QDX_PROGRAM, args, bounded, "", 20000);
+        }
+        std::vector<std::string> limited = {"--as=" + std::to_string(megabytes << 20), QDX_PROGRAM};
+        limited.insert(limited.end(), args.begin(), args.end());
+        return RunChild(FindProgram("prlimit"), limited, env, "", 20000);
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kAddressSanitizer = true;
+#else
+    static constexpr bool kAddressSanitizer = false;
+#endif
+#else
+    static constexpr bool kAddressSanitizer = false;
+#endif
 };
+
+// A document's text: its page index and style table given line by line, one item.
+std::string Report(const std::string& highestPage, const std::string& pageLines, const std::string& highestStyle,
+                   const std::string& styleLines)
+{
+    return Fields({"QDXPrint", "x", "1", "y", "Bomba"}) + "\r\nPaginas\r\n" + highestPage + "\r\n" + pageLines +
+           "Estilos\r\n" + highestStyle + "\r\n" + styleLines + "Itens\r\n" + Fields({"1", "2", "Oi", "0", "0", "0"}) +
+           "\r\n";
+}
+
+std::string Repeated(const std::string& line, std::size_t times)
+{
+    std::string lines;
+    lines.reserve(line.size() * times);
+    for (std::size_t k = 0; k < times; ++k) lines += line;
+    return lines;
+}
 
 // Positions, font sizes and line heights beyond any integer: every output converts them the
 // same saturated way (the sanitizer build aborted on the conversion before).
@@ -167,6 +211,49 @@ TEST_F(HostileInputTest, ExportsAreBoundedInPagesAndResolution)
         QuickQdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "-o", png, "--dpi", "10", "--pages", "1-1"});
     ASSERT_TRUE(Succeeds(low));
     EXPECT_TRUE(fs::exists(Dir() / "x-1.png"));
+}
+
+// The page index and the style table are bounded, their counts checked before a row is kept:
+// two million empty style lines took more than a gigabyte, in a document or packed in an
+// archive of a few kilobytes.
+TEST_F(HostileInputTest, PageIndexAndStyleTableAreBoundedInMemory)
+{
+    const std::string style = Fields({"3", "Arial", "0", "0", "0", "400", "0", "16777215"}) + "\r\n";
+    const std::string longStyle = Fields({"3", std::string((4 << 20) - 100, 'A'), "0", "0", "0", "400", "0", "0"}) + "\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;  // empty: it loads
+    } cases[] = {
+        {"empty_styles", Report("0", "0\r\n", "1999999", Repeated("\r\n", 2000000)),
+         "The document lists 2000000 styles, more than 65536 (line 6)"},
+        {"styles_at_bound", Report("0", "0\r\n", "65535", Repeated(style, 65536)), ""},
+        {"styles_declared", Report("0", "0\r\n", "65535", style),
+         "The document ends inside its style table (line 10)"},
+        {"style_bytes", Report("0", "0\r\n", "4", Repeated(longStyle, 5)),
+         "The style table holds more than 16777216 bytes (line 11)"},
+        {"pages", Report("1048576", Repeated("0\r\n", 1048577), "0", style),
+         "The document lists 1048577 pages, more than 1048576 (line 3)"},
+        {"pages_at_bound", Report("1048575", Repeated("0\r\n", 1048576), "0", style), ""},
+        {"pages_declared", Report("1048575", "0\r\n", "0", style), "'Estilos' is not a valid integer value (line 4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document = Write(std::string(c.name) + ".qdx", c.text);
+        const std::string archive = (Dir() / (std::string(c.name) + ".KLV")).string();
+        ASSERT_TRUE(Succeeds(QuickQdx({"pack", archive, document})));
+        for (const std::string& report : {document, archive}) {
+            const ChildResult info = BoundedQdx({"info", report}, 512);
+            const ChildResult thumbnail = BoundedQdx({"thumbnail", report, (Dir() / "t.png").string(), "64"}, 512);
+            if (c.message.empty()) {
+                EXPECT_TRUE(Succeeds(info));
+                EXPECT_TRUE(Succeeds(thumbnail));
+            } else {
+                EXPECT_TRUE(FailsWith(info, c.message));
+                EXPECT_TRUE(FailsWith(thumbnail, c.message));
+            }
+        }
+    }
 }
 
 }  // namespace
