@@ -36,8 +36,9 @@ struct DocumentLayout {
     std::vector<ItemMark> marks;
 };
 
-// Bytes in [from, to) of the document that the pass will not read again. Called from the
-// threads of the pass, on ranges that do not overlap.
+// Bytes in [from, to) of the document that the pass has gone over: their pages may leave memory
+// (the header's tables, counted before they are read, may be read once more). Called from the
+// threads of the items' pass on ranges that do not overlap.
 using PassedBytes = std::function<void(std::uint64_t from, std::uint64_t to)>;
 
 // Reads a document's bytes. Header problems come back as the verdict (nothing else is read);
