@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qdx {
 
@@ -30,7 +31,17 @@ class AtomicFile {
 public:
     enum class Mode { FollowLinks, OwnFileOnly };
 
+    // For targets written many at a time (the entries of an archive).
+    struct Options {
+        Mode mode = Mode::FollowLinks;
+        // RemovePartialLeftovers went over the target's folder for it already (OwnFileOnly).
+        bool leftoversRemoved = false;
+        // 0600 whatever the umask, a replaced file's mode as well: for secrets.
+        bool ownerOnly = false;
+    };
+
     explicit AtomicFile(std::string target, Mode mode = Mode::FollowLinks);
+    AtomicFile(std::string target, const Options& options);
     ~AtomicFile();  // an uncommitted partial file is removed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -57,6 +68,10 @@ private:
     int fd_ = -1;
     std::string pending_;  // written, not yet handed to the system
 };
+
+// Removes what opening each of targets (files in dir, not followed through links) would remove
+// as leftovers, reading dir once for all of them.
+void RemovePartialLeftovers(const std::string& dir, const std::vector<std::string>& targets);
 
 // "<dir>/.<name>.part-" for a target "<dir>/<name>"; the name is cut so that the whole partial
 // name stays within the system's limit for one name.
