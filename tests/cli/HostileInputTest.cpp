@@ -117,8 +117,8 @@ TEST_F(HostileInputTest, FifoIsNoReport)
     EXPECT_FALSE(fs::exists(Dir() / "x.rtf"));
 }
 
-// The password line is read in blocks up to a bound: a flood without a line end is refused
-// instead of read (a byte at a time) for ever.
+// The password line is read up to a bound: a flood without a line end is refused instead of
+// read for ever.
 TEST_F(HostileInputTest, EndlessPasswordLineIsRefused)
 {
     const std::string archive = SamplePath("VendasSenha.KLV");
@@ -129,6 +129,22 @@ TEST_F(HostileInputTest, EndlessPasswordLineIsRefused)
     EXPECT_TRUE(
         FailsWith(QuickQdx({"info", archive, "--password-stdin"}, std::string(4096, 'a') + "\n"), "Senha incorreta"));
     EXPECT_TRUE(Succeeds(QuickQdx({"info", archive, "--password-stdin"}, "segredo\n" + std::string(100000, 'x'))));
+}
+
+// --password-stdin takes its line and nothing more: the rest of standard input, a file or a
+// pipe, is left where it was for the program that reads it next.
+TEST_F(HostileInputTest, ThePasswordLineLeavesTheRestOfStandardInput)
+{
+    const std::string rest = std::string(5000, 'r') + "\nfim\n";
+    const std::string input = Write("entrada.txt", "segredo\r\n" + rest);
+    const std::string info = "\"$1\" info \"$2\" --password-stdin >/dev/null && cat";
+    for (const std::string& how : {"{ " + info + "; } <\"$3\"", "cat \"$3\" | { " + info + "; }"}) {
+        SCOPED_TRACE(how);
+        const ChildResult r =
+            RunChild("/bin/sh", {"-c", how, "sh", QDX_PROGRAM, SamplePath("VendasSenha.KLV"), input}, env, "", 20000);
+        ASSERT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(rest, r.out);
+    }
 }
 
 // Control characters of names and titles never reach the terminal: info and extract show them
