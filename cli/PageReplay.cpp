@@ -3,10 +3,12 @@
 #include "device/TextCaptureContext.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "render/PageShadow.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qdx::cli {
 
@@ -49,7 +51,11 @@ QImage Thumbnail(ReportSession& session, int size)
     {
         const int d = static_cast<int>(RoundHalfEven(dpi));
         QtDeviceContext canvas(image, d, d);
-        session.RenderPage(1, canvas);
+        // A thumbnail is a picture, not a print: a page of millions of items is drawn as far
+        // as a few seconds go.
+        ReplayBudget budget;
+        budget.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kThumbnailDrawingMs);
+        session.RenderPage(1, canvas, budget);
     }
     session.Plug().SetCurrentPage(1);
     const QImage page = image.copy(0, 0, std::max(1, width - kPageShadowPixels), std::max(1, height - kPageShadowPixels));

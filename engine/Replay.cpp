@@ -2,6 +2,7 @@
 #include "engine/TQDXPrintPlug.h"
 
 #include "device/PainterDevice.h"
+#include "platform/Limits.h"
 
 #include <optional>
 
@@ -29,24 +30,34 @@ private:
 
 void TQDXPrintPlug::ShowPage(int n)
 {
+    // A preview without a canvas (a headless one) shows nothing: of a page of millions of
+    // records, the first are replayed for the page settings they make, not every one.
+    const bool unseen = FPreviewForm && R.FOutputMode == omScreen && !FPreviewForm->PageCanvas();
+    ReplayBudget budget;
+    if (unseen) budget.records = kUnseenPageRecords;
+    ShowPage(n, budget);
+}
+
+void TQDXPrintPlug::ShowPage(int n, const ReplayBudget& budget)
+{
     // The preview's page box is white under the page and has a shadow; a printer page has none.
     DeviceContext* box = (FPreviewForm && R.FOutputMode == omScreen) ? FPreviewForm->PageCanvas() : nullptr;
     std::optional<PainterDevice> pageBox;
     if (R.props.PreVisualizar && box)
         pageBox.emplace(box, Size{FPreviewForm->PageBoxWidth(), FPreviewForm->PageBoxHeight()});
     NullDevice noFrame;
-    ReplayPage(n, pageBox ? static_cast<ReportDevice&>(*pageBox) : noFrame, nullptr);
+    ReplayPage(n, pageBox ? static_cast<ReportDevice&>(*pageBox) : noFrame, nullptr, budget);
 }
 
-void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
+void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items, const ReplayBudget& budget)
 {
     if (FPreviewForm) FPreviewForm->SetPageEditText(std::to_string(n));
     if (!items) {
-        replayer_.Replay(n, writer_.Job().FCurrentPage, frame, nullptr, writer_);
+        replayer_.Replay(n, writer_.Job().FCurrentPage, frame, nullptr, writer_, budget);
         return;
     }
     ExportDevices exportDevices(writer_, *items);
-    replayer_.Replay(n, writer_.Job().FCurrentPage, frame, items, exportDevices);
+    replayer_.Replay(n, writer_.Job().FCurrentPage, frame, items, exportDevices, budget);
 }
 
 void TQDXPrintPlug::ReplayPage(int page, ReportDevice& device)

@@ -222,7 +222,7 @@ HeadlessPreview& ReportSession::OwnPreview() const
     return *factory->last;
 }
 
-void ReportSession::RenderPage(int page, DeviceContext& device)
+void ReportSession::RenderPage(int page, DeviceContext& device, const ReplayBudget& budget)
 {
     HeadlessPreview& preview = OwnPreview();
     struct Detach {
@@ -231,7 +231,7 @@ void ReportSession::RenderPage(int page, DeviceContext& device)
     } detach{preview};
     preview.canvas = &device;
     plug_->SetCurrentPage(page);
-    plug_->ShowPage(page);
+    plug_->ShowPage(page, budget);
 }
 
 void ReportSession::Export(const ExportRequest& request)
