@@ -19,22 +19,23 @@ constexpr int kThumbnailOversampling = 2;
 
 }  // namespace
 
-std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to)
+void ForEachPageText(ReportSession& session, int from, int to, const std::function<void(const std::string&)>& take)
 {
     const long double printerDpi = session.PrinterDpi();
     session.SetZoom(session.ZoomForDpi(printerDpi));
     const int dpi = static_cast<int>(RoundHalfEven(printerDpi));
     QImage scratch(1, 1, QImage::Format_RGB32);  // measures only; nothing is drawn on it
     QtDeviceContext measure(scratch, dpi, dpi);
-    TextDevice device(measure);
-    TextCaptureContext capture(measure, device);
+    // A page's texts at a time: a long report is never held whole.
     for (int page = from; page <= to; ++page) {
+        TextDevice device(measure);
+        TextCaptureContext capture(measure, device);
         device.BeginPage(page);
         session.RenderPage(page, capture);
         device.EndPage(page);
+        take(PageText(device.Pages().back()));
     }
     session.Plug().SetCurrentPage(1);
-    return device.Pages();
 }
 
 QImage Thumbnail(ReportSession& session, int size)

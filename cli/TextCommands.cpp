@@ -13,6 +13,7 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <utility>
 
 namespace qdx::cli {
 
@@ -25,9 +26,13 @@ constexpr int kMaxThumbnailSize = 4096;
 
 void ExportText(ReportSession& session, const std::string& out, int from, int to)
 {
-    const std::string text = DocumentText(CollectText(session, from, to));
+    // As DocumentText: a form feed between two pages.
     AtomicFile file(out);
-    file.Write(text);
+    bool first = true;
+    ForEachPageText(session, from, to, [&](const std::string& page) {
+        if (!std::exchange(first, false)) file.Write("\f", 1);
+        file.Write(page);
+    });
     file.Commit();
 }
 
@@ -42,8 +47,11 @@ int CmdText(const Args& args)
         session.Session().CheckPage(*page);
         from = to = *page;
     }
-    const std::string text = DocumentText(CollectText(session.Session(), from, to));
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    bool first = true;
+    ForEachPageText(session.Session(), from, to, [&](const std::string& page) {
+        if (!std::exchange(first, false)) std::fputc('\f', stdout);
+        std::fwrite(page.data(), 1, page.size(), stdout);
+    });
     return 0;
 }
 

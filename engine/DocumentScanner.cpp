@@ -233,6 +233,19 @@ void CheckAllItems(LineCursor& in, const char* origin, DocumentLayout& doc, cons
 
 }  // namespace
 
+void CheckPageItems(const TPageIndex& pageIndex, std::int64_t itemCount)
+{
+    std::int64_t first = 0;
+    for (std::size_t p = 0; p < pageIndex.size(); ++p) {
+        const std::int64_t last = std::min<std::int64_t>(pageIndex[p], itemCount - 1);
+        const std::int64_t items = last - first + 1;
+        if (items > kMaxPageItems)
+            throw EConvertError("Page " + std::to_string(p + 1) + " holds " + std::to_string(items) +
+                                " items, more than " + std::to_string(kMaxPageItems));
+        first = std::int64_t{pageIndex[p]} + 1;
+    }
+}
+
 void SetItemScanSharing(std::size_t minBytes, unsigned threads)
 {
     ItemSharing().minBytes.store(minBytes);
@@ -295,6 +308,7 @@ DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc, co
     doc.itemCount = 0;
     doc.marks.clear();
     if (doc.pageIndex.front() != -1) CheckAllItems(in, bytes.data(), doc, passed);
+    CheckPageItems(doc.pageIndex, doc.itemCount);
     doc.marks.push_back({doc.itemCount, bytes.size()});
     return DocumentHeaderCheck::Valid;
 }

@@ -47,6 +47,10 @@ using PassedBytes = std::function<void(std::uint64_t from, std::uint64_t to)>;
 // thread's.
 DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc, const PassedBytes& passed = {});
 
+// Raises EConvertError "Page N holds M items, more than kMaxPageItems" for the first page of
+// the index whose items, as far as there are items, pass the bound.
+void CheckPageItems(const TPageIndex& pageIndex, std::int64_t itemCount);
+
 // How the items are shared among threads: each takes at least minBytes of them, and at most
 // threads take part (1: the calling thread alone). For tests of the shared pass on small
 // documents; the default is some megabytes and the processors the system has.

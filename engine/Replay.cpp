@@ -2,7 +2,6 @@
 #include "engine/TQDXPrintPlug.h"
 
 #include "device/PainterDevice.h"
-#include "platform/Limits.h"
 
 #include <optional>
 
@@ -28,15 +27,7 @@ private:
 
 }  // namespace
 
-void TQDXPrintPlug::ShowPage(int n)
-{
-    // A preview without a canvas (a headless one) shows nothing: of a page of millions of
-    // records, the first are replayed for the page settings they make, not every one.
-    const bool unseen = FPreviewForm && R.FOutputMode == omScreen && !FPreviewForm->PageCanvas();
-    ReplayBudget budget;
-    if (unseen) budget.records = kUnseenPageRecords;
-    ShowPage(n, budget);
-}
+void TQDXPrintPlug::ShowPage(int n) { ShowPage(n, ReplayBudget{}); }
 
 void TQDXPrintPlug::ShowPage(int n, const ReplayBudget& budget)
 {

@@ -1,5 +1,6 @@
 #include "fuzz/ReferenceLoader.h"
 
+#include "engine/DocumentScanner.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Limits.h"
@@ -271,6 +272,7 @@ DocumentHeaderCheck ReadReference(std::FILE* file, ReferenceDocument& doc)
         item.Text = text;
         doc.items.push_back(item);
     }
+    CheckPageItems(doc.pageIndex, static_cast<std::int64_t>(doc.items.size()));
     return DocumentHeaderCheck::Valid;
 }
 

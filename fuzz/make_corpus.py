@@ -153,6 +153,7 @@ def bombs():
     return {
         "style_rows_bomb.klv": document(one, styles=(b"",) * 2_000_000),
         "page_index_bomb.klv": document(one, pages=("0",) * 2_000_000),
+        "page_items_bomb.klv": document([item(1, 1, "x")] * 1_000_001),
     }
 
 

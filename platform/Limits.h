@@ -23,9 +23,8 @@ inline constexpr std::size_t kMaxDocumentLineBytes = 4 << 20;
 inline constexpr std::int64_t kMaxDocumentPages = 1'048'576;
 inline constexpr std::int64_t kMaxDocumentStyles = 65'536;
 inline constexpr std::size_t kMaxStyleTableBytes = 16 << 20;
-// Records of a page replayed where nothing shows it (the page a headless open shows): enough
-// for the page settings a report makes first.
-inline constexpr std::int64_t kUnseenPageRecords = 1'000'000;
+// Items of one page of a report document: every output lays a page out whole.
+inline constexpr std::int64_t kMaxPageItems = 1'000'000;
 // Time one thumbnail may spend drawing its page; what is drawn by then is the thumbnail.
 inline constexpr int kThumbnailDrawingMs = 4000;
 // Resolution of an image export, and the pixels of one page image.

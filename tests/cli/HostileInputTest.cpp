@@ -50,13 +50,14 @@ protected:
 #endif
 };
 
-// A document's text: its page index and style table given line by line, one item.
+// A document's text: its page index and style table given line by line, then the item lines
+// given and one more.
 std::string Report(const std::string& highestPage, const std::string& pageLines, const std::string& highestStyle,
-                   const std::string& styleLines)
+                   const std::string& styleLines, const std::string& itemLines = "")
 {
     return Fields({"QDXPrint", "x", "1", "y", "Bomba"}) + "\r\nPaginas\r\n" + highestPage + "\r\n" + pageLines +
-           "Estilos\r\n" + highestStyle + "\r\n" + styleLines + "Itens\r\n" + Fields({"1", "2", "Oi", "0", "0", "0"}) +
-           "\r\n";
+           "Estilos\r\n" + highestStyle + "\r\n" + styleLines + "Itens\r\n" + itemLines +
+           Fields({"1", "2", "Oi", "0", "0", "0"}) + "\r\n";
 }
 
 std::string Repeated(const std::string& line, std::size_t times)
@@ -229,12 +230,14 @@ TEST_F(HostileInputTest, ExportsAreBoundedInPagesAndResolution)
     EXPECT_TRUE(fs::exists(Dir() / "x-1.png"));
 }
 
-// The page index and the style table are bounded, their counts checked before a row is kept:
-// two million empty style lines took more than a gigabyte, in a document or packed in an
-// archive of a few kilobytes.
-TEST_F(HostileInputTest, PageIndexAndStyleTableAreBoundedInMemory)
+// The page index and the style table are bounded, their counts checked before a row is kept,
+// and so are the items of a page, which every output lays out whole: two million empty style
+// lines took more than a gigabyte, in a document or packed in an archive of a few kilobytes,
+// and the text of a page of thirty million items more than the machine had.
+TEST_F(HostileInputTest, PageIndexStyleTableAndPagesAreBoundedInMemory)
 {
     const std::string style = Fields({"3", "Arial", "0", "0", "0", "400", "0", "16777215"}) + "\r\n";
+    const std::string item = Fields({"1", "1", "x", "0", "0", "0"}) + "\r\n";
     const std::string longStyle = Fields({"3", std::string((4 << 20) - 100, 'A'), "0", "0", "0", "400", "0", "0"}) + "\r\n";
     const struct {
         const char* name;
@@ -252,6 +255,9 @@ TEST_F(HostileInputTest, PageIndexAndStyleTableAreBoundedInMemory)
          "The document lists 1048577 pages, more than 1048576 (line 3)"},
         {"pages_at_bound", Report("1048575", Repeated("0\r\n", 1048576), "0", style), ""},
         {"pages_declared", Report("1048575", "0\r\n", "0", style), "'Estilos' is not a valid integer value (line 4)"},
+        {"page_items", Report("1", "0\r\n1000001\r\n", "0", style, Repeated(item, 1000001)),
+         "Page 2 holds 1000001 items, more than 1000000"},
+        {"page_items_at_bound", Report("1", "0\r\n1000000\r\n", "0", style, Repeated(item, 1000000)), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
