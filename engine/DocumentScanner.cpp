@@ -111,9 +111,9 @@ std::int64_t CountOfLine(LineCursor& in, std::int32_t highest, std::int64_t most
 {
     const std::int64_t count = std::int64_t{highest} + 1;
     if (count > most)
-        throw EConvertError(AtLine("The document lists " + std::to_string(count) + " " + what + ", more than " +
-                                       std::to_string(most),
-                                   in.LineNumber()));
+        throw EConvertError(
+            AtLine("The document lists " + std::to_string(count) + " " + what + ", more than " + std::to_string(most),
+                   in.LineNumber()));
     return count;
 }
 
@@ -298,8 +298,8 @@ DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc, co
             throw EConvertError(AtLine("The document ends inside its style table", in.LineNumber() + 1));
         styleBytes += StyleTextBytes(styleLine);
         if (styleBytes > kMaxStyleTableBytes)
-            throw EConvertError(AtLine("The style table holds more than " + std::to_string(kMaxStyleTableBytes) + " bytes",
-                                       in.LineNumber()));
+            throw EConvertError(AtLine(
+                "The style table holds more than " + std::to_string(kMaxStyleTableBytes) + " bytes", in.LineNumber()));
         if (stylesThere) doc.styleTable.AddLine(styleLine, kFieldSeparator);
         styleSteps.At(in.Position());
     }

@@ -44,8 +44,8 @@ void PageReplayer::Replay(int page, int shownPage, ReportDevice& frame, ReportDe
             spend();
             R.geometry.FBand = item.Band;
             if (item.StyleIndex < 0 || item.StyleIndex >= static_cast<int>(styles.size()))
-                throw EConvertError("Style row " + std::to_string(item.StyleIndex) + " of item " + std::to_string(record) +
-                                    " is not in the style table");
+                throw EConvertError("Style row " + std::to_string(item.StyleIndex) + " of item " +
+                                    std::to_string(record) + " is not in the style table");
             styles.ApplyRow(static_cast<std::size_t>(item.StyleIndex), R.FCurrentStyle);
             if (announce) announce->BeginItem(item.StyleIndex, item.Band);
             if (IsPageSettingOrNumberItem(item.Text)) {

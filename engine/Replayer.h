@@ -17,7 +17,7 @@ namespace qdx {
 // shown where nothing shows it): the records before the budget is spent are drawn, the rest
 // not. The default spends nothing.
 struct ReplayBudget {
-    std::int64_t records = -1;  // at most so many records; -1: all
+    std::int64_t records = -1;                                   // at most so many records; -1: all
     std::optional<std::chrono::steady_clock::time_point> until;  // no record started after it
 };
 

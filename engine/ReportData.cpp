@@ -148,9 +148,6 @@ int TStyleTable::FindStyle(const TQDXPrintFont& s) const
     return -1;
 }
 
-void TStyleTable::AddStyle(const TQDXPrintFont& style)
-{
-    AddRow(StyleToRow(style));
-}
+void TStyleTable::AddStyle(const TQDXPrintFont& style) { AddRow(StyleToRow(style)); }
 
 }  // namespace qdx

@@ -221,9 +221,8 @@ DocumentHeaderCheck ReadReference(std::FILE* file, ReferenceDocument& doc)
             styleBytes += row[k].size();
         }
         if (styleBytes > kMaxStyleTableBytes)
-            throw EConvertError(AtLine("The style table holds more than " + std::to_string(kMaxStyleTableBytes) +
-                                           " bytes",
-                                       in.LineNumber()));
+            throw EConvertError(AtLine(
+                "The style table holds more than " + std::to_string(kMaxStyleTableBytes) + " bytes", in.LineNumber()));
         rows.push_back(std::move(row));
     }
     doc.styleTable.clear();

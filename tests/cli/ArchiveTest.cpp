@@ -234,7 +234,8 @@ TEST_F(ArchiveTest, ThePasswordEntryIsExtractedForItsOwnerOnly)
     }
     EXPECT_EQ(0400u, modeOf("Vendas.qdx"));  // the others follow the umask
     ASSERT_EQ(0, ::chmod((dest / "VendasSenha.KLV.passwd").c_str(), 0644));
-    ASSERT_TRUE(Succeeds(Qdx({"extract", SamplePath("VendasSenha.KLV"), dest.string(), "--password-stdin"}, "segredo\n")));
+    ASSERT_TRUE(
+        Succeeds(Qdx({"extract", SamplePath("VendasSenha.KLV"), dest.string(), "--password-stdin"}, "segredo\n")));
     EXPECT_EQ(0600u, modeOf("VendasSenha.KLV.passwd"));
 }
 

@@ -238,7 +238,8 @@ TEST_F(HostileInputTest, PageIndexStyleTableAndPagesAreBoundedInMemory)
 {
     const std::string style = Fields({"3", "Arial", "0", "0", "0", "400", "0", "16777215"}) + "\r\n";
     const std::string item = Fields({"1", "1", "x", "0", "0", "0"}) + "\r\n";
-    const std::string longStyle = Fields({"3", std::string((4 << 20) - 100, 'A'), "0", "0", "0", "400", "0", "0"}) + "\r\n";
+    const std::string longStyle =
+        Fields({"3", std::string((4 << 20) - 100, 'A'), "0", "0", "0", "400", "0", "0"}) + "\r\n";
     const struct {
         const char* name;
         std::string text;
@@ -247,8 +248,7 @@ TEST_F(HostileInputTest, PageIndexStyleTableAndPagesAreBoundedInMemory)
         {"empty_styles", Report("0", "0\r\n", "1999999", Repeated("\r\n", 2000000)),
          "The document lists 2000000 styles, more than 65536 (line 6)"},
         {"styles_at_bound", Report("0", "0\r\n", "65535", Repeated(style, 65536)), ""},
-        {"styles_declared", Report("0", "0\r\n", "65535", style),
-         "The document ends inside its style table (line 10)"},
+        {"styles_declared", Report("0", "0\r\n", "65535", style), "The document ends inside its style table (line 10)"},
         {"style_bytes", Report("0", "0\r\n", "4", Repeated(longStyle, 5)),
          "The style table holds more than 16777216 bytes (line 11)"},
         {"pages", Report("1048576", Repeated("0\r\n", 1048577), "0", style),

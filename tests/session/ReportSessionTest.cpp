@@ -123,7 +123,8 @@ TEST_F(ReportSessionTest, RefusalsComeBackAsErrorsOfTheirKind)
         {Archive("Futuro.KLV", TwoPageDocument("9")),
          {"archive of a newer document", OpenFailure::BadDocument, "Versão de arquivo não conhecida"}},
         {Crowded("Cheio.KLV", kMaxArchiveEntries + 1),
-         {"archive beyond the entry bound", OpenFailure::NotAReport, "The archive lists 65537 entries, more than 65536"}},
+         {"archive beyond the entry bound", OpenFailure::NotAReport,
+          "The archive lists 65537 entries, more than 65536"}},
     };
     for (const auto& [file, expected] : cases) {
         SCOPED_TRACE(expected.what);
