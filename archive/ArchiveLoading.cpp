@@ -89,8 +89,22 @@ std::string ExtractReportArchive(const std::string& archiveFile, const std::stri
     TZLBArchive archive;
     archive.SetSavePaths(false);
     archive.OpenArchive(archiveFile);
-    archive.ExtractAll(destDir);
     const std::string document = DocumentName(archive, archiveFile);
+    bool present = false, namesFit = true;
+    for (int i = 0; i < archive.FileCount(); ++i) {
+        TZLBFileEntry entry;
+        archive.GetFileEntry(i, entry);
+        const std::string name = Cp1252ToUtf8(entry.FileName.Str());
+        present = present || name == document;
+        namesFit = namesFit && name.size() <= NAME_MAX;
+    }
+    if (!present && namesFit) {
+        // Without the document the load can only fail on it: the entries are read and checked
+        // as their extraction would, and none is written (65,536 files cost seconds).
+        archive.ExtractAllTo([](int, const std::string&) -> TStream* { return nullptr; });
+    } else {
+        archive.ExtractAll(destDir);
+    }
     archive.CloseArchive();
 
     std::string dir = destDir;

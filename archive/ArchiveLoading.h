@@ -10,7 +10,9 @@ namespace qdx {
 // Opens archiveFile, extracts every entry into destDir (a fresh private directory made by the
 // caller) and returns the full UTF-8 name of the report document there: the first entry, in
 // registry order, whose name ends in ".qdx" in any letter case, or else the archive's own file
-// name. The reader's errors propagate; the current directory is left alone.
+// name. When no entry has that name (and every name fits a file), the entries are read and
+// checked as their extraction would, and none is written: the name returned names nothing. The
+// reader's errors propagate; the current directory is left alone.
 std::string ExtractReportArchive(const std::string& archiveFile, const std::string& destDir);
 
 // A report document held in an anonymous file in memory, gone with this object.

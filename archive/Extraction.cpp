@@ -11,8 +11,10 @@
 #include <zlib.h>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace qdx {
 
@@ -92,7 +94,7 @@ private:
 // written cannot be read back, and the first write failure, which the copy loop hides.
 class WholeFileStream : public TStream {
 public:
-    explicit WholeFileStream(const std::string& target) : file_(target, AtomicFile::Mode::OwnFileOnly) {}
+    WholeFileStream(const std::string& target, const AtomicFile::Options& options) : file_(target, options) {}
 
     std::size_t Read(void*, std::size_t) override { throw EInOutError("File " + file_.Target() + " is write only"); }
     void Write(const void* buffer, std::size_t size) override
@@ -148,6 +150,54 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// The folder PrepareDir makes for an entry, none when the entry's path is refused.
+std::optional<std::string> EntryDir(const std::string& DestDir, const TZLBFileEntry& Entry, bool withPath)
+{
+    std::string dir = CollapseSeparators(DestDir);
+    if (!withPath) return dir;
+    const std::optional<std::string> relative = SafeRelativePath(Entry.FilePath.Str());
+    if (!relative) return std::nullopt;
+    if (relative->empty()) return dir;
+    return (dir == "/" ? "" : dir) + "/" + *relative;
+}
+
+std::string TargetIn(const std::string& dir, const std::string& fileName)
+{
+    return (dir == "/" ? "" : dir) + "/" + fileName;
+}
+
+// Password entries ("<archive name>.passwd", whatever the case) are written for their owner
+// alone: they are deciphered with a published key.
+bool IsPasswordEntry(const std::string& name)
+{
+    const std::string tail = ".passwd";
+    if (name.size() < tail.size()) return false;
+    for (std::size_t k = 0; k < tail.size(); ++k) {
+        char c = name[name.size() - tail.size() + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != tail[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<std::string>> TZLBArchive::TargetsByFolder(const std::string& DestDir) const
+{
+    std::map<std::string, std::vector<std::string>> targets;
+    for (int i = 0; i < FileCount(); ++i) {
+        TZLBFileEntry entry;
+        GetFileEntry(i, entry);
+        const std::string name = entry.FileName.Str();
+        if (!IsSafeEntryName(name)) continue;
+        if (const auto dir = EntryDir(DestDir, entry, FExtractWithPath))
+            targets[*dir].push_back(TargetIn(*dir, Cp1252ToUtf8(name)));
+    }
+    return targets;
+}
 
 std::string TZLBArchive::PrepareDir(const std::string& DestDir, const TZLBFileEntry& Entry, int Index) const
 {
@@ -296,16 +346,23 @@ void TZLBArchive::ForEachEntry(bool sizesFirst, const Extract& extract)
 
 void TZLBArchive::ExtractAll(const std::string& DestDir)
 {
+    // The leftovers of every target of a folder are removed in one reading of it, when the
+    // first entry reaches it: a reading per entry made the extraction quadratic in entries.
+    std::map<std::string, std::vector<std::string>> targets;
+    if (FWholeTargets) targets = TargetsByFolder(DestDir);
+    std::set<std::string> swept;
     // An entry whose replacement is declined writes nothing: with someone to ask, the entries
     // are counted as they are written.
     ForEachEntry(!OnReplaceFile, [&](TStream& archive, const TZLBFileEntry& entry, int i, const std::string& name) {
         const std::string dir = PrepareDir(DestDir, entry, i);
         const std::string fileName = Cp1252ToUtf8(name);
-        const std::string target = (dir == "/" ? "" : dir) + "/" + fileName;
+        const std::string target = TargetIn(dir, fileName);
         if (!ConfirmReplace(target)) return;
 
         if (FWholeTargets) {
-            ExtractWhole(archive, entry, i, target, "is corrupt");
+            if (const auto folder = targets.find(dir); folder != targets.end() && swept.insert(dir).second)
+                RemovePartialLeftovers(dir, folder->second);
+            ExtractWhole(archive, entry, i, target, "is corrupt", swept.count(dir) > 0);
             if (OnFileExtracted) OnFileExtracted(DestDir + fileName);
             return;
         }
@@ -336,9 +393,13 @@ void TZLBArchive::ExtractAllTo(const std::function<TStream*(int Index, const std
 }
 
 void TZLBArchive::ExtractWhole(TStream& archive, const TZLBFileEntry& Entry, int Index, const std::string& Target,
-                               const char* crcFailure)
+                               const char* crcFailure, bool leftoversRemoved)
 {
-    WholeFileStream out(Target);
+    AtomicFile::Options options;
+    options.mode = AtomicFile::Mode::OwnFileOnly;
+    options.leftoversRemoved = leftoversRemoved;
+    options.ownerOnly = IsPasswordEntry(Entry.FileName.Str());
+    WholeFileStream out(Target, options);
     try {
         CopyEntry(archive, Entry, Index, out);
     } catch (...) {

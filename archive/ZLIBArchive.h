@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,8 +135,11 @@ private:
     template <typename Extract>
     void ForEachEntry(bool sizesFirst, const Extract& extract);
     bool ExtractEntryToStream(TStream& archive, int Index, TStream& Stream);
+    // leftoversRemoved: RemovePartialLeftovers went over the target's folder for it already.
     void ExtractWhole(TStream& archive, const TZLBFileEntry& Entry, int Index, const std::string& Target,
-                      const char* crcFailure);
+                      const char* crcFailure, bool leftoversRemoved = false);
+    // Where ExtractAll writes each entry with a safe name and path, by folder.
+    std::map<std::string, std::vector<std::string>> TargetsByFolder(const std::string& DestDir) const;
 
     TFileCompressionLevel FCompressionLevel = fcDefault;
     bool FExtractWithPath = false;

@@ -4,10 +4,14 @@
 #include "device/TextCaptureContext.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
+#include "platform/Cp1252.h"
+#include "platform/PrintableText.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "render/PageShadow.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qdx::cli {
 
@@ -18,22 +22,30 @@ constexpr int kThumbnailOversampling = 2;
 
 }  // namespace
 
-std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to)
+void ForEachPageText(ReportSession& session, int from, int to, const std::function<void(const std::string&)>& take,
+                     bool printable)
 {
     const long double printerDpi = session.PrinterDpi();
     session.SetZoom(session.ZoomForDpi(printerDpi));
     const int dpi = static_cast<int>(RoundHalfEven(printerDpi));
     QImage scratch(1, 1, QImage::Format_RGB32);  // measures only; nothing is drawn on it
     QtDeviceContext measure(scratch, dpi, dpi);
-    TextDevice device(measure);
-    TextCaptureContext capture(measure, device);
+    // A page's texts at a time: a long report is never held whole.
     for (int page = from; page <= to; ++page) {
+        TextDevice device(measure);
+        TextCaptureContext capture(measure, device);
         device.BeginPage(page);
         session.RenderPage(page, capture);
         device.EndPage(page);
+        if (!printable) {
+            take(PageText(device.Pages().back()));
+            continue;
+        }
+        std::vector<PlacedText> shown = device.Pages().back();
+        for (PlacedText& placed : shown) placed.text = Utf8ToCp1252(PrintableCp1252(placed.text));
+        take(PageText(shown));
     }
     session.Plug().SetCurrentPage(1);
-    return device.Pages();
 }
 
 QImage Thumbnail(ReportSession& session, int size)
@@ -50,7 +62,11 @@ QImage Thumbnail(ReportSession& session, int size)
     {
         const int d = static_cast<int>(RoundHalfEven(dpi));
         QtDeviceContext canvas(image, d, d);
-        session.RenderPage(1, canvas);
+        // A thumbnail is a picture, not a print: a page of millions of items is drawn as far
+        // as a few seconds go.
+        ReplayBudget budget;
+        budget.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kThumbnailDrawingMs);
+        session.RenderPage(1, canvas, budget);
     }
     session.Plug().SetCurrentPage(1);
     const QImage page = image.copy(0, 0, std::max(1, width - kPageShadowPixels), std::max(1, height - kPageShadowPixels));

@@ -7,12 +7,16 @@
 
 #include <QImage>
 
-#include <vector>
+#include <functional>
+#include <string>
 
 namespace qdx::cli {
 
-// The texts of pages from..to, placed at the printer's own resolution.
-std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to);
+// The text of each of pages from..to in turn (PageText, the texts placed at the printer's own
+// resolution), handed to take as soon as it is laid out; with printable, each text with its
+// control characters shown as '?', for a terminal.
+void ForEachPageText(ReportSession& session, int from, int to, const std::function<void(const std::string&)>& take,
+                     bool printable = false);
 
 // Page 1 with its longer side size pixels, without the shadow.
 QImage Thumbnail(ReportSession& session, int size);

@@ -57,16 +57,18 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
-// One line from fd, without its line end; false at end of input before any character. Reads in
-// blocks; on a terminal a read ends with the line anyway, and on a pipe or file what follows the
-// line is the password's alone to consume.
+// One line from fd, without its line end; false at end of input before any character. What
+// follows the line stays where it was for whatever reads fd next: a file that can seek is read
+// in blocks and set back to just after the line, anything else is read a byte at a time (up to
+// the bound of a line, so a flood without a line end costs a few thousand reads).
 bool ReadLine(int fd, std::string& line)
 {
     line.clear();
+    const bool seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
     bool any = false;
     char block[512];
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        const ssize_t n = ::read(fd, block, seekable ? sizeof block : 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         any = true;
@@ -75,7 +77,11 @@ bool ReadLine(int fd, std::string& line)
         if (line.size() > kMaxPasswordLineBytes)
             throw Exception(
                 Qdx::Tr("The password line is longer than %1 bytes", {std::to_string(kMaxPasswordLineBytes)}));
-        if (end) break;
+        if (end) {
+            const off_t after = static_cast<off_t>(n - (end + 1 - block));
+            if (after > 0) ::lseek(fd, -after, SEEK_CUR);
+            break;
+        }
     }
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -18,8 +18,7 @@
 #include <QByteArray>
 
 #include <cstdio>
-#include <optional>
-#include <vector>
+#include <utility>
 
 namespace qdx::cli {
 
@@ -28,24 +27,17 @@ namespace {
 // The biggest thumbnail asked for: freedesktop's largest size is 1024.
 constexpr int kMaxThumbnailSize = 4096;
 
-// The texts of pages from..to, each on a terminal made printable so that a report cannot drive
-// it; pipes and files get them as they are.
-std::vector<std::vector<PlacedText>> TextForStandardOutput(ReportSession& session, int from, int to)
-{
-    auto pages = CollectText(session, from, to);
-    if (StandardOutputIsTerminal())
-        for (auto& page : pages)
-            for (PlacedText& placed : page) placed.text = Utf8ToCp1252(PrintableCp1252(placed.text));
-    return pages;
-}
-
 }  // namespace
 
 void ExportText(ReportSession& session, const std::string& out, int from, int to)
 {
-    const std::string text = DocumentText(CollectText(session, from, to));
+    // As DocumentText: a form feed between two pages.
     AtomicFile file(out);
-    file.Write(text);
+    bool first = true;
+    ForEachPageText(session, from, to, [&](const std::string& page) {
+        if (!std::exchange(first, false)) file.Write("\f", 1);
+        file.Write(page);
+    });
     file.Commit();
 }
 
@@ -61,9 +53,16 @@ int CmdText(const Args& args)
         session.Session().CheckPage(*page);
         from = to = *page;
     }
-    const std::string text =
-        AboutFile(o.positional[0], [&] { return DocumentText(TextForStandardOutput(session.Session(), from, to)); });
-    WriteStandardOutput(text);
+    // A page at a time, each on a terminal made printable so that a report cannot drive it;
+    // pipes and files get the texts as they are.
+    const bool printable = StandardOutputIsTerminal();
+    bool first = true;
+    AboutFile(o.positional[0], [&] {
+        ForEachPageText(
+            session.Session(), from, to,
+            [&](const std::string& page) { WriteStandardOutput(std::exchange(first, false) ? page : "\f" + page); },
+            printable);
+    }, true);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace qdx::cli {
@@ -106,6 +107,8 @@ int Run(const Args& all)
         if (e.File() == AtomicFile::kStandardOutput) return Fail(Qdx::Tr("standard output") + ": " + e.Reason());
         if (!e.File().empty()) return Fail(e.File() + ": " + Qdx::Known(e.Reason()));
         return Fail(e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail(Qdx::Tr("Out of memory"));
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

@@ -3,6 +3,7 @@
 #include "engine/ItemLineParser.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +57,64 @@ const char* NextLineStart(const char* p, const char* end)
     for (; p < end; ++p)
         if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) return p + 1;
     return end;
+}
+
+// Hands the bytes a single pass went over to PassedBytes, a step at a time.
+class PassedSteps {
+public:
+    PassedSteps(const char* origin, const PassedBytes& passed, const char* from)
+        : origin_(origin), passed_(passed), upTo_(static_cast<std::uint64_t>(from - origin))
+    {
+    }
+    void At(const char* p)
+    {
+        const auto offset = static_cast<std::uint64_t>(p - origin_);
+        if (passed_ && offset >= upTo_ + kPassedStep) {
+            passed_(upTo_, offset);
+            upTo_ = offset;
+        }
+    }
+
+private:
+    const char* origin_;
+    const PassedBytes& passed_;
+    std::uint64_t upTo_;
+};
+
+// Whether n more lines follow the cursor (as LineCursor::Read counts them), counted without
+// reading them.
+bool LinesFollow(const LineCursor& in, std::int64_t n, PassedSteps steps)
+{
+    const char* p = in.Position();
+    const char* const end = in.End();
+    for (std::int64_t k = 0; k < n; ++k) {
+        if (p == end) return false;
+        while (p < end && *p != '\r' && *p != '\n') ++p;
+        if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
+        steps.At(p);
+    }
+    return true;
+}
+
+// Bytes of a style line's eight texts: the line up to its eighth separator, separators left out.
+std::size_t StyleTextBytes(std::string_view line)
+{
+    std::size_t end = 0;
+    std::size_t separators = 0;
+    for (; end < line.size(); ++end)
+        if (line[end] == kFieldSeparator && ++separators == 8) break;
+    return end - std::min<std::size_t>(separators, 7);
+}
+
+// The count of pages or styles on the next line, refused beyond most.
+std::int64_t CountOfLine(LineCursor& in, std::int32_t highest, std::int64_t most, const char* what)
+{
+    const std::int64_t count = std::int64_t{highest} + 1;
+    if (count > most)
+        throw EConvertError(
+            AtLine("The document lists " + std::to_string(count) + " " + what + ", more than " + std::to_string(most),
+                   in.LineNumber()));
+    return count;
 }
 
 // A run of items: checked from the cursor on while they start before stop, counted on from
@@ -174,6 +233,19 @@ void CheckAllItems(LineCursor& in, const char* origin, DocumentLayout& doc, cons
 
 }  // namespace
 
+void CheckPageItems(const TPageIndex& pageIndex, std::int64_t itemCount)
+{
+    std::int64_t first = 0;
+    for (std::size_t p = 0; p < pageIndex.size(); ++p) {
+        const std::int64_t last = std::min<std::int64_t>(pageIndex[p], itemCount - 1);
+        const std::int64_t items = last - first + 1;
+        if (items > kMaxPageItems)
+            throw EConvertError("Page " + std::to_string(p + 1) + " holds " + std::to_string(items) +
+                                " items, more than " + std::to_string(kMaxPageItems));
+        first = std::int64_t{pageIndex[p]} + 1;
+    }
+}
+
 void SetItemScanSharing(std::size_t minBytes, unsigned threads)
 {
     ItemSharing().minBytes.store(minBytes);
@@ -192,34 +264,51 @@ DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc, co
     doc.title = SplitField(headerLine, 5, kFieldSeparator);
     if (doc.escaped) doc.title = UnescapeText(doc.title);
 
+    // A count is believed once its lines are there: a short table is read without keeping a
+    // row, to the fault the reading finds.
     in.Required();
     const std::int32_t highestPage = IntOfLine(in);
     if (highestPage < 0)
         throw EConvertError(AtLine("The page count " + std::to_string(highestPage) + " is not valid", in.LineNumber()));
+    const std::int64_t pages = CountOfLine(in, highestPage, kMaxDocumentPages, "pages");
+    const bool pagesThere = LinesFollow(in, pages, PassedSteps(bytes.data(), passed, in.Position()));
     doc.pageIndex.clear();
-    for (std::int64_t p = 0; p <= highestPage; ++p) doc.pageIndex.push_back(IntOfLine(in));
+    if (pagesThere) doc.pageIndex.reserve(static_cast<std::size_t>(pages));
+    PassedSteps pageSteps(bytes.data(), passed, in.Position());
+    for (std::int64_t p = 0; p < pages; ++p) {
+        const std::int32_t last = IntOfLine(in);
+        if (pagesThere) doc.pageIndex.push_back(last);
+        pageSteps.At(in.Position());
+    }
 
     in.Required();
     const std::int32_t highestStyle = IntOfLine(in);
     if (highestStyle < -1)
         throw EConvertError(
             AtLine("The style count " + std::to_string(highestStyle) + " is not valid", in.LineNumber()));
-    std::vector<TStyleRow> rows;
-    for (std::int64_t r = 0; r <= highestStyle; ++r) {
+    const std::int64_t styles = CountOfLine(in, highestStyle, kMaxDocumentStyles, "styles");
+    const bool stylesThere = LinesFollow(in, styles, PassedSteps(bytes.data(), passed, in.Position()));
+    doc.styleTable.clear();
+    if (stylesThere) doc.styleTable.Reserve(static_cast<std::size_t>(styles));
+    PassedSteps styleSteps(bytes.data(), passed, in.Position());
+    std::size_t styleBytes = 0;
+    for (std::int64_t r = 0; r < styles; ++r) {
         std::string_view styleLine;
         if (!in.Read(styleLine))
             throw EConvertError(AtLine("The document ends inside its style table", in.LineNumber() + 1));
-        TStyleRow row;
-        for (int k = 0; k < 8; ++k) row[k] = SplitField(styleLine, k + 1, kFieldSeparator);
-        rows.push_back(std::move(row));
+        styleBytes += StyleTextBytes(styleLine);
+        if (styleBytes > kMaxStyleTableBytes)
+            throw EConvertError(AtLine(
+                "The style table holds more than " + std::to_string(kMaxStyleTableBytes) + " bytes", in.LineNumber()));
+        if (stylesThere) doc.styleTable.AddLine(styleLine, kFieldSeparator);
+        styleSteps.At(in.Position());
     }
-    doc.styleTable.Reset(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) doc.styleTable.SetRow(r, std::move(rows[r]));
 
     in.Required();
     doc.itemCount = 0;
     doc.marks.clear();
     if (doc.pageIndex.front() != -1) CheckAllItems(in, bytes.data(), doc, passed);
+    CheckPageItems(doc.pageIndex, doc.itemCount);
     doc.marks.push_back({doc.itemCount, bytes.size()});
     return DocumentHeaderCheck::Valid;
 }

@@ -36,8 +36,9 @@ struct DocumentLayout {
     std::vector<ItemMark> marks;
 };
 
-// Bytes in [from, to) of the document that the pass will not read again. Called from the
-// threads of the pass, on ranges that do not overlap.
+// Bytes in [from, to) of the document that the pass has gone over: their pages may leave memory
+// (the header's tables, counted before they are read, may be read once more). Called from the
+// threads of the items' pass on ranges that do not overlap.
 using PassedBytes = std::function<void(std::uint64_t from, std::uint64_t to)>;
 
 // Reads a document's bytes. Header problems come back as the verdict (nothing else is read);
@@ -45,6 +46,10 @@ using PassedBytes = std::function<void(std::uint64_t from, std::uint64_t to)>;
 // long document are checked by several threads, the verdict and every fault the same as one
 // thread's.
 DocumentHeaderCheck ScanDocument(std::string_view bytes, DocumentLayout& doc, const PassedBytes& passed = {});
+
+// Raises EConvertError "Page N holds M items, more than kMaxPageItems" for the first page of
+// the index whose items, as far as there are items, pass the bound.
+void CheckPageItems(const TPageIndex& pageIndex, std::int64_t itemCount);
 
 // How the items are shared among threads: each takes at least minBytes of them, and at most
 // threads take part (1: the calling thread alone). For tests of the shared pass on small

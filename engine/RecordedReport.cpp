@@ -28,7 +28,8 @@ void RecordedReport::ForEachItemOfPage(int page, const ItemVisitor& visit)
 TQDXPrintFont RecordedReport::StyleOfRow(int row, const TQDXPrintFont& base) const
 {
     TQDXPrintFont style = base;
-    if (row >= 0 && row < static_cast<int>(FStyleTable.size())) RowToStyle(FStyleTable[row], style);
+    if (row >= 0 && row < static_cast<int>(FStyleTable.size()))
+        FStyleTable.ApplyRow(static_cast<std::size_t>(row), style);
     return style;
 }
 

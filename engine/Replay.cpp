@@ -27,7 +27,9 @@ private:
 
 }  // namespace
 
-void TQDXPrintPlug::ShowPage(int n)
+void TQDXPrintPlug::ShowPage(int n) { ShowPage(n, ReplayBudget{}); }
+
+void TQDXPrintPlug::ShowPage(int n, const ReplayBudget& budget)
 {
     // The preview's page box is white under the page and has a shadow; a printer page has none.
     DeviceContext* box = (FPreviewForm && R.FOutputMode == omScreen) ? FPreviewForm->PageCanvas() : nullptr;
@@ -35,18 +37,18 @@ void TQDXPrintPlug::ShowPage(int n)
     if (R.props.PreVisualizar && box)
         pageBox.emplace(box, Size{FPreviewForm->PageBoxWidth(), FPreviewForm->PageBoxHeight()});
     NullDevice noFrame;
-    ReplayPage(n, pageBox ? static_cast<ReportDevice&>(*pageBox) : noFrame, nullptr);
+    ReplayPage(n, pageBox ? static_cast<ReportDevice&>(*pageBox) : noFrame, nullptr, budget);
 }
 
-void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items)
+void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items, const ReplayBudget& budget)
 {
     if (FPreviewForm) FPreviewForm->SetPageEditText(std::to_string(n));
     if (!items) {
-        replayer_.Replay(n, writer_.Job().FCurrentPage, frame, nullptr, writer_);
+        replayer_.Replay(n, writer_.Job().FCurrentPage, frame, nullptr, writer_, budget);
         return;
     }
     ExportDevices exportDevices(writer_, *items);
-    replayer_.Replay(n, writer_.Job().FCurrentPage, frame, items, exportDevices);
+    replayer_.Replay(n, writer_.Job().FCurrentPage, frame, items, exportDevices, budget);
 }
 
 void TQDXPrintPlug::ReplayPage(int page, ReportDevice& device)

@@ -44,33 +44,68 @@ void RowToStyle(const TStyleRow& row, TQDXPrintFont& style)
 
 void TStyleTable::clear()
 {
-    rows_.clear();
+    text_.clear();
+    ends_.clear();
     decoded_.clear();
 }
 
-void TStyleTable::Reset(std::size_t n)
+void TStyleTable::Reserve(std::size_t rows)
 {
-    rows_.assign(n, TStyleRow{});
-    decoded_.assign(n, Decoded{});
+    ends_.reserve(rows * 8);
+    decoded_.reserve(rows);
 }
 
-void TStyleTable::SetRow(std::size_t row, TStyleRow values)
+std::string_view TStyleTable::Field(std::size_t row, int column) const
 {
-    decoded_[row] = Decode(values);
-    rows_[row] = std::move(values);
+    const std::size_t at = row * 8 + static_cast<std::size_t>(column);
+    const std::size_t begin = at == 0 ? 0 : ends_[at - 1];
+    return std::string_view(text_).substr(begin, ends_[at] - begin);
 }
 
-TStyleTable::Decoded TStyleTable::Decode(const TStyleRow& row)
+TStyleRow TStyleTable::operator[](std::size_t row) const
 {
-    Decoded d;
-    auto height = TryStrToFloat(row[0]);
-    auto lineHeight = TryStrToFloat(row[4]);
-    auto pitch = TryStrToInt(row[2]);
-    auto color = TryStrToInt(row[3]);
-    auto weight = TryStrToInt(row[5]);
-    auto pointSize = TryStrToInt(row[6]);
-    auto backColor = TryStrToInt(row[7]);
-    if (!height || !lineHeight || !pitch || !color || !weight || !pointSize || !backColor) return d;
+    TStyleRow values;
+    for (int k = 0; k < 8; ++k) values[k] = Field(row, k);
+    return values;
+}
+
+void TStyleTable::AddRow(const TStyleRow& values)
+{
+    for (const std::string& v : values) {
+        text_ += v;
+        ends_.push_back(text_.size());
+    }
+    Decode();
+}
+
+void TStyleTable::AddLine(std::string_view line, char separator)
+{
+    // As SplitField of fields 1 to 8: fields past the line's end are empty.
+    std::size_t start = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (start <= line.size()) {
+            std::size_t end = line.find(separator, start);
+            if (end == std::string_view::npos) end = line.size();
+            text_.append(line.substr(start, end - start));
+            start = end + 1;
+        }
+        ends_.push_back(text_.size());
+    }
+    Decode();
+}
+
+void TStyleTable::Decode()
+{
+    const std::size_t row = decoded_.size();
+    Decoded& d = decoded_.emplace_back();
+    auto height = TryStrToFloat(Field(row, 0));
+    auto lineHeight = TryStrToFloat(Field(row, 4));
+    auto pitch = TryStrToInt(Field(row, 2));
+    auto color = TryStrToInt(Field(row, 3));
+    auto weight = TryStrToInt(Field(row, 5));
+    auto pointSize = TryStrToInt(Field(row, 6));
+    auto backColor = TryStrToInt(Field(row, 7));
+    if (!height || !lineHeight || !pitch || !color || !weight || !pointSize || !backColor) return;
     d.valid = true;
     d.height = *height;
     d.lineHeight = *lineHeight;
@@ -79,14 +114,33 @@ TStyleTable::Decoded TStyleTable::Decode(const TStyleRow& row)
     d.weight = *weight;
     d.pointSize = *pointSize;
     d.backColor = *backColor;
-    return d;
+}
+
+void TStyleTable::ApplyRow(std::size_t row, TQDXPrintFont& style) const
+{
+    const Decoded& d = decoded_[row];
+    // A column that does not convert raises where RowToStyle raises, the columns before it set.
+    if (!d.valid) return RowToStyle((*this)[row], style);
+    style.Height = d.height;
+    style.PointSize = d.pointSize;
+    style.Weight = d.weight;
+    style.Name = Field(row, 1);
+    switch (d.pitch) {
+    case 0: style.Pitch = 0; break;
+    case 1: style.Pitch = 2; break;
+    case 2: style.Pitch = 1; break;
+    default: break;
+    }
+    style.Color = static_cast<std::uint32_t>(d.color);
+    style.LineHeight = d.lineHeight;
+    style.BackColor = static_cast<std::uint32_t>(d.backColor);
 }
 
 int TStyleTable::FindStyle(const TQDXPrintFont& s) const
 {
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
+    for (std::size_t r = 0; r < decoded_.size(); ++r) {
         const Decoded& d = decoded_[r];
-        if (d.valid && d.height == s.Height && rows_[r][1] == s.Name && d.pitch == s.Pitch &&
+        if (d.valid && d.height == s.Height && Field(r, 1) == s.Name && d.pitch == s.Pitch &&
             d.color == static_cast<std::int32_t>(s.Color) && d.lineHeight == s.LineHeight && d.weight == s.Weight &&
             d.pointSize == s.PointSize && d.backColor == static_cast<std::int32_t>(s.BackColor))
             return static_cast<int>(r);
@@ -94,11 +148,6 @@ int TStyleTable::FindStyle(const TQDXPrintFont& s) const
     return -1;
 }
 
-void TStyleTable::AddStyle(const TQDXPrintFont& style)
-{
-    TStyleRow row = StyleToRow(style);
-    decoded_.push_back(Decode(row));
-    rows_.push_back(std::move(row));
-}
+void TStyleTable::AddStyle(const TQDXPrintFont& style) { AddRow(StyleToRow(style)); }
 
 }  // namespace qdx

@@ -30,18 +30,26 @@ TStyleRow StyleToRow(const TQDXPrintFont& style);
 // leaves Pitch as it was). Raises EConvertError when a column does not convert.
 void RowToStyle(const TStyleRow& row, TQDXPrintFont& style);
 
-// The style table: rows of text, plus the rows' converted values for fast lookups. An empty
-// table is a table without dimensions.
+// The style table: rows of text, plus the rows' converted values for fast lookups. The texts of
+// all rows share one buffer, so a row costs its bytes and a few offsets. An empty table is a
+// table without dimensions.
 class TStyleTable {
 public:
-    std::size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
-    const TStyleRow& operator[](std::size_t row) const { return rows_[row]; }
+    std::size_t size() const { return decoded_.size(); }
+    bool empty() const { return decoded_.empty(); }
+    // A copy of a row's texts.
+    TStyleRow operator[](std::size_t row) const;
+    std::string_view Field(std::size_t row, int column) const;
+    // Bytes of every row's texts.
+    std::size_t TextBytes() const { return text_.size(); }
     void clear();
-    // Replaces the table by n empty rows.
-    void Reset(std::size_t n);
-    void SetRow(std::size_t row, TStyleRow values);
+    void Reserve(std::size_t rows);
+    void AddRow(const TStyleRow& values);
+    // Appends fields 1 to 8 of a document's style line as a row.
+    void AddLine(std::string_view line, char separator);
 
+    // RowToStyle of a row, from its converted values when every column converts.
+    void ApplyRow(std::size_t row, TQDXPrintFont& style) const;
     // First row equal to the style, or -1.
     int FindStyle(const TQDXPrintFont& style) const;
     // Appends the style as a new row.
@@ -53,8 +61,9 @@ private:
         long double height = 0, lineHeight = 0;
         std::int32_t pitch = 0, color = 0, weight = 0, pointSize = 0, backColor = 0;
     };
-    static Decoded Decode(const TStyleRow& row);
-    std::vector<TStyleRow> rows_;
+    void Decode();  // of the last row
+    std::string text_;
+    std::vector<std::size_t> ends_;  // per row, where each of its eight texts ends in text_
     std::vector<Decoded> decoded_;
 };
 

@@ -146,6 +146,8 @@ public:
     // Writes the recorded report as a report document of version 1.
     void SaveDocument(const std::string& fileName);
     void ShowPage(int n);
+    // As ShowPage, drawing no more of the page than the budget allows: a picture.
+    void ShowPage(int n, const ReplayBudget& budget);
     void BringPreviewToFront();
     // RTF export of pages fromPage..toPage (0 = first / last); empty name: QDXRTF.RTF in the
     // temporary directory. Returns the file written.
@@ -259,7 +261,7 @@ private:
 
     // Replays page n: frame gets the page's start and end, items (null: the output device of the
     // mode) its items.
-    void ReplayPage(int n, ReportDevice& frame, ReportDevice* items);
+    void ReplayPage(int n, ReportDevice& frame, ReportDevice* items, const ReplayBudget& budget = {});
 
     // Sets a page setting, which the job writer records as a tag; movesBody: it moves the body.
     void SetPageSetting(int& property, int value, const char* tag, bool movesBody);

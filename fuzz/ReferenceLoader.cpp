@@ -1,7 +1,9 @@
 #include "fuzz/ReferenceLoader.h"
 
+#include "engine/DocumentScanner.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 
 #include <sys/stat.h>
 #include <cerrno>
@@ -191,6 +193,10 @@ DocumentHeaderCheck ReadReference(std::FILE* file, ReferenceDocument& doc)
     std::int32_t highestPage = NumberOnNextLine(in);
     if (highestPage < 0)
         throw EConvertError(AtLine("The page count " + std::to_string(highestPage) + " is not valid", in.LineNumber()));
+    if (highestPage >= kMaxDocumentPages)
+        throw EConvertError(AtLine("The document lists " + std::to_string(std::int64_t{highestPage} + 1) +
+                                       " pages, more than " + std::to_string(kMaxDocumentPages),
+                                   in.LineNumber()));
     doc.pageIndex.clear();
     for (std::int64_t p = 0; p <= highestPage; ++p) doc.pageIndex.push_back(NumberOnNextLine(in));
 
@@ -199,17 +205,28 @@ DocumentHeaderCheck ReadReference(std::FILE* file, ReferenceDocument& doc)
     if (highestStyle < -1)
         throw EConvertError(
             AtLine("The style count " + std::to_string(highestStyle) + " is not valid", in.LineNumber()));
+    if (highestStyle >= kMaxDocumentStyles)
+        throw EConvertError(AtLine("The document lists " + std::to_string(std::int64_t{highestStyle} + 1) +
+                                       " styles, more than " + std::to_string(kMaxDocumentStyles),
+                                   in.LineNumber()));
     std::vector<TStyleRow> rows;
+    std::size_t styleBytes = 0;
     for (std::int64_t r = 0; r <= highestStyle; ++r) {
         std::string styleLine;
         if (!in.Read(styleLine))
             throw EConvertError(AtLine("The document ends inside its style table", in.LineNumber() + 1));
         TStyleRow row;
-        for (int k = 0; k < 8; ++k) row[k] = SplitField(styleLine, k + 1, kFieldSeparator);
+        for (int k = 0; k < 8; ++k) {
+            row[k] = SplitField(styleLine, k + 1, kFieldSeparator);
+            styleBytes += row[k].size();
+        }
+        if (styleBytes > kMaxStyleTableBytes)
+            throw EConvertError(AtLine(
+                "The style table holds more than " + std::to_string(kMaxStyleTableBytes) + " bytes", in.LineNumber()));
         rows.push_back(std::move(row));
     }
-    doc.styleTable.Reset(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) doc.styleTable.SetRow(r, std::move(rows[r]));
+    doc.styleTable.clear();
+    for (const TStyleRow& row : rows) doc.styleTable.AddRow(row);
 
     in.Required();
     if (doc.pageIndex.front() == -1) return DocumentHeaderCheck::Valid;
@@ -254,6 +271,7 @@ DocumentHeaderCheck ReadReference(std::FILE* file, ReferenceDocument& doc)
         item.Text = text;
         doc.items.push_back(item);
     }
+    CheckPageItems(doc.pageIndex, static_cast<std::int64_t>(doc.items.size()));
     return DocumentHeaderCheck::Valid;
 }
 

@@ -125,7 +125,36 @@ def documents():
                                         styles=(fields("1e300", "Arial", "0", "0", "1e300", "2147483647",
                                                        "2147483647", "0"),))
     docs["page_index_past_end.qdx"] = document([item(10, 10, "um"), item(10, 20, "dois")], pages=("5", "1", "2147483647"))
+    # Counts past the bounds of the page index and the style table, and counts whose lines are
+    # not there: refused before a row is kept.
+    one = [item(10, 10, "um")]
+    docs["page_count_over_bound.qdx"] = counted(document(one), pages=1048577)
+    docs["style_count_over_bound.qdx"] = counted(document(one), styles=65537)
+    docs["page_count_past_end.qdx"] = counted(document(one), pages=1048576)
+    docs["style_count_past_end.qdx"] = counted(document(one), styles=65536)
     return docs
+
+
+def counted(doc, pages=None, styles=None):
+    """The document with the page or style count on its line replaced (the lines stay)."""
+    lines = doc.split(CRLF)
+    if pages is not None:
+        lines[2] = str(pages - 1).encode()
+    if styles is not None:
+        at = lines.index(b"Estilos") + 1
+        lines[at] = str(styles - 1).encode()
+    return CRLF.join(lines)
+
+
+def bombs():
+    """Documents of a few megabytes that deflate to a few kilobytes: the rows of an unbounded
+    table cost far more memory than their lines."""
+    one = [item(10, 10, "um")]
+    return {
+        "style_rows_bomb.klv": document(one, styles=(b"",) * 2_000_000),
+        "page_index_bomb.klv": document(one, pages=("0",) * 2_000_000),
+        "page_items_bomb.klv": document([item(1, 1, "x")] * 1_000_001),
+    }
 
 
 def passwd(*passwords):
@@ -176,6 +205,7 @@ def archives(docs):
                                E(b"LOGO.bmp", bytes(range(256)), stored=True)], packed=False),
         "plain_document.klv": docs["pages.qdx"],
     }
+    load.update({name: A([E(b"report.qdx", doc)]) for name, doc in bombs().items()})
     arc = {
         "two_packed.klv": A([E(b"a.qdx", small), E(b"b.bmp", bytes(range(256)) * 2, stored=True)]),
         "two_raw.klv": A([E(b"a.qdx", small), E(b"b.bmp", bytes(range(256)) * 2, stored=True)], packed=False),

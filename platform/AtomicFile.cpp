@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,17 +78,16 @@ std::string RandomChars()
     return chars;
 }
 
-// Partial files of a crashed writer of this target: this user's, and locked by nobody.
-void RemoveLeftovers(const std::string& prefix)
+// Partial files of crashed writers of targets in dir, whose partial names start with one of
+// starts: this user's, and locked by nobody.
+void RemoveLeftovers(const std::string& dir, const std::unordered_set<std::string>& starts)
 {
-    const std::string dir = DirOf(prefix);
-    const std::string start = BaseOf(prefix);
     DIR* folder = ::opendir(dir.c_str());
     if (!folder) return;
     const int dirFd = ::dirfd(folder);
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
-        if (name.size() != start.size() + kRandomChars || name.compare(0, start.size(), start) != 0) continue;
+        if (name.size() <= kRandomChars || !starts.count(name.substr(0, name.size() - kRandomChars))) continue;
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
         struct stat st {};
@@ -201,8 +201,18 @@ std::string PartialFilePrefix(const std::string& target)
     return dir + "." + name + kPartialTag;
 }
 
-AtomicFile::AtomicFile(std::string target, Mode mode) : target_(std::move(target))
+void RemovePartialLeftovers(const std::string& dir, const std::vector<std::string>& targets)
 {
+    std::unordered_set<std::string> starts;
+    for (const std::string& target : targets) starts.insert(BaseOf(PartialFilePrefix(target)));
+    RemoveLeftovers(dir, starts);
+}
+
+AtomicFile::AtomicFile(std::string target, Mode mode) : AtomicFile(std::move(target), Options{mode}) {}
+
+AtomicFile::AtomicFile(std::string target, const Options& options) : target_(std::move(target))
+{
+    const Mode mode = options.mode;
     if (target_ == kStandardOutput && mode == Mode::FollowLinks) {
         OpenStream(false);
         return;
@@ -223,10 +233,10 @@ AtomicFile::AtomicFile(std::string target, Mode mode) : target_(std::move(target
     if (exists && !S_ISREG(st.st_mode)) Refuse("Cannot create", target_, kNotRegularReason);
 
     const std::string prefix = PartialFilePrefix(final_);
-    RemoveLeftovers(prefix);
+    if (!options.leftoversRemoved) RemoveLeftovers(DirOf(prefix), {BaseOf(prefix)});
     // A new file: 0666 less the umask, which the system applies. A replaced one: its own mode,
     // set below past the umask.
-    const mode_t createMode = exists ? 0600 : 0666;
+    const mode_t createMode = exists || options.ownerOnly ? 0600 : 0666;
     int error = 0;
     fd_ = CreateLockedPartial(prefix, createMode, partial_, error);
     if (fd_ < 0) Refuse("Cannot create", target_, ErrnoText(error));
@@ -234,8 +244,9 @@ AtomicFile::AtomicFile(std::string target, Mode mode) : target_(std::move(target
     if (exists) {
         // Owner first: a change of owner clears the set-user and set-group bits.
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(fd_, st.st_uid, st.st_gid);
-        ::fchmod(fd_, st.st_mode & 07777);
+        if (!options.ownerOnly) ::fchmod(fd_, st.st_mode & 07777);
     }
+    if (options.ownerOnly) ::fchmod(fd_, 0600);
 }
 
 void AtomicFile::OpenStream(bool fifo)

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qdx {
 
@@ -36,7 +37,17 @@ public:
     enum class Mode { FollowLinks, OwnFileOnly };
     static constexpr const char* kStandardOutput = "/dev/stdout";
 
+    // For targets written many at a time (the entries of an archive).
+    struct Options {
+        Mode mode = Mode::FollowLinks;
+        // RemovePartialLeftovers went over the target's folder for it already (OwnFileOnly).
+        bool leftoversRemoved = false;
+        // 0600 whatever the umask, a replaced file's mode as well: for secrets.
+        bool ownerOnly = false;
+    };
+
     explicit AtomicFile(std::string target, Mode mode = Mode::FollowLinks);
+    AtomicFile(std::string target, const Options& options);
     ~AtomicFile();  // an uncommitted partial file is removed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -72,6 +83,9 @@ bool IsStreamTarget(const std::string& target);
 // Raises the error AtomicFile raises for a folder when target is one (or ends with '/'), for
 // writers that would otherwise name a file inside it.
 void RefuseFolderTarget(const std::string& target);
+// Removes what opening each of targets (files in dir, not followed through links) would remove
+// as leftovers, reading dir once for all of them.
+void RemovePartialLeftovers(const std::string& dir, const std::vector<std::string>& targets);
 
 // "<dir>/.<name>.part-" for a target "<dir>/<name>"; the name is cut so that the whole partial
 // name stays within the system's limit for one name.

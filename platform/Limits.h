@@ -18,6 +18,15 @@ inline constexpr std::int64_t kMaxArchiveEntries = 65536;
 inline constexpr std::int64_t kMaxExtractedBytes = std::int64_t{1} << 30;
 // One line of a report document (an item's text keeps 250 characters anyway).
 inline constexpr std::size_t kMaxDocumentLineBytes = 4 << 20;
+// Pages of one report document (its page index), and the rows of its style table with the bytes
+// of their texts. Each is checked when its count is read, before a row is kept.
+inline constexpr std::int64_t kMaxDocumentPages = 1'048'576;
+inline constexpr std::int64_t kMaxDocumentStyles = 65'536;
+inline constexpr std::size_t kMaxStyleTableBytes = 16 << 20;
+// Items of one page of a report document: every output lays a page out whole.
+inline constexpr std::int64_t kMaxPageItems = 1'000'000;
+// Time one thumbnail may spend drawing its page; what is drawn by then is the thumbnail.
+inline constexpr int kThumbnailDrawingMs = 4000;
 // Resolution of an image export, and the pixels of one page image.
 inline constexpr int kMinExportDpi = 10;
 inline constexpr int kMaxExportDpi = 1200;

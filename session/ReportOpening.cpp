@@ -44,6 +44,10 @@ ReportFileCheck CheckReportFile(const std::string& fileName)
                 check.ok = true;
                 return check;
             }
+        } catch (const ELimitExceeded& e) {
+            // An archive whole and proved, beyond a bound: that is what the person is told.
+            check.error = e.what();
+            return check;
         } catch (const std::exception&) {
             // Not an archive (or a damaged one): try it as a document.
         }

@@ -227,7 +227,7 @@ HeadlessPreview& ReportSession::OwnPreview() const
     return *factory->last;
 }
 
-void ReportSession::RenderPage(int page, DeviceContext& device)
+void ReportSession::RenderPage(int page, DeviceContext& device, const ReplayBudget& budget)
 {
     HeadlessPreview& preview = OwnPreview();
     struct Detach {
@@ -236,7 +236,7 @@ void ReportSession::RenderPage(int page, DeviceContext& device)
     } detach{preview};
     preview.canvas = &device;
     plug_->SetCurrentPage(page);
-    plug_->ShowPage(page);
+    plug_->ShowPage(page, budget);
 }
 
 void ReportSession::Export(const ExportRequest& request)

@@ -160,7 +160,8 @@ public:
     void SetPageBoxSize(int width, int height);
     // Replays page onto device as the preview draws it, at the current zoom; the current page
     // stays page. Needs the session's own headless preview.
-    void RenderPage(int page, DeviceContext& device);
+    // A budget lets it draw less than the whole page (a thumbnail).
+    void RenderPage(int page, DeviceContext& device, const ReplayBudget& budget = {});
 
     // Writes request.format; raises Exception for a format it does not know.
     void Export(const ExportRequest& request);

@@ -402,5 +402,9 @@ como linhas em branco, um salto de página entre duas páginas.
   --dpi N              resolução das páginas PNG (padrão 150)
 </translation>
     </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Memória esgotada</translation>
+    </message>
 </context>
 </TS>

@@ -39,7 +39,8 @@ TEST(ExtractReportArchive, ExtractsEverythingAndNamesTheDocument)
     } cases[] = {
         {"two_packed.klv", "a.qdx", {"a.qdx", "b.bmp"}},
         {"upper_then_lower.klv", "FIRST.QDX", {"FIRST.QDX", "readme.txt", "second.qdx"}},
-        {"no_document.klv", "no_document.klv", {"readme.txt"}},
+        // Without the document, whose load can only fail, the entries are checked, not written.
+        {"no_document.klv", "no_document.klv", {}},
         {"cp1252_name.klv", "relat\xC3\xB3rio \xE2\x82\xAC.qdx", {"relat\xC3\xB3rio \xE2\x82\xAC.qdx"}},
     };
     const std::filesystem::path cwd = std::filesystem::current_path();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -209,6 +211,50 @@ TEST_F(ArchiveTest, ExtractedFilesFollowTheUmaskAndKeepTheirMode)
     ASSERT_EQ(0, ::stat((dest / "Vendas.qdx").c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 07777);
     EXPECT_EQ(ReadFile(SamplePath("Vendas.qdx")), ReadFile(dest / "Vendas.qdx"));
+}
+
+// The password entry is for its owner's eyes only (it is deciphered with a published key),
+// whatever the umask, and even where a file of that name was readable before.
+TEST_F(ArchiveTest, ThePasswordEntryIsExtractedForItsOwnerOnly)
+{
+    const fs::path dest = Dir() / "senha";
+    const auto modeOf = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(0, ::stat((dest / name).c_str(), &st)) << name;
+        return st.st_mode & 07777;
+    };
+    for (const char* umask : {"000", "022", "0277"}) {
+        SCOPED_TRACE(umask);
+        fs::remove_all(dest);
+        fs::create_directory(dest);
+        const ChildResult r = RunChild("/bin/sh",
+                                       {"-c", std::string("umask ") + umask + " && exec \"$@\"", "sh", QDX_PROGRAM,
+                                        "extract", SamplePath("VendasSenha.KLV"), dest.string(), "--password-stdin"},
+                                       env, "segredo\n");
+        ASSERT_TRUE(Succeeds(r));
+        EXPECT_EQ(0600u, modeOf("VendasSenha.KLV.passwd"));
+    }
+    EXPECT_EQ(0400u, modeOf("Vendas.qdx"));  // the others follow the umask
+    ASSERT_EQ(0, ::chmod((dest / "VendasSenha.KLV.passwd").c_str(), 0644));
+    ASSERT_TRUE(
+        Succeeds(Qdx({"extract", SamplePath("VendasSenha.KLV"), dest.string(), "--password-stdin"}, "segredo\n")));
+    EXPECT_EQ(0600u, modeOf("VendasSenha.KLV.passwd"));
+}
+
+// The partial files killed extractions left of the entries' targets are removed (the folder
+// read once for all of them); those of a live writer, and of other files, stay.
+TEST_F(ArchiveTest, ExtractRemovesTheLeftoversOfItsTargetsOnly)
+{
+    const fs::path dest = Dir() / "sobras";
+    fs::create_directory(dest);
+    for (const char* name : {".Vendas.qdx.part-dead01", ".Vendas.qdx.part-live01", ".outro.qdx.part-dead02"})
+        WriteFile(dest / name, "partial");
+    const int live = ::open((dest / ".Vendas.qdx.part-live01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_LE(0, live);
+    ASSERT_EQ(0, ::flock(live, LOCK_EX));
+    ASSERT_TRUE(Succeeds(Qdx({"extract", SamplePath("Vendas.KLV"), dest.string()})));
+    ::close(live);
+    EXPECT_EQ(".Vendas.qdx.part-live01 .outro.qdx.part-dead02 Vendas.qdx", TreeBelow(dest));
 }
 
 // An entry whose data does not match its checksum is refused, and the file it would replace

@@ -21,7 +21,52 @@ protected:
     {
         return RunChild(QDX_PROGRAM, args, env, input, 20000);
     }
+
+    // Runs qdx within a bound of its memory: an address-space limit, or under AddressSanitizer
+    // (whose shadow memory needs a vast address space) its own limit of resident memory.
+    ChildResult BoundedQdx(const std::vector<std::string>& args, long megabytes) const
+    {
+        if (kAddressSanitizer) {
+            Environment bounded = env;
+            std::string& options = bounded["ASAN_OPTIONS"];
+            options += (options.empty() ? "" : ":") + std::string("hard_rss_limit_mb=") + std::to_string(megabytes);
+            return RunChild(QDX_PROGRAM, args, bounded, "", 20000);
+        }
+        std::vector<std::string> limited = {"--as=" + std::to_string(megabytes << 20), QDX_PROGRAM};
+        limited.insert(limited.end(), args.begin(), args.end());
+        return RunChild(FindProgram("prlimit"), limited, env, "", 20000);
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kAddressSanitizer = true;
+#else
+    static constexpr bool kAddressSanitizer = false;
+#endif
+#else
+    static constexpr bool kAddressSanitizer = false;
+#endif
 };
+
+// A document's text: its page index and style table given line by line, then the item lines
+// given and one more.
+std::string Report(const std::string& highestPage, const std::string& pageLines, const std::string& highestStyle,
+                   const std::string& styleLines, const std::string& itemLines = "")
+{
+    return Fields({"QDXPrint", "x", "1", "y", "Bomba"}) + "\r\nPaginas\r\n" + highestPage + "\r\n" + pageLines +
+           "Estilos\r\n" + highestStyle + "\r\n" + styleLines + "Itens\r\n" + itemLines +
+           Fields({"1", "2", "Oi", "0", "0", "0"}) + "\r\n";
+}
+
+std::string Repeated(const std::string& line, std::size_t times)
+{
+    std::string lines;
+    lines.reserve(line.size() * times);
+    for (std::size_t k = 0; k < times; ++k) lines += line;
+    return lines;
+}
 
 // Positions, font sizes and line heights beyond any integer: every output converts them the
 // same saturated way (the sanitizer build aborted on the conversion before).
@@ -73,8 +118,8 @@ TEST_F(HostileInputTest, FifoIsNoReport)
     EXPECT_FALSE(fs::exists(Dir() / "x.rtf"));
 }
 
-// The password line is read in blocks up to a bound: a flood without a line end is refused
-// instead of read (a byte at a time) for ever.
+// The password line is read up to a bound: a flood without a line end is refused instead of
+// read for ever.
 TEST_F(HostileInputTest, EndlessPasswordLineIsRefused)
 {
     const std::string archive = SamplePath("VendasSenha.KLV");
@@ -87,6 +132,22 @@ TEST_F(HostileInputTest, EndlessPasswordLineIsRefused)
     EXPECT_TRUE(FailsAbout(QuickQdx({"info", archive, "--password-stdin"}, std::string(4096, 'a') + "\n"), archive,
                            "Senha incorreta"));
     EXPECT_TRUE(Succeeds(QuickQdx({"info", archive, "--password-stdin"}, "segredo\n" + std::string(100000, 'x'))));
+}
+
+// --password-stdin takes its line and nothing more: the rest of standard input, a file or a
+// pipe, is left where it was for the program that reads it next.
+TEST_F(HostileInputTest, ThePasswordLineLeavesTheRestOfStandardInput)
+{
+    const std::string rest = std::string(5000, 'r') + "\nfim\n";
+    const std::string input = Write("entrada.txt", "segredo\r\n" + rest);
+    const std::string info = "\"$1\" info \"$2\" --password-stdin >/dev/null && cat";
+    for (const std::string& how : {"{ " + info + "; } <\"$3\"", "cat \"$3\" | { " + info + "; }"}) {
+        SCOPED_TRACE(how);
+        const ChildResult r =
+            RunChild("/bin/sh", {"-c", how, "sh", QDX_PROGRAM, SamplePath("VendasSenha.KLV"), input}, env, "", 20000);
+        ASSERT_EQ(0, r.status) << r.err;
+        EXPECT_EQ(rest, r.out);
+    }
 }
 
 // Control characters of names and titles never reach the terminal: info and extract show them
@@ -197,6 +258,54 @@ TEST_F(HostileInputTest, ExportsAreBoundedInPagesAndResolution)
         QuickQdx({"export", SamplePath("Vendas.qdx"), "--format", "png", "-o", png, "--dpi", "10", "--pages", "1-1"});
     ASSERT_TRUE(Succeeds(low));
     EXPECT_TRUE(fs::exists(Dir() / "x-1.png"));
+}
+
+// The page index and the style table are bounded, their counts checked before a row is kept,
+// and so are the items of a page, which every output lays out whole: two million empty style
+// lines took more than a gigabyte, in a document or packed in an archive of a few kilobytes,
+// and the text of a page of thirty million items more than the machine had.
+TEST_F(HostileInputTest, PageIndexStyleTableAndPagesAreBoundedInMemory)
+{
+    const std::string style = Fields({"3", "Arial", "0", "0", "0", "400", "0", "16777215"}) + "\r\n";
+    const std::string item = Fields({"1", "1", "x", "0", "0", "0"}) + "\r\n";
+    const std::string longStyle =
+        Fields({"3", std::string((4 << 20) - 100, 'A'), "0", "0", "0", "400", "0", "0"}) + "\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;  // empty: it loads
+    } cases[] = {
+        {"empty_styles", Report("0", "0\r\n", "1999999", Repeated("\r\n", 2000000)),
+         "The document lists 2000000 styles, more than 65536 (line 6)"},
+        {"styles_at_bound", Report("0", "0\r\n", "65535", Repeated(style, 65536)), ""},
+        {"styles_declared", Report("0", "0\r\n", "65535", style), "The document ends inside its style table (line 10)"},
+        {"style_bytes", Report("0", "0\r\n", "4", Repeated(longStyle, 5)),
+         "The style table holds more than 16777216 bytes (line 11)"},
+        {"pages", Report("1048576", Repeated("0\r\n", 1048577), "0", style),
+         "The document lists 1048577 pages, more than 1048576 (line 3)"},
+        {"pages_at_bound", Report("1048575", Repeated("0\r\n", 1048576), "0", style), ""},
+        {"pages_declared", Report("1048575", "0\r\n", "0", style), "'Estilos' is not a valid integer value (line 4)"},
+        {"page_items", Report("1", "0\r\n1000001\r\n", "0", style, Repeated(item, 1000001)),
+         "Page 2 holds 1000001 items, more than 1000000"},
+        {"page_items_at_bound", Report("1", "0\r\n1000000\r\n", "0", style, Repeated(item, 1000000)), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document = Write(std::string(c.name) + ".qdx", c.text);
+        const std::string archive = (Dir() / (std::string(c.name) + ".KLV")).string();
+        ASSERT_TRUE(Succeeds(QuickQdx({"pack", archive, document})));
+        for (const std::string& report : {document, archive}) {
+            const ChildResult info = BoundedQdx({"info", report}, 512);
+            const ChildResult thumbnail = BoundedQdx({"thumbnail", report, (Dir() / "t.png").string(), "64"}, 512);
+            if (c.message.empty()) {
+                EXPECT_TRUE(Succeeds(info));
+                EXPECT_TRUE(Succeeds(thumbnail));
+            } else {
+                EXPECT_TRUE(FailsAbout(info, report, c.message));
+                EXPECT_TRUE(FailsAbout(thumbnail, report, c.message));
+            }
+        }
+    }
 }
 
 }  // namespace

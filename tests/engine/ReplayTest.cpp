@@ -111,6 +111,41 @@ TEST_F(ReplayTest, TheBoxIsClearedWhiteAndShadowed)
               drawing.back());
 }
 
+// A picture may be drawn within a budget: the records before it is spent, the page's box and
+// shadow all the same.
+TEST_F(ReplayTest, ABudgetDrawsThePageAsFarAsItGoes)
+{
+    plug->BeginJob();
+    for (const char* text : {"um", "dois", "tres", "quatro"}) plug->WriteItem(text, 0, 10, -2);
+    plug->EndJob();
+    preview = dynamic_cast<HeadlessPreview*>(plug->Preview());
+    ASSERT_NE(nullptr, preview);
+    preview->canvas = &canvas;
+    preview->SizePageArea();
+    const auto textsWithin = [&](const ReplayBudget& budget) {
+        canvas.Clear();
+        plug->ShowPage(1, budget);
+        std::string texts;
+        for (const auto& line : canvas.Drawing())
+            for (const char* text : {"um", "dois", "tres", "quatro"})
+                if (line.rfind("TextOut", 0) == 0 && line.ends_with(std::string(" ") + text))
+                    texts += std::string(text) + " ";
+        EXPECT_EQ(0u, canvas.Drawing().front().find("FillRect 0 0"));
+        EXPECT_EQ(0u, canvas.Drawing().back().find("FillRect 4 "));
+        return texts;
+    };
+    EXPECT_EQ("um dois tres quatro ", textsWithin({}));
+    ReplayBudget two;  // the page's settings first, then two texts
+    two.records = plug->Report().RecordCount() - 2;
+    EXPECT_EQ("um dois ", textsWithin(two));
+    ReplayBudget past;
+    past.until = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    EXPECT_EQ("", textsWithin(past));
+    ReplayBudget ahead;
+    ahead.until = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    EXPECT_EQ("um dois tres quatro ", textsWithin(ahead));
+}
+
 TEST_F(ReplayTest, AnEmptyFirstPageDrawsNothingNotEvenTheShadow)
 {
     DocumentText doc;

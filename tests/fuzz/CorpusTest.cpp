@@ -1,6 +1,6 @@
 // The seed corpora run through their targets. A target aborts the process when an input leaves
-// files behind, writes outside its destination or keeps a descriptor open, so running a seed
-// is a check in itself; the table below makes sure the seeds meant to load still reach the
+// files behind, writes outside its destination or keeps a descriptor open, and the child it
+// runs in may not use more than its bound of memory, so running a seed is a check in itself; the table below makes sure the seeds meant to load still reach the
 // extraction and the replay, where the fuzzing is meant to happen.
 #include "FuzzTestSupport.h"
 #include "fuzz/Scratch.h"
@@ -18,10 +18,13 @@ TEST_P(SeedCorpus, EverySeedRunsThroughItsTarget)
 {
     const auto seeds = FilesIn(std::string(QDX_FUZZ_CORPUS) + "/" + GetParam().name);
     ASSERT_FALSE(seeds.empty());
+    // Each in a child whose memory is bounded, as the fuzzing bounds it: some seeds are tables
+    // that cost gigabytes when their rows are kept as read.
     for (const auto& seed : seeds) {
         SCOPED_TRACE(seed);
-        const Result r = GetParam().run(ReadFile(seed));
-        EXPECT_NE(r.outcome, Outcome::Skipped);
+        const Isolated run = RunIsolated(GetParam(), ReadFile(seed));
+        ASSERT_TRUE(run.finished) << run.failure;
+        EXPECT_NE(run.result.outcome, Outcome::Skipped);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveWriter.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "render/RenderState.h"
 #include "session/Criptografia.h"
@@ -68,6 +69,16 @@ protected:
         return path;
     }
 
+    // An archive of count empty entries.
+    std::string Crowded(const std::string& name, std::int64_t count)
+    {
+        TZLBArchiveWriter writer;
+        for (std::int64_t i = 0; i < count; ++i) writer.AddData("e" + std::to_string(i), "");
+        const std::string path = (dir / name).string();
+        writer.Write(path);
+        return path;
+    }
+
     static ReportSession::PasswordSource Typed(std::optional<std::string> typed)
     {
         return [typed] { return typed; };
@@ -111,6 +122,9 @@ TEST_F(ReportSessionTest, RefusalsComeBackAsErrorsOfTheirKind)
          {"archive of no document", OpenFailure::BadDocument, "Formato de arquivo inválido"}},
         {Archive("Futuro.KLV", TwoPageDocument("9")),
          {"archive of a newer document", OpenFailure::BadDocument, "Versão de arquivo não conhecida"}},
+        {Crowded("Cheio.KLV", kMaxArchiveEntries + 1),
+         {"archive beyond the entry bound", OpenFailure::NotAReport,
+          "The archive lists 65537 entries, more than 65536"}},
     };
     for (const auto& [file, expected] : cases) {
         SCOPED_TRACE(expected.what);
