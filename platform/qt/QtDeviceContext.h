@@ -97,6 +97,7 @@ public:
     bool StartPage() override;
     bool EndPage() override;
     bool EndDoc() override;
+    void AbortDoc() override;
 
 private:
     void Attach(QPainter* painter);
