@@ -17,7 +17,8 @@ constexpr int kThumbnailOversampling = 2;
 
 }  // namespace
 
-std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to)
+void ForEachPageText(ReportSession& session, int from, int to,
+                     const std::function<void(const std::vector<PlacedText>& texts)>& take)
 {
     const long double printerDpi = session.PrinterDpi();
     session.SetZoom(session.ZoomForDpi(printerDpi));
@@ -30,9 +31,16 @@ std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int fro
         device.BeginPage(page);
         session.RenderPage(page, capture);
         device.EndPage(page);
+        for (const auto& texts : device.TakePages()) take(texts);
     }
     session.Plug().SetCurrentPage(1);
-    return device.Pages();
+}
+
+std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to)
+{
+    std::vector<std::vector<PlacedText>> pages;
+    ForEachPageText(session, from, to, [&pages](const std::vector<PlacedText>& texts) { pages.push_back(texts); });
+    return pages;
 }
 
 QImage Thumbnail(ReportSession& session, int size)

@@ -13,6 +13,7 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <utility>
 
 namespace qdx::cli {
 
@@ -25,9 +26,14 @@ constexpr int kMaxThumbnailSize = 4096;
 
 void ExportText(ReportSession& session, const std::string& out, int from, int to)
 {
-    const std::string text = DocumentText(CollectText(session, from, to));
+    // Page by page into the partial file, a form feed between two pages, as DocumentText joins
+    // them.
     AtomicFile file(out);
-    file.Write(text);
+    bool first = true;
+    ForEachPageText(session, from, to, [&](const std::vector<PlacedText>& texts) {
+        if (!std::exchange(first, false)) file.Write("\f", 1);
+        file.Write(PageText(texts));
+    });
     file.Commit();
 }
 

@@ -2,15 +2,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/qt/OutputFileDevice.h"
 #include "platform/qt/QtText.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -25,21 +23,6 @@ bool Unwanted(QChar c)
 }
 
 bool Trimmed(QChar c) { return c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char('_'); }
-
-// Whether a PDF file ends as a complete one does: the printer does not tell when its writes
-// fail (a full disk), so a document cut short is recognised by its missing end marker.
-bool EndsLikeAPdf(const std::string& bytes)
-{
-    const auto end = bytes.find_last_not_of(" \r\n");
-    return end != std::string::npos && end + 1 >= 5 && bytes.compare(end + 1 - 5, 5, "%%EOF") == 0;
-}
-
-std::string ReadStagedFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes;
-}
 
 }  // namespace
 
@@ -92,25 +75,37 @@ std::string PdfTargetFor(const std::string& target, const std::string& documentN
 
 StagedPdfDocument::Steps PdfFileSteps(std::string target, std::function<void(const std::string& file)> written)
 {
-    // The target, opened before anything is painted.
-    auto out = std::make_shared<std::unique_ptr<AtomicFile>>();
+    // The target, opened before anything is painted; the PDF goes into its partial file as it
+    // is painted.
+    struct Output {
+        std::unique_ptr<AtomicFile> file;
+        std::unique_ptr<OutputFileDevice> device;  // over file
+    };
+    auto out = std::make_shared<Output>();
     StagedPdfDocument::Steps steps;
     steps.before = [out, target](const std::string& documentName) {
         // A target that cannot be written is told before a page is painted.
-        *out = std::make_unique<AtomicFile>(PdfTargetFor(target, documentName));
+        out->file = std::make_unique<AtomicFile>(PdfTargetFor(target, documentName));
+        out->device = std::make_unique<OutputFileDevice>(*out->file);
     };
-    steps.deliver = [out, written](const std::string& staging, const std::string&, bool painted) {
-        if (!*out) return false;
-        std::unique_ptr<AtomicFile> file = std::move(*out);
-        const std::string bytes = ReadStagedFile(staging);
-        if (!painted || !EndsLikeAPdf(bytes))
-            throw EInOutError("Cannot write file " + file->Target() + ": the PDF could not be completed");
-        file->Write(bytes);
-        file->Commit();
-        if (written) written(file->Target());
+    steps.device = [out]() -> QIODevice* { return out->device.get(); };
+    steps.deliver = [out, written](const std::string&, const std::string&, bool painted) {
+        if (!out->file) return false;
+        const Output done = std::move(*out);
+        done.device->RaiseFailure();
+        // The writer does not tell every failure (a full disk may only cut the document
+        // short): a document without its end marker is not delivered.
+        if (!painted || !done.device->EndsWith("%%EOF"))
+            throw EInOutError("Cannot write file " + done.file->Target() + ": the PDF could not be completed");
+        done.file->Commit();
+        if (written) written(done.file->Target());
         return true;
     };
-    steps.abandoned = [out] { out->reset(); };  // the partial file goes, the target stays as it was
+    // The partial file goes, the target stays as it was.
+    steps.abandoned = [out] {
+        out->device.reset();
+        out->file.reset();
+    };
     return steps;
 }
 
