@@ -80,10 +80,7 @@ int OpenCachedDocument(const std::string& dir, const std::string& name)
     return fd;
 }
 
-int NewCacheFile(const std::string& dir)
-{
-    return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-}
+int NewCacheFile(const std::string& dir) { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }
 
 void KeepCacheFile(int fd, const std::string& dir, const std::string& name, std::int64_t maxBytes)
 {

@@ -146,6 +146,16 @@ TEST_F(FailureTest, AnExportFailingMidwayKeepsThePreviousFile)
         EXPECT_EQ("report." + format, TreeBelow(folder));
         EXPECT_EQ("", TreeBelow(PrivateFolder()));
     }
+    // Page images are files of their own: those before the failing page are written and told,
+    // none after it.
+    const std::filesystem::path pages = Dir() / "png";
+    std::filesystem::create_directory(pages);
+    const ChildResult r = Qdx({"export", report, "--format", "png", "--dpi", "20", "-o", (pages / "p.png").string()});
+    EXPECT_NE(0, r.status);
+    EXPECT_EQ("qdx: " + message + "\n", r.err);
+    EXPECT_EQ((pages / "p-1.png").string() + "\n" + (pages / "p-2.png").string() + "\n", r.out);
+    EXPECT_EQ("p-1.png p-2.png", TreeBelow(pages));
+    EXPECT_EQ("", TreeBelow(PrivateFolder()));
 }
 
 // The viewer needs a printer even to lay pages out: without CUPS and with the PDF printer
