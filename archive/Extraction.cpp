@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/Limits.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <zlib.h>
 #include <algorithm>
@@ -103,7 +104,7 @@ public:
             if (failure_.empty()) failure_ = e.what();
             throw;
         }
-        crc_ = ::crc32_z(crc_, static_cast<const Bytef*>(buffer), size);
+        crc_ = ::libdeflate_crc32(crc_, buffer, size);
         size_ += static_cast<std::int64_t>(size);
     }
     void Seek(std::int64_t position) override
@@ -123,7 +124,7 @@ public:
 
 private:
     AtomicFile file_;
-    uLong crc_ = ::crc32_z(0, Z_NULL, 0);
+    std::uint32_t crc_ = 0;
     std::int64_t size_ = 0;
     std::string failure_;
 };
@@ -134,7 +135,7 @@ public:
     std::size_t Read(void*, std::size_t) override { return 0; }
     void Write(const void* buffer, std::size_t size) override
     {
-        crc_ = ::crc32_z(crc_, static_cast<const Bytef*>(buffer), size);
+        crc_ = ::libdeflate_crc32(crc_, buffer, size);
         size_ += static_cast<std::int64_t>(size);
     }
     void Seek(std::int64_t) override {}
@@ -143,7 +144,7 @@ public:
     std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
 
 private:
-    uLong crc_ = ::crc32_z(0, Z_NULL, 0);
+    std::uint32_t crc_ = 0;
     std::int64_t size_ = 0;
 };
 
