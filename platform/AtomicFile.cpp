@@ -206,6 +206,13 @@ void AtomicFile::WriteThrough(const char* p, std::size_t size)
     }
 }
 
+void AtomicFile::Sync()
+{
+    if (fd_ < 0) throw EInOutError("File " + target_ + " is not open");
+    Flush();
+    if (::fsync(fd_) != 0 && errno != EINVAL) throw EInOutError("Cannot write file " + target_ + ": " + ErrnoText(errno));
+}
+
 void AtomicFile::Commit()
 {
     if (fd_ < 0) throw EInOutError("File " + target_ + " is not open");

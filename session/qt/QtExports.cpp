@@ -100,6 +100,7 @@ void ExportPng(ReportSession& session, const ExportRequest& request, int from, i
                                       const std::string png = EncodePng(image);
                                       Encoded done{std::make_unique<AtomicFile>(file), std::move(image)};
                                       done.file->Write(png.data(), png.size());
+                                      done.file->Sync();  // here, not in the ordered commits
                                       return done;
                                   })});
         }
