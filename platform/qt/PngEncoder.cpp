@@ -3,8 +3,11 @@
 #include "platform/Errors.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -99,9 +102,55 @@ void PutChunk(std::string& out, const char* type, const void* data, std::size_t 
     PutBigEndian(out, libdeflate_crc32(0, out.data() + start, size + 4));
 }
 
+// The rows deflated in bands at once, one thread each, into one zlib stream as a parallel gzip
+// makes it: each band primed with the window before it and ended on a byte with a sync flush,
+// the last one finished; the Adler-32 of the whole after them.
+std::vector<unsigned char> DeflateInBands(const std::vector<unsigned char>& raw, int bands)
+{
+    constexpr std::size_t kWindow = 32 * 1024;
+    const std::size_t size = raw.size();
+    std::vector<std::vector<unsigned char>> packed(static_cast<std::size_t>(bands));
+    const auto deflateBand = [&](int k) {
+        const std::size_t begin = size / bands * k;
+        const std::size_t end = k + 1 == bands ? size : size / bands * (k + 1);
+        z_stream z{};
+        if (deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw Exception("Cannot encode the page as PNG: out of memory");
+        struct End {
+            z_stream& z;
+            ~End() { deflateEnd(&z); }
+        } ending{z};
+        if (begin > 0) {
+            const std::size_t primed = std::min(begin, kWindow);
+            deflateSetDictionary(&z, raw.data() + begin - primed, static_cast<uInt>(primed));
+        }
+        std::vector<unsigned char>& out = packed[static_cast<std::size_t>(k)];
+        out.resize(deflateBound(&z, end - begin) + 16);
+        z.next_in = const_cast<unsigned char*>(raw.data() + begin);
+        z.avail_in = static_cast<uInt>(end - begin);
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        const int last = k + 1 == bands;
+        const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (rc != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0)
+            throw Exception("Cannot encode the page as PNG: the compressor failed");
+        out.resize(out.size() - z.avail_out);
+    };
+    std::vector<std::future<void>> others;
+    for (int k = 1; k < bands; ++k) others.push_back(std::async(std::launch::async, deflateBand, k));
+    deflateBand(0);
+    for (auto& f : others) f.get();
+
+    std::vector<unsigned char> stream = {0x78, 0x5E};  // deflate, 32 KiB window, a fast level
+    for (const auto& band : packed) stream.insert(stream.end(), band.begin(), band.end());
+    const std::uint32_t adler = libdeflate_adler32(1, raw.data(), size);
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<unsigned char>(adler >> shift));
+    return stream;
+}
+
 }  // namespace
 
-std::string EncodePng(const QImage& source)
+std::string EncodePng(const QImage& source, int threads)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     const auto width = static_cast<std::size_t>(image.width());
@@ -135,12 +184,19 @@ std::string EncodePng(const QImage& source)
             }
         }
     }
-    libdeflate_compressor* compressor = work.compressor.get();
     std::vector<unsigned char>& packed = work.packed;
-    packed.resize(libdeflate_zlib_compress_bound(compressor, raw.size()));
-    const std::size_t packedSize =
-        libdeflate_zlib_compress(compressor, raw.data(), raw.size(), packed.data(), packed.size());
-    if (packedSize == 0) throw Exception("Cannot encode the page as PNG: the compressor failed");
+    std::size_t packedSize = 0;
+    // A band is worth a thread from a megabyte on.
+    const int bands = std::clamp(static_cast<int>(raw.size() >> 20), 1, std::max(threads, 1));
+    if (bands > 1) {
+        packed = DeflateInBands(raw, bands);
+        packedSize = packed.size();
+    } else {
+        libdeflate_compressor* compressor = work.compressor.get();
+        packed.resize(libdeflate_zlib_compress_bound(compressor, raw.size()));
+        packedSize = libdeflate_zlib_compress(compressor, raw.data(), raw.size(), packed.data(), packed.size());
+        if (packedSize == 0) throw Exception("Cannot encode the page as PNG: the compressor failed");
+    }
 
     unsigned char header[13] = {};
     const auto w = static_cast<std::uint32_t>(width);
