@@ -1,5 +1,6 @@
 #include "archive/ArchiveLoading.h"
 
+#include "archive/DocumentCache.h"
 #include "archive/EntryNames.h"
 #include "archive/ZLIBArchive.h"
 #include "platform/Cp1252.h"
@@ -7,7 +8,9 @@
 #include "platform/Limits.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -118,11 +121,20 @@ std::string InflatedDocument::Path() const { return "/proc/self/fd/" + std::to_s
 
 std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archiveFile)
 {
+    // The archive file as first seen: a cache entry is named after it, and made only when the
+    // file stayed the same while it was read.
+    struct stat seen {};
+    const bool identified = ::stat(archiveFile.c_str(), &seen) == 0;
+    const auto unchanged = [&] {
+        struct stat now {};
+        return identified && ::stat(archiveFile.c_str(), &now) == 0 && SameArchiveFile(seen, now);
+    };
     TZLBArchive archive;
     archive.SetSavePaths(false);
     archive.OpenArchive(archiveFile);
     const std::string document = DocumentName(archive, archiveFile);
     bool present = false;
+    std::int64_t declared = 0;
     const int count = archive.FileCount();
     for (int i = 0; i < count; ++i) {
         TZLBFileEntry entry;
@@ -130,11 +142,26 @@ std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archi
         const std::string name = Cp1252ToUtf8(entry.FileName.Str());
         // Such a name fails in a directory, with a message of its own.
         if (name.size() > NAME_MAX) return nullptr;
-        present = present || name == document;
+        if (name == document) {
+            present = true;
+            declared = std::max<std::int64_t>(declared, entry.DataSize);
+        }
     }
     if (!present) return nullptr;
 
-    const int fd = ::memfd_create("qdx-document", MFD_CLOEXEC);
+    // A long document: read from the cache when this archive file was inflated before, else
+    // inflated into a new entry of it.
+    std::string cacheDir, cacheName;
+    if (declared >= kMinCachedDocumentBytes && unchanged()) cacheDir = DocumentCacheDir();
+    if (!cacheDir.empty()) {
+        cacheName = DocumentCacheName(seen, archive.Trailer().ArchiveCrc);
+        if (const int cached = OpenCachedDocument(cacheDir, cacheName); cached >= 0) {
+            archive.CloseArchive();
+            return std::make_unique<InflatedDocument>(cached);
+        }
+    }
+    const int cacheFd = cacheDir.empty() ? -1 : NewCacheFile(cacheDir);
+    const int fd = cacheFd >= 0 ? cacheFd : ::memfd_create("qdx-document", MFD_CLOEXEC);
     if (fd < 0) return nullptr;
     auto inflated = std::make_unique<InflatedDocument>(fd);
     if (::access(inflated->Path().c_str(), R_OK) != 0) return nullptr;
@@ -151,6 +178,7 @@ std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archi
         return &bounded;
     });
     archive.CloseArchive();
+    if (cacheFd >= 0 && unchanged()) KeepCacheFile(cacheFd, cacheDir, cacheName);
     return inflated;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/Limits.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <zlib.h>
 #include <algorithm>
@@ -105,7 +106,7 @@ public:
             if (failure_.empty()) failure_ = e.what();
             throw;
         }
-        crc_ = ::crc32_z(crc_, static_cast<const Bytef*>(buffer), size);
+        crc_ = ::libdeflate_crc32(crc_, buffer, size);
         size_ += static_cast<std::int64_t>(size);
     }
     void Seek(std::int64_t position) override
@@ -125,7 +126,7 @@ public:
 
 private:
     AtomicFile file_;
-    uLong crc_ = ::crc32_z(0, Z_NULL, 0);
+    std::uint32_t crc_ = 0;
     std::int64_t size_ = 0;
     std::string failure_;
 };
@@ -136,7 +137,7 @@ public:
     std::size_t Read(void*, std::size_t) override { return 0; }
     void Write(const void* buffer, std::size_t size) override
     {
-        crc_ = ::crc32_z(crc_, static_cast<const Bytef*>(buffer), size);
+        crc_ = ::libdeflate_crc32(crc_, buffer, size);
         size_ += static_cast<std::int64_t>(size);
     }
     void Seek(std::int64_t) override {}
@@ -145,7 +146,7 @@ public:
     std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
 
 private:
-    uLong crc_ = ::crc32_z(0, Z_NULL, 0);
+    std::uint32_t crc_ = 0;
     std::int64_t size_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Limits.h"
 #include "platform/TempDir.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <zlib.h>
 #include <algorithm>
@@ -262,19 +263,19 @@ std::uint32_t TZLBArchive::CalcStreamCrc(TStream& Stream, std::int64_t SkipTail)
     const std::int64_t position = Stream.Position();
     Stream.Seek(0);
     std::int64_t remaining = Stream.Size() - SkipTail;
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     if (remaining > 0) {
         std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(remaining, kCrcBlock)));
         while (remaining > 0) {
             const std::size_t asked = static_cast<std::size_t>(std::min<std::int64_t>(remaining, buffer.size()));
             const std::size_t got = Stream.Read(buffer.data(), asked);
-            crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
+            crc = libdeflate_crc32(crc, buffer.data(), got);
             if (got < asked) break;
             remaining -= static_cast<std::int64_t>(asked);
         }
     }
     Stream.Seek(position);
-    return static_cast<std::uint32_t>(crc);
+    return crc;
 }
 
 void TZLBArchive::DoProgress()

@@ -22,8 +22,8 @@ constexpr int kThumbnailOversampling = 2;
 
 }  // namespace
 
-void ForEachPageText(ReportSession& session, int from, int to, const std::function<void(const std::string&)>& take,
-                     bool printable)
+void ForEachPageText(ReportSession& session, int from, int to,
+                     const std::function<void(const std::vector<PlacedText>& texts)>& take)
 {
     const long double printerDpi = session.PrinterDpi();
     session.SetZoom(session.ZoomForDpi(printerDpi));
@@ -37,15 +37,16 @@ void ForEachPageText(ReportSession& session, int from, int to, const std::functi
         device.BeginPage(page);
         session.RenderPage(page, capture);
         device.EndPage(page);
-        if (!printable) {
-            take(PageText(device.Pages().back()));
-            continue;
-        }
-        std::vector<PlacedText> shown = device.Pages().back();
-        for (PlacedText& placed : shown) placed.text = Utf8ToCp1252(PrintableCp1252(placed.text));
-        take(PageText(shown));
+        for (const auto& texts : device.TakePages()) take(texts);
     }
     session.Plug().SetCurrentPage(1);
+}
+
+std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to)
+{
+    std::vector<std::vector<PlacedText>> pages;
+    ForEachPageText(session, from, to, [&pages](const std::vector<PlacedText>& texts) { pages.push_back(texts); });
+    return pages;
 }
 
 QImage Thumbnail(ReportSession& session, int size)

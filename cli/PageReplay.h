@@ -8,15 +8,16 @@
 #include <QImage>
 
 #include <functional>
-#include <string>
+#include <vector>
 
 namespace qdx::cli {
 
-// The text of each of pages from..to in turn (PageText, the texts placed at the printer's own
-// resolution), handed to take as soon as it is laid out; with printable, each text with its
-// control characters shown as '?', for a terminal.
-void ForEachPageText(ReportSession& session, int from, int to, const std::function<void(const std::string&)>& take,
-                     bool printable = false);
+// The texts of pages from..to, placed at the printer's own resolution.
+std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to);
+// The same, each page handed to take as soon as it is read and then forgotten, so that a long
+// report is never held whole.
+void ForEachPageText(ReportSession& session, int from, int to,
+                     const std::function<void(const std::vector<PlacedText>& texts)>& take);
 
 // Page 1 with its longer side size pixels, without the shadow.
 QImage Thumbnail(ReportSession& session, int size);

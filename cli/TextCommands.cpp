@@ -31,12 +31,13 @@ constexpr int kMaxThumbnailSize = 4096;
 
 void ExportText(ReportSession& session, const std::string& out, int from, int to)
 {
-    // As DocumentText: a form feed between two pages.
+    // Page by page into the partial file, a form feed between two pages, as DocumentText joins
+    // them.
     AtomicFile file(out);
     bool first = true;
-    ForEachPageText(session, from, to, [&](const std::string& page) {
+    ForEachPageText(session, from, to, [&](const std::vector<PlacedText>& texts) {
         if (!std::exchange(first, false)) file.Write("\f", 1);
-        file.Write(page);
+        file.Write(PageText(texts));
     });
     file.Commit();
 }
@@ -58,10 +59,17 @@ int CmdText(const Args& args)
     const bool printable = StandardOutputIsTerminal();
     bool first = true;
     AboutFile(o.positional[0], [&] {
-        ForEachPageText(
-            session.Session(), from, to,
-            [&](const std::string& page) { WriteStandardOutput(std::exchange(first, false) ? page : "\f" + page); },
-            printable);
+        ForEachPageText(session.Session(), from, to, [&](const std::vector<PlacedText>& texts) {
+            std::string page;
+            if (printable) {
+                std::vector<PlacedText> shown = texts;
+                for (PlacedText& placed : shown) placed.text = Utf8ToCp1252(PrintableCp1252(placed.text));
+                page = PageText(shown);
+            } else {
+                page = PageText(texts);
+            }
+            WriteStandardOutput(std::exchange(first, false) ? page : "\f" + page);
+        });
     }, true);
     return 0;
 }

@@ -7,10 +7,11 @@ file(MAKE_DIRECTORY "${QDX_TEST_TMPDIR}")
 # One GoogleTest executable whose tests CTest discovers individually.
 function(qdx_add_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestCacheHome.cpp)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE QDX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                               QDX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+                                               QDX_BINARY_DIR="${PROJECT_BINARY_DIR}"
+                                               QDX_TEST_CACHE_HOME="${QDX_TEST_TMPDIR}/cache")
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "TMPDIR=set:${QDX_TEST_TMPDIR}")
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")

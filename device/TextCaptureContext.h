@@ -40,6 +40,7 @@ public:
     bool StartPage() override { return true; }
     bool EndPage() override { return true; }
     bool EndDoc() override { return true; }
+    void AbortDoc() override {}
 
 private:
     DeviceContext& measure_;

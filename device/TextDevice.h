@@ -5,6 +5,7 @@
 #include "render/ReportDevice.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qdx {
@@ -29,6 +30,8 @@ public:
 
     // The texts of each page replayed so far, in the order they came.
     const std::vector<std::vector<PlacedText>>& Pages() const { return pages_; }
+    // The same, handed over and forgotten here, so that a long replay need not hold them all.
+    std::vector<std::vector<PlacedText>> TakePages() { return std::exchange(pages_, {}); }
 
 private:
     DeviceContext& measure_;

@@ -208,8 +208,7 @@ void JobWriter::AbandonPrint()
     if (R.props.ModoMatricial) {
         grid_->DiscardGridPrintout();
     } else if (DeviceContext* dc = R.printer.FPrinterDC.get()) {
-        dc->EndPage();
-        dc->EndDoc();
+        dc->AbortDoc();
     }
     RestoreJobMargins();
 }

@@ -56,8 +56,8 @@ public:
     void EndJob();
     // Starts the spooler document, or the character-grid printout.
     void StartJob();
-    // Ends a print that failed on the way, so that no half job stays queued, and gives the
-    // margins of the job back.
+    // Drops a print that failed on the way, so that no half job is queued or written, and gives
+    // the margins of the job back.
     void AbandonPrint();
     // The recorded report emptied and the page size restored: the printer was released without
     // keeping the job.

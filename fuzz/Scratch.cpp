@@ -101,6 +101,9 @@ Scratch::Scratch()
     work_ = root_ + "/work";
     MakeDir(work_);
     ::setenv("TMPDIR", root_.c_str(), 1);
+    // No document cache (a cache home that cannot hold folders), so that inputs leave nothing
+    // behind outside the scratch root.
+    ::setenv("XDG_CACHE_HOME", "/dev/null", 1);
     sharedDir_ = PrivateTempDir();
     if (!sharedDir_.empty() && sharedDir_.back() == '/') sharedDir_.pop_back();
     privateDir_ = ProcessTempDir();

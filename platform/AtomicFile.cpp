@@ -308,6 +308,19 @@ void AtomicFile::WriteThrough(const char* p, std::size_t size)
     }
 }
 
+const std::string& AtomicFile::FlushedPartial()
+{
+    Flush();
+    return partial_;
+}
+
+void AtomicFile::Sync()
+{
+    if (fd_ < 0) throw EInOutError("File " + target_ + " is not open");
+    Flush();
+    if (::fsync(fd_) != 0 && errno != EINVAL) Refuse("Cannot write", target_, ErrnoText(errno));
+}
+
 void AtomicFile::Commit()
 {
     if (fd_ < 0) throw EInOutError("File " + target_ + " is not open");

@@ -60,6 +60,14 @@ public:
     // Flushes and closes, then renames the partial file over the target; raises EInOutError on
     // failure, after which the previous file is still in place.
     void Commit();
+    // Flushes and has the system write the bytes so far to the disk, as Commit does before it
+    // renames, so that a later Commit of the finished file waits for nothing: files finished on
+    // several threads and committed in order on one. Raises EInOutError on failure.
+    void Sync();
+    // Flushes, and names the partial file that now holds every byte written, for a writer that
+    // completes the file in place (appending to it by name) before Commit; empty for a target
+    // written into directly. Nothing may be written through this object after that.
+    const std::string& FlushedPartial();
     // The name as given.
     const std::string& Target() const { return target_; }
     bool IsOpen() const { return fd_ >= 0; }

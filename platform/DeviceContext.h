@@ -161,6 +161,8 @@ public:
     virtual bool StartPage() = 0;
     virtual bool EndPage() = 0;
     virtual bool EndDoc() = 0;
+    // Drops a document begun and not ended: nothing of it is delivered.
+    virtual void AbortDoc() = 0;
 };
 
 }  // namespace qdx

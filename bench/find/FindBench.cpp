@@ -2,8 +2,9 @@
 // viewer reads them (from the page's records; replayed into a text device at page width, on the
 // built-in PDF printer, where the records cannot tell): the next match on the page after, on a
 // page not yet read; a match a thousand pages on over unread pages, also with every page
-// replayed as the viewer read them before; and the step to a match at the far end once every
-// page has been read, as the open find bar reads them ahead while the viewer is idle.
+// replayed as the viewer read them before; the first search of a fresh report, whose match is on
+// its last page; and the step to a match at the far end once every page has been read, as the
+// open find bar reads them ahead while the viewer is idle.
 #include "bench/LongReport.h"
 #include "device/TextCaptureContext.h"
 #include "engine/TQDXPrintPlug.h"
@@ -125,6 +126,24 @@ void BM_FindNext_AThousandUnreadPagesOn(benchmark::State& state) { FindAThousand
 // The same with every page replayed, as the viewer read them before it read the records.
 void BM_FindNext_AThousandUnreadPagesOn_Replayed(benchmark::State& state) { FindAThousandUnreadPagesOn(state, true); }
 
+// The first search of a freshly opened report, its only match on the last page: every page on the
+// way is read for the first time.
+void BM_FindNext_TheFarEndOfAnUnreadReport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto report = std::make_unique<Report>();
+        TextSearch search = report->Search("cliente 499999");
+        state.ResumeTiming();
+        const SearchStep step = search.FirstFrom(1);
+        if (!step.match || step.match->page != kPages) state.SkipWithError("wrong match");
+        state.PauseTiming();
+        report.reset();
+        state.ResumeTiming();
+    }
+    Counters(state);
+}
+
 // Every page read once (the first search through the report); then the only other match is at
 // the far end of the report.
 void BM_FindNext_AcrossTheWholeReadReport(benchmark::State& state)
@@ -145,3 +164,4 @@ BENCHMARK(BM_FindNext_OnTheNextUnreadPage)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_FindNext_AThousandUnreadPagesOn)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindNext_AThousandUnreadPagesOn_Replayed)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindNext_AcrossTheWholeReadReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNext_TheFarEndOfAnUnreadReport)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,6 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/TempDir.h"
+#include "platform/qt/OutputFileDevice.h"
 #include "platform/qt/PdfFinishing.h"
 #include "platform/qt/QtText.h"
 
@@ -9,10 +11,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -28,48 +28,31 @@ bool Unwanted(QChar c)
 
 bool Trimmed(QChar c) { return c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char('_'); }
 
-// Whether a PDF file ends as a complete one does: the printer does not tell when its writes
-// fail (a full disk), so a document cut short is recognised by its missing end marker.
-bool EndsLikeAPdf(const std::string& bytes)
-{
-    const auto end = bytes.find_last_not_of(" \r\n");
-    return end != std::string::npos && end + 1 >= 5 && bytes.compare(end + 1 - 5, 5, "%%EOF") == 0;
-}
-
-std::string ReadStagedFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes;
-}
-
-bool StagedFileEndsLikeAPdf(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    const std::streamoff tail = std::min<std::streamoff>(size, 64);
-    std::string end(static_cast<std::size_t>(tail), '\0');
-    in.seekg(size - tail);
-    in.read(end.data(), tail);
-    return in && EndsLikeAPdf(end);
-}
-
 // What readers expect of a report's PDF beyond what the writer gives: the report's language, an
-// entry per page in the outline, the title shown, an identifier, the fonts' subset tags. A file
-// that cannot be written fails the document; one whose structure the pass does not know (another
-// writer's) goes out as it was written, complete and valid.
-void FinishReportPdf(const std::string& staged, const std::string& target)
+// entry per page in the outline, the title shown, an identifier, the fonts' subset tags, appended
+// to the finished file. A file that cannot be written fails the document; one whose structure the
+// pass does not know (another writer's) goes out as it was written, complete and valid.
+void FinishReportPdf(const std::string& file, const std::string& target)
 {
     PdfFinish finish;
     finish.language = "pt-BR";
     finish.outlineTitle = [](int page) { return "P\xC3\xA1gina " + std::to_string(page); };
     finish.identifierSeed = target;
     try {
-        FinishPdfFile(staged, finish);
+        FinishPdfFile(file, finish);
     } catch (const EInOutError& e) {
-        throw EInOutError("Cannot write file " + target + ": " + e.what());
+        throw EInOutError("Cannot write file " + target + ": " + e.what(), target, e.what());
     } catch (const Exception&) {
     }
+}
+
+// Copies file into output in blocks.
+void CopyInto(const std::string& file, AtomicFile& output)
+{
+    std::ifstream in(file, std::ios::binary);
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) output.Write(block, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw EInOutError("Cannot read file " + file, file, "cannot read");
 }
 
 }  // namespace
@@ -123,27 +106,51 @@ std::string PdfTargetFor(const std::string& target, const std::string& documentN
 
 StagedPdfDocument::Steps PdfFileSteps(std::string target, std::function<void(const std::string& file)> written)
 {
-    // The target, opened before anything is painted.
-    auto out = std::make_shared<std::unique_ptr<AtomicFile>>();
+    // The target, opened before anything is painted; the PDF goes into its partial file as it
+    // is painted.
+    struct Output {
+        std::unique_ptr<AtomicFile> file;
+        std::unique_ptr<OutputFileDevice> device;  // over file
+        // A target that takes the bytes as they come (standard output, a FIFO, a device) gets
+        // them once the file is finished, which is then a private one.
+        std::unique_ptr<AtomicFile> target;
+    };
+    auto out = std::make_shared<Output>();
     StagedPdfDocument::Steps steps;
     steps.before = [out, target](const std::string& documentName) {
         // A target that cannot be written is told before a page is painted.
-        *out = std::make_unique<AtomicFile>(PdfTargetFor(target, documentName));
+        const std::string name = PdfTargetFor(target, documentName);
+        if (IsStreamTarget(name)) {
+            out->target = std::make_unique<AtomicFile>(name);
+            out->file = std::make_unique<AtomicFile>(ProcessTempDir() + "/stream.pdf");
+        } else {
+            out->file = std::make_unique<AtomicFile>(name);
+        }
+        out->device = std::make_unique<OutputFileDevice>(*out->file);
     };
-    steps.deliver = [out, written](const std::string& staging, const std::string&, bool painted) {
-        if (!*out) return false;
-        std::unique_ptr<AtomicFile> file = std::move(*out);
-        if (painted && StagedFileEndsLikeAPdf(staging)) FinishReportPdf(staging, file->Target());
-        const std::string bytes = ReadStagedFile(staging);
-        if (!painted || !EndsLikeAPdf(bytes))
-            throw EInOutError("Cannot write file " + file->Target() + ": the PDF could not be completed",
-                              file->Target(), "the PDF could not be completed");
-        file->Write(bytes);
-        file->Commit();
-        if (written) written(file->Target());
+    steps.device = [out]() -> QIODevice* { return out->device.get(); };
+    steps.deliver = [out, written](const std::string&, const std::string&, bool painted) {
+        if (!out->file) return false;
+        const Output done = std::move(*out);
+        done.device->RaiseFailure();
+        AtomicFile& target = done.target ? *done.target : *done.file;
+        // The writer does not tell every failure (a full disk may only cut the document
+        // short): a document without its end marker is not delivered.
+        if (!painted || !done.device->EndsWith("%%EOF"))
+            throw EInOutError("Cannot write file " + target.Target() + ": the PDF could not be completed",
+                              target.Target(), "the PDF could not be completed");
+        FinishReportPdf(done.file->FlushedPartial(), target.Target());
+        if (done.target) CopyInto(done.file->FlushedPartial(), *done.target);
+        target.Commit();
+        if (written) written(target.Target());
         return true;
     };
-    steps.abandoned = [out] { out->reset(); };  // the partial file goes, the target stays as it was
+    // The partial file goes, the target stays as it was.
+    steps.abandoned = [out] {
+        out->device.reset();
+        out->file.reset();
+        out->target.reset();
+    };
     return steps;
 }
 

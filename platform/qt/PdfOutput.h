@@ -27,8 +27,9 @@ std::string DefaultPdfDirectory();
 std::string PdfTargetFor(const std::string& target, const std::string& documentName);
 
 // The steps of a document of the built-in PDF printer: at StartDoc the target is chosen
-// (PdfTargetFor with target) and opened for writing (AtomicFile); at EndDoc the staged file's
-// content goes to the target, which is then renamed into place, and written is told its name.
+// (PdfTargetFor with target) and opened for writing (AtomicFile), and the PDF is written into
+// its partial file as it is painted; at EndDoc the complete file is renamed into place and
+// written is told its name.
 // Every failure raises EInOutError with the reason; a failed or abandoned document leaves the
 // target as it was.
 StagedPdfDocument::Steps PdfFileSteps(std::string target, std::function<void(const std::string& file)> written);

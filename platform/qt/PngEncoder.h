@@ -10,7 +10,9 @@
 
 namespace qdx {
 
-// The PNG bytes of image (any format; alpha is dropped). Raises Exception when the encoder fails.
-std::string EncodePng(const QImage& image);
+// The PNG bytes of image (any format; alpha is dropped), its rows deflated on up to threads
+// threads at once (one band of at least a megabyte each). Raises Exception when the encoder
+// fails.
+std::string EncodePng(const QImage& image, int threads = 1);
 
 }  // namespace qdx

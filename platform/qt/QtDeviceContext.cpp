@@ -142,12 +142,7 @@ QtDeviceContext::QtDeviceContext(std::unique_ptr<StagedPdfDocument> document, co
 
 QtDeviceContext::~QtDeviceContext()
 {
-    if (docOpen_) {
-        ownPainter_->end();
-        docOpen_ = false;
-        device_ = nullptr;
-        if (document_) document_->Abandon();
-    }
+    AbortDoc();
     if (borrowed_ && painter_) painter_->restore();
     painter_ = nullptr;
 }
@@ -483,6 +478,17 @@ bool QtDeviceContext::EndDoc()
     ownPainter_.reset();
     device_ = nullptr;
     return document_->End(painted);
+}
+
+void QtDeviceContext::AbortDoc()
+{
+    if (!document_ || !docOpen_) return;
+    docOpen_ = false;
+    Detach();
+    ownPainter_->end();
+    ownPainter_.reset();
+    device_ = nullptr;
+    document_->Abandon();
 }
 
 }  // namespace qdx

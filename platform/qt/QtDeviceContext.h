@@ -105,6 +105,7 @@ public:
     bool StartPage() override;
     bool EndPage() override;
     bool EndDoc() override;
+    void AbortDoc() override;
 
 private:
     void Attach(QPainter* painter);

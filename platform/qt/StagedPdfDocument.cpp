@@ -20,8 +20,12 @@ QPagedPaintDevice* StagedPdfDocument::Begin(const std::string& documentName)
     Unstage();
     if (steps_.before) steps_.before(documentName);
     documentName_ = documentName;
-    staging_ = MakeTempFile(ProcessTempDir(), "pdf");
-    writer_ = std::make_unique<QPdfWriter>(Utf8ToQString(staging_));
+    if (steps_.device) {
+        writer_ = std::make_unique<QPdfWriter>(steps_.device());
+    } else {
+        staging_ = MakeTempFile(ProcessTempDir(), "pdf");
+        writer_ = std::make_unique<QPdfWriter>(Utf8ToQString(staging_));
+    }
     writer_->setResolution(resolution_);
     writer_->setPageLayout(layout_);
     writer_->setTitle(Cp1252ToQString(documentName));

@@ -1,6 +1,7 @@
-// A printed document painted as a PDF file in the process's private folder and handed on when
-// it ends: to a file of the user's (the built-in PDF printer) or to a CUPS queue. The paint
-// device is made when the document starts, since where it goes may depend on its name.
+// A printed document painted as a PDF and handed on when it ends: written as it is painted into
+// a device its steps give (the partial file of the built-in PDF printer's target), or staged as
+// a file in the process's private folder (for a CUPS queue). The paint device is made when the
+// document starts, since where it goes may depend on its name.
 #pragma once
 
 #include <QtGui/QPageLayout>
@@ -18,8 +19,12 @@ public:
         // Before anything is painted, with the document name (code page 1252); may raise to
         // refuse the document (a target that cannot be written).
         std::function<void(const std::string& documentName)> before;
-        // Painting ended (painted: successfully); pdfFile is the complete staged file. Answers
-        // EndDoc's result; may raise with the reason of a failure.
+        // When given, asked after before: the device the PDF is written into as it is painted,
+        // open for writing, instead of a staged file. It must stay until deliver or abandoned.
+        std::function<QIODevice*()> device;
+        // Painting ended (painted: successfully); pdfFile is the complete staged file, or empty
+        // when the PDF went into device. Answers EndDoc's result; may raise with the reason of
+        // a failure.
         std::function<bool(const std::string& pdfFile, const std::string& documentName, bool painted)> deliver;
         // The document was begun but never ended.
         std::function<void()> abandoned;

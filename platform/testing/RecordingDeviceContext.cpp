@@ -213,13 +213,14 @@ bool RecordingDeviceContext::EndDoc()
     Log("EndDoc");
     return true;
 }
+void RecordingDeviceContext::AbortDoc() { Log("AbortDoc"); }
 
 std::vector<std::string> RecordingDeviceContext::DrawingOf(const std::vector<std::string>& lines)
 {
     std::vector<std::string> out;
     for (const auto& line : lines) {
         for (const char* prefix : {"TextOut", "ExtTextOut", "MoveTo", "LineTo", "Rectangle", "FillRect",
-                                   "StretchBitmap", "StartDoc", "StartPage", "EndPage", "EndDoc"}) {
+                                   "StretchBitmap", "StartDoc", "StartPage", "EndPage", "EndDoc", "AbortDoc"}) {
             if (line.rfind(prefix, 0) == 0 && (line.size() == std::char_traits<char>::length(prefix) ||
                                                line[std::char_traits<char>::length(prefix)] == ' ')) {
                 out.push_back(line);

@@ -81,6 +81,7 @@ public:
     bool StartPage() override;
     bool EndPage() override;
     bool EndDoc() override;
+    void AbortDoc() override;
 };
 
 // A bitmap of a given size for tests.

@@ -12,14 +12,23 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace qdx {
 
 namespace {
 
 constexpr const char* kOnePageOnly = "it takes one page, and PNG pages are a file each: choose one page";
+// Page images drawn and waiting for their encoding at most, in bytes (at least one page).
+constexpr std::int64_t kMaxEncodedImageBytes = std::int64_t{256} << 20;
 
 void ExportPdf(ReportSession& session, QtPrintSpooler& spooler, const ExportRequest& request, int from, int to)
 {
@@ -50,22 +59,67 @@ void ExportPng(ReportSession& session, const ExportRequest& request, int from, i
     const bool oneStream = IsStreamTarget(request.output);
     if (oneStream && from != to)
         throw EInOutError("Cannot write file " + request.output + ": " + kOnePageOnly, request.output, kOnePageOnly);
-    for (int page = from; page <= to; ++page) {
-        QImage image(width, height, QImage::Format_RGB32);
-        if (image.isNull()) throw Exception("Not enough memory for a page image");
-        image.fill(Qt::white);
-        {
-            QtDeviceContext canvas(image, request.dpi, request.dpi);
-            session.RenderPage(page, canvas);
+    // Pages are drawn here, one after another, and encoded on the other cores meanwhile, each
+    // into its file's partial file; the files are completed in page order, so that a failure
+    // leaves the pages before it and none after, as when one page is done at a time.
+    const std::int64_t imageBytes = std::int64_t{width} * height * 4;
+    const std::size_t inFlight =
+        std::max<std::size_t>(1, std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                       static_cast<std::size_t>(kMaxEncodedImageBytes / imageBytes)));
+    struct Encoded {
+        std::unique_ptr<AtomicFile> file;
+        QImage image;  // drawn on again: a fresh page image costs more to map than to clear
+    };
+    struct Encoding {
+        int page;
+        std::future<Encoded> done;
+    };
+    std::deque<Encoding> encoding;
+    std::vector<QImage> spare;
+    const auto completeOldest = [&] {
+        Encoding oldest = std::move(encoding.front());
+        encoding.pop_front();
+        Encoded done = oldest.done.get();
+        spare.push_back(std::move(done.image));
+        done.file->Commit();
+        if (request.written) request.written(done.file->Target());
+        if (request.progress) request.progress(oldest.page - from + 1, to - from + 1);
+    };
+    try {
+        for (int page = from; page <= to; ++page) {
+            QImage image;
+            if (spare.empty()) {
+                image = QImage(width, height, QImage::Format_RGB32);
+            } else {
+                image = std::move(spare.back());
+                spare.pop_back();
+            }
+            if (image.isNull()) throw Exception("Not enough memory for a page image");
+            image.fill(Qt::white);
+            {
+                QtDeviceContext canvas(image, request.dpi, request.dpi);
+                session.RenderPage(page, canvas);
+            }
+            if (encoding.size() >= inFlight) completeOldest();
+            // A single page has every core to itself.
+            const int threads = from == to ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
+            encoding.push_back({page, std::async(std::launch::async,
+                                                 [image = std::move(image),
+                                                  file = oneStream ? request.output : PageImageFileName(request.output, page), threads]() mutable {
+                                                     const std::string png = EncodePng(image, threads);
+                                                     Encoded done{std::make_unique<AtomicFile>(file), std::move(image)};
+                                                     done.file->Write(png.data(), png.size());
+                                                     done.file->Sync();  // here, not in the ordered commits
+                                                     return done;
+                                                 })});
         }
-        const std::string file = oneStream ? request.output : PageImageFileName(request.output, page);
-        const std::string png = EncodePng(image);
-        AtomicFile output(file);
-        output.Write(png.data(), png.size());
-        output.Commit();
-        if (request.written) request.written(file);
-        if (request.progress) request.progress(page - from + 1, to - from + 1);
+    } catch (...) {
+        // The pages before the one that failed are kept, unless one of them failed first.
+        const std::exception_ptr failure = std::current_exception();
+        while (!encoding.empty()) completeOldest();
+        std::rethrow_exception(failure);
     }
+    while (!encoding.empty()) completeOldest();
     session.Plug().SetCurrentPage(1);
 }
 

@@ -53,6 +53,14 @@ Document LongReport(int pages, int linesPerPage)
     return d;
 }
 
+Document FailingReport(int pages, int linesPerPage, int failingPage)
+{
+    Document d = LongReport(pages, linesPerPage);
+    d.items[static_cast<std::size_t>((failingPage - 1) * linesPerPage)] =
+        Fields({"10", "20", "Estilo inexistente", "0", "9", "0"});
+    return d;
+}
+
 std::string TreeBelow(const fs::path& dir)
 {
     std::set<std::string> found;

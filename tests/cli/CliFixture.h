@@ -32,6 +32,9 @@ struct Document {
 
 // A report whose outputs take a while to write: pages of linesPerPage lines "Linha N".
 Document LongReport(int pages, int linesPerPage);
+// A LongReport whose page failingPage names a style row the table lacks: it opens, and replaying
+// that page fails with "Style row 9 of item N is not in the style table".
+Document FailingReport(int pages, int linesPerPage, int failingPage);
 
 // Everything below dir as paths relative to it, sorted and joined by spaces ("" when empty); entries may
 // vanish while it is read.

@@ -134,6 +134,35 @@ TEST_F(FailureTest, DamagedArchive)
     EXPECT_FALSE(std::filesystem::exists(Dir() / "saida" / "Vendas.qdx"));
 }
 
+// A job that fails on its third page delivers nothing: the previous file stays, nothing is left
+// beside it or in the private folder.
+TEST_F(FailureTest, AnExportFailingMidwayKeepsThePreviousFile)
+{
+    const std::string report = Write("falha.qdx", FailingReport(4, 5, 3).Text());
+    const std::string message = "Style row 9 of item 10 is not in the style table";
+    for (const std::string format : {"pdf", "txt", "rtf"}) {
+        SCOPED_TRACE(format);
+        const std::filesystem::path folder = Dir() / format;
+        std::filesystem::create_directory(folder);
+        const std::filesystem::path target = folder / ("report." + format);
+        WriteFile(target, "previous");
+        EXPECT_TRUE(FailsAbout(Qdx({"export", report, "--format", format, "-o", target.string()}), report, message));
+        EXPECT_EQ("previous", ReadFile(target));
+        EXPECT_EQ("report." + format, TreeBelow(folder));
+        EXPECT_EQ("", TreeBelow(PrivateFolder()));
+    }
+    // Page images are files of their own: those before the failing page are written and told,
+    // none after it.
+    const std::filesystem::path pages = Dir() / "png";
+    std::filesystem::create_directory(pages);
+    const ChildResult r = Qdx({"export", report, "--format", "png", "--dpi", "20", "-o", (pages / "p.png").string()});
+    EXPECT_NE(0, r.status);
+    EXPECT_EQ("qdx: " + report + ": " + message + "\n", r.err);
+    EXPECT_EQ((pages / "p-1.png").string() + "\n" + (pages / "p-2.png").string() + "\n", r.out);
+    EXPECT_EQ("p-1.png p-2.png", TreeBelow(pages));
+    EXPECT_EQ("", TreeBelow(PrivateFolder()));
+}
+
 // The viewer needs a printer even to lay pages out: without CUPS and with the PDF printer
 // switched off there is none.
 TEST_F(FailureTest, NoPrinterAtAll)

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 namespace qdx::testing {
@@ -250,6 +251,45 @@ TEST_F(OutputTargetTest, ThePdfIsTitledAfterTheReport)
     const ChildResult plain = Qdx({"print", file, "--printer", "QDXRel PDF"});
     ASSERT_TRUE(Succeeds(plain));
     EXPECT_EQ((Dir() / "home" / "Documents" / "report.pdf").string() + "\n", plain.out);
+}
+
+// A long PDF or text export goes into the target's partial file as its pages are read, neither
+// held whole nor staged in the private folder and copied at the end: the partial file is seen
+// holding part of the output, and nothing is ever staged.
+TEST_F(OutputTargetTest, LongExportsAreWrittenIntoThePartialFileAsTheyGo)
+{
+    const std::string report = Write("Longo.qdx", LongReport(3000, 40).Text());
+    for (const std::string format : {"pdf", "txt"}) {
+        SCOPED_TRACE(format);
+        const fs::path folder = Dir() / format;
+        fs::create_directory(folder);
+        const fs::path target = folder / ("report." + format);
+        ChildResult r;
+        std::atomic<bool> done{false};
+        std::thread exporter([&] {
+            r = Qdx({"export", report, "--format", format, "-o", target.string()});
+            done = true;
+        });
+        std::uintmax_t smallestPart = 0;  // the least a partial file was seen holding, but nothing
+        std::set<std::string> staged;
+        while (!done) {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(folder, ec)) {
+                const std::uintmax_t size = fs::file_size(e.path(), ec);
+                if (!ec && size > 0 && e.path().filename().string().rfind(".report.", 0) == 0)
+                    smallestPart = smallestPart == 0 ? size : std::min(smallestPart, size);
+            }
+            for (auto it = fs::recursive_directory_iterator(PrivateFolder(), ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+                if (it->path().filename().string().rfind("pdf", 0) == 0) staged.insert(it->path().string());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        exporter.join();
+        ASSERT_TRUE(Succeeds(r));
+        EXPECT_GT(smallestPart, 0u);
+        EXPECT_LT(smallestPart, fs::file_size(target));
+        EXPECT_EQ(std::set<std::string>{}, staged);
+    }
 }
 
 }  // namespace

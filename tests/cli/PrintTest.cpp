@@ -227,6 +227,22 @@ TEST_F(PrintTest, OriginPaperPlacesItemsWhereThePdfHasThem)
                                "print", "unknown origin 'margem': paper or printable"));
 }
 
+// A print failing on its third page queues no job: the queue's only job is the one after it.
+TEST_F(PrintTest, APrintFailingMidwayQueuesNothing)
+{
+    const std::string out = Queue("qdxfalha");
+    ASSERT_FALSE(out.empty());
+    const std::string report = Write("falha.qdx", FailingReport(4, 5, 3).Text());
+    EXPECT_TRUE(FailsWith(Qdx({"print", report, "--printer", "qdxfalha"}),
+                          "Style row 9 of item 10 is not in the style table"));
+    ASSERT_TRUE(Succeeds(Qdx({"print", report, "--printer", "qdxfalha", "--pages", "1-1"})));
+    ASSERT_TRUE(cups_->WaitForPdf(out)) << "no job arrived at " << out;
+    EXPECT_EQ("1", PdfPages(out));
+    const ChildResult jobs = RunTool("lpstat", {"-h", cups_->Socket(), "-W", "all", "-o", "qdxfalha"});
+    ASSERT_EQ(0, jobs.status) << jobs.err;
+    EXPECT_EQ(1u, Lines(jobs.out).size()) << jobs.out;
+}
+
 TEST_F(PrintTest, UnknownPrinter)
 {
     const std::string out = Queue("qdxconhecida");

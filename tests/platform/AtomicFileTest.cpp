@@ -300,6 +300,30 @@ TEST_F(AtomicFileTest, WritesOfEverySizeArriveWholeAndInOrder)
     }));
     EXPECT_EQ("previous", ReadFile(target));
     EXPECT_EQ(std::vector<std::string>{"many.rtf"}, Names());
+
+    // Sync hands the gathered bytes to the system (and tells their failure) before the commit,
+    // which still replaces the target only then.
+    {
+        AtomicFile out(target.string());
+        out.Write("synced");
+        out.Sync();
+        std::string partial;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind(".many.rtf.part-", 0) == 0) partial = ReadFile(e.path());
+        EXPECT_EQ("synced", partial);
+        EXPECT_EQ("previous", ReadFile(target));
+        out.Commit();
+    }
+    EXPECT_EQ("synced", ReadFile(target));
+    EXPECT_TRUE(InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        AtomicFile out(target.string());
+        for (int i = 0; i < 500; ++i) out.Write("twenty bytes a piece");
+        return FailureOf([&] { out.Sync(); }) == "Cannot write file " + target.string() + ": File too large";
+    }));
+    EXPECT_EQ("synced", ReadFile(target));
 }
 
 TEST_F(AtomicFileTest, TheNextWriteRemovesPartialFilesOfADeadWriterOnly)
