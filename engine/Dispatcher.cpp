@@ -4,6 +4,7 @@
 
 #include "engine/ItemDrawing.h"
 #include "matrix/CharacterGrid.h"
+#include "render/Geometry.h"
 
 #include <algorithm>
 
@@ -97,6 +98,21 @@ void JobWriter::ChooseOutputContext()
 {
     // On the screen the items draw on the page box of the paint in progress, if there is one.
     if (R.FOutputMode == omScreen) R.FOutputDC = host_.PreviewCanvas();
+}
+
+PageTransform JobWriter::Transform()
+{
+    PageTransform t = ShownView(R);
+    switch (R.FOutputMode) {
+    case omScreen: return t;
+    case omReprint: return PageTransform::Printer();
+    case omPrint: t.printer = true; [[fallthrough]];
+    case omCapture:
+        t.view = false;
+        t.writing = true;
+        return t;
+    }
+    return t;
 }
 
 ReportDevice& JobWriter::OutputDevice()

@@ -3,6 +3,7 @@
 // device. Placeholders of page numbers are filled in here as well.
 #pragma once
 
+#include "render/PageTransform.h"
 #include "render/RenderState.h"
 #include "render/ReportDevice.h"
 
@@ -11,11 +12,12 @@
 
 namespace qdx {
 
-// Where the items draw. Asked only by an item that draws, when it draws: finding the output
-// may itself change the rendering state (the device context in use).
+// Where the items draw, and under which transform. Asked only by an item that draws, when it
+// draws: finding the output may itself change the rendering state (the device context in use).
 class ItemDevices {
 public:
     virtual ReportDevice& OutputDevice() = 0;
+    virtual PageTransform Transform() = 0;
 
 protected:
     ~ItemDevices() = default;

@@ -69,7 +69,7 @@ void JobWriter::BeginJobProper()
             R.props.Impressora = PrinterNameFromList(list[current]);
     }
 
-    if (!InitPrinter(R)) return;
+    if (!InitPrinter(R, R.FOutputMode == omReprint)) return;
 
     if (R.props.PreVisualizar) {
         R.FOutputMode = omCapture;

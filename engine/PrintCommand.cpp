@@ -67,7 +67,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     R.printer.dialogCollate = collate;
     bool opened = false;
     try {
-        opened = InitPrinter(R);
+        opened = InitPrinter(R, true);
     } catch (...) {
         failWith(std::current_exception(), backToScreen(true));
     }

@@ -19,6 +19,7 @@ public:
         writer_.ChooseOutputContext();
         return device_;
     }
+    PageTransform Transform() override { return writer_.Transform(); }
 
 private:
     JobWriter& writer_;

@@ -116,16 +116,18 @@ struct Bench {
         Output().Clear();
         static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC).Clear();
         PainterDevice device(s.FOutputMode == omScreen ? &preview.canvas : s.FOutputDC);
+        // The preview at its zoom, or the pages printed from it at the printer's resolution.
+        const PageTransform t = s.FOutputMode == omScreen ? ShownView(s) : PageTransform::Printer();
         for (const Item& item : items) {
             s.FCurrentStyle = styles[item.style];
             s.text.FZebraWidth = 0;
             const long double top = BandTop(s);
             switch (item.kind) {
-            case Kind::Text: DrawTextItem(s, device, item.text, item.alignment, item.x, item.y, top, 0); break;
-            case Kind::Line: DrawLineItem(s, device, item.text, item.x, item.y, top, 0); break;
-            case Kind::Rect: DrawRectItem(s, device, item.text, item.x, item.y, top, 0); break;
-            case Kind::Zebra: DrawZebraItem(s, device, item.text, item.alignment, item.x, item.y, top, 0); break;
-            case Kind::Bitmap: DrawBitmapItem(s, device, item.text, item.x, item.y, top, 0); break;
+            case Kind::Text: DrawTextItem(s, t, device, item.text, item.alignment, item.x, item.y, top, 0); break;
+            case Kind::Line: DrawLineItem(s, t, device, item.text, item.x, item.y, top, 0); break;
+            case Kind::Rect: DrawRectItem(s, t, device, item.text, item.x, item.y, top, 0); break;
+            case Kind::Zebra: DrawZebraItem(s, t, device, item.text, item.alignment, item.x, item.y, top, 0); break;
+            case Kind::Bitmap: DrawBitmapItem(s, t, device, item.text, item.x, item.y, top, 0); break;
             }
         }
     }

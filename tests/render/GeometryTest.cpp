@@ -181,7 +181,7 @@ protected:
     }
     DevicePoint At(long double x, long double y, int kind = akText, long double amount = 0)
     {
-        return ComputeItemPosition(s, x, y, BandTop(s), 0, kind, amount);
+        return ComputeItemPosition(s, T(), x, y, BandTop(s), 0, kind, amount);
     }
 };
 

@@ -185,7 +185,7 @@ TEST_F(PrinterSetup, CancellingTheDriverDialogClosesThePreviewAndLeavesNothingOp
     s.props.Interativo = true;
     s.FOutputMode = omReprint;
     printer().promptCancels = true;
-    EXPECT_FALSE(InitPrinter(s));
+    EXPECT_FALSE(InitPrinter(s, true));
     EXPECT_EQ(preview.closed, 1);
     EXPECT_EQ(s.printer.FPrinterHandle, 0u);
     EXPECT_EQ(spooler.openHandles, 0);
@@ -194,7 +194,7 @@ TEST_F(PrinterSetup, CancellingTheDriverDialogClosesThePreviewAndLeavesNothingOp
 
     // The next set-up is not refused as "already initialised".
     printer().promptCancels = false;
-    EXPECT_TRUE(InitPrinter(s));
+    EXPECT_TRUE(InitPrinter(s, true));
 }
 
 TEST_F(PrinterSetup, ARefusedSettingsCallIsRetriedWithInputOnly)

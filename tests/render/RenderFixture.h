@@ -97,10 +97,26 @@ protected:
     std::optional<PainterDevice> painter;
     RecordingDeviceContext& printerDC() { return static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC); }
 
+    // The transform the output of the state's mode draws under, as the job writer hands it.
+    PageTransform T()
+    {
+        PageTransform t = ShownView(s);
+        switch (s.FOutputMode) {
+        case omScreen: return t;
+        case omReprint: return PageTransform::Printer();
+        case omPrint: t.printer = true; [[fallthrough]];
+        case omCapture:
+            t.view = false;
+            t.writing = true;
+            return t;
+        }
+        return t;
+    }
+
     // Opens the printer; the scale then comes from the fake printer's capabilities.
     void Open()
     {
-        ASSERT_TRUE(InitPrinter(s));
+        ASSERT_TRUE(InitPrinter(s, s.FOutputMode == omReprint));
         ASSERT_TRUE(s.printer.FPrinterDC);
     }
 
