@@ -146,6 +146,12 @@ public:
     // Writes the recorded report as a report document of version 1.
     void SaveDocument(const std::string& fileName);
     void ShowPage(int n);
+    // Draws page (1-based) of the recorded report onto device under transform: BeginPage, the
+    // page's items, EndPage, with "@PAGINA@" as page. Nothing else changes: not the current page,
+    // not the zoom, not the window. Raises as PageReplayer::Replay does.
+    void RenderPage(int page, ReportDevice& device, const PageTransform& transform) override;
+    // The transform the preview shows its pages under: the window's zoom.
+    PageTransform ShownTransform();
     void BringPreviewToFront();
     // RTF export of pages fromPage..toPage (0 = first / last); empty name: QDXRTF.RTF in the
     // temporary directory. Returns the file written.
@@ -255,11 +261,6 @@ private:
     bool HasItems() const override { return report_.HasItems(); }
     // Raises EConvertError when a row does not convert.
     std::vector<TQDXPrintFont> Styles() const override { return report_.Styles(R.FCurrentStyle); }
-    void ReplayPage(int page, ReportDevice& device) override;
-
-    // Replays page n: frame gets the page's start and end, items (null: the output device of the
-    // mode) its items.
-    void ReplayPage(int n, ReportDevice& frame, ReportDevice* items);
 
     // Sets a page setting, which the job writer records as a tag; movesBody: it moves the body.
     void SetPageSetting(int& property, int value, const char* tag, bool movesBody);

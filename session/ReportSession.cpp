@@ -2,6 +2,7 @@
 
 #include "archive/PasswordEntry.h"
 #include "archive/ZLIBArchive.h"
+#include "device/PainterDevice.h"
 #include "engine/DocumentFile.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
@@ -227,16 +228,17 @@ HeadlessPreview& ReportSession::OwnPreview() const
     return *factory->last;
 }
 
+void ReportSession::RenderPage(int page, ReportDevice& device, const PageTransform& transform)
+{
+    plug_->RenderPage(page, device, transform);
+}
+
 void ReportSession::RenderPage(int page, DeviceContext& device)
 {
-    HeadlessPreview& preview = OwnPreview();
-    struct Detach {
-        HeadlessPreview& preview;
-        ~Detach() { preview.canvas = nullptr; }
-    } detach{preview};
-    preview.canvas = &device;
+    const HeadlessPreview& preview = OwnPreview();
+    PainterDevice pageBox(&device, Size{preview.PageBoxWidth(), preview.PageBoxHeight()});
     plug_->SetCurrentPage(page);
-    plug_->ShowPage(page);
+    RenderPage(page, pageBox, ShownTransform());
 }
 
 void ReportSession::Export(const ExportRequest& request)

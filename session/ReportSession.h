@@ -158,8 +158,14 @@ public:
     // Makes the page box exactly width x height pixels, plus the preview's shadow, until the zoom
     // changes again: a picture of the sheet alone.
     void SetPageBoxSize(int width, int height);
-    // Replays page onto device as the preview draws it, at the current zoom; the current page
-    // stays page. Needs the session's own headless preview.
+    // Draws page onto device under transform (the zoom, the origin and what the output is
+    // travel with the call); nothing of the session changes. Raises "Página fora do intervalo"
+    // for a page out of the report.
+    void RenderPage(int page, ReportDevice& device, const PageTransform& transform);
+    // The transform the pages are shown under: the current zoom.
+    PageTransform ShownTransform() const { return plug_->ShownTransform(); }
+    // Draws page onto a device context as the preview shows it, in its page box at the current
+    // zoom; the current page becomes page. Needs the session's own headless preview.
     void RenderPage(int page, DeviceContext& device);
 
     // Writes request.format; raises Exception for a format it does not know.
