@@ -1,7 +1,6 @@
 #include "cli/PageReplay.h"
 #include "cli/Language.h"
 
-#include "device/TextCaptureContext.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -20,19 +19,11 @@ constexpr int kThumbnailOversampling = 2;
 
 std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to)
 {
-    const long double printerDpi = session.PrinterDpi();
-    session.SetZoom(session.ZoomForDpi(printerDpi));
-    const int dpi = static_cast<int>(RoundHalfEven(printerDpi));
+    const int dpi = static_cast<int>(RoundHalfEven(session.PrinterDpi()));
     QImage scratch(1, 1, QImage::Format_RGB32);  // measures only; nothing is drawn on it
     QtDeviceContext measure(scratch, dpi, dpi);
     TextDevice device(measure);
-    TextCaptureContext capture(measure, device);
-    for (int page = from; page <= to; ++page) {
-        device.BeginPage(page);
-        session.RenderPage(page, capture);
-        device.EndPage(page);
-    }
-    session.Plug().SetCurrentPage(1);
+    for (int page = from; page <= to; ++page) session.RenderPage(page, device, PageTransform::View(1));
     return device.Pages();
 }
 

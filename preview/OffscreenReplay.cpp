@@ -1,7 +1,10 @@
-// Replaying a page somewhere other than the page box: for the find's texts, the thumbnails and
+// Drawing a page somewhere other than the page box: for the find's texts, the thumbnails and
 // the pages of the continuous view.
+#include "device/PainterDevice.h"
 #include "engine/TQDXPrintPlug.h"
 #include "preview/QtPreviewWindow.h"
+
+#include <optional>
 
 namespace qdx {
 
@@ -10,32 +13,27 @@ bool QtPreviewWindow::CanReplayOffscreen() const
     return !detached_ && plug_.OutputMode() == omScreen && !plug_.Painting() && plug_.HasPrinter();
 }
 
-bool QtPreviewWindow::ReplayOffscreen(DeviceContext& canvas, int page)
+bool QtPreviewWindow::ReplayOffscreen(ReportDevice& device, int page)
 {
     if (!CanReplayOffscreen()) return false;
-    const int shown = plug_.CurrentPage();
-    // The reader's page comes back, also after a failed replay.
-    struct Restore {
-        QtPreviewWindow& window;
-        DeviceContext& canvas;
-        int shown;
-        ~Restore()
-        {
-            window.plug_.SetCurrentPage(shown);
-            // While canvas_ is set, a number the user is typing into the page edit is left alone.
-            window.SetPageEditText(std::to_string(shown));
-            window.canvas_ = nullptr;
-            window.plug_.CanvasGone(&canvas);
-            window.plug_.SetPainting(false);
-        }
-    };
-    // The replay draws on the page canvas the window hands out.
-    canvas_ = &canvas;
+    // A drawing works on the component's rendering state: no paint of the page box may start
+    // in between.
+    struct Painting {
+        TQDXPrintPlug& plug;
+        ~Painting() { plug.SetPainting(false); }
+    } painting{plug_};
     plug_.SetPainting(true);
-    Restore restore{*this, canvas, shown};
-    plug_.SetCurrentPage(page);
-    plug_.ShowPage(page);
+    plug_.RenderPage(page, device, plug_.ShownTransform());
     return true;
+}
+
+bool QtPreviewWindow::ReplayOffscreen(DeviceContext& canvas, int page)
+{
+    // In a page box of its own, white under the page and with its shadow, as the preview shows it.
+    std::optional<Size> box;
+    if (plug_.PreVisualizar()) box = Size{PageBoxWidth(), PageBoxHeight()};
+    PainterDevice device(&canvas, box);
+    return ReplayOffscreen(device, page);
 }
 
 }  // namespace qdx

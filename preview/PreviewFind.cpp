@@ -1,6 +1,5 @@
 #include "preview/PreviewFind.h"
 
-#include "device/TextCaptureContext.h"
 #include "engine/TQDXPrintPlug.h"
 #include "find/RecordedTexts.h"
 #include "platform/Cp1252.h"
@@ -253,10 +252,7 @@ std::vector<PlacedText> PreviewFind::ReplayItems(int page)
     QPainter painter(&scratch);
     QtDeviceContext measure(painter, QtDeviceCaps::Screen(window_.pageBox_->screen()));
     TextDevice device(measure);
-    TextCaptureContext capture(measure, device);
-    device.BeginPage(page);
-    window_.ReplayOffscreen(capture, page);
-    device.EndPage(page);
+    window_.ReplayOffscreen(device, page);
     return device.Pages().empty() ? std::vector<PlacedText>{} : device.Pages().front();
 }
 
