@@ -5,7 +5,7 @@
 // replayed as the viewer read them before; and the step to a match at the far end once every
 // page has been read, as the open find bar reads them ahead while the viewer is idle.
 #include "bench/LongReport.h"
-#include "device/TextCaptureContext.h"
+#include "device/TextDevice.h"
 #include "engine/TQDXPrintPlug.h"
 #include "find/RecordedTexts.h"
 #include "find/TextSearch.h"
@@ -53,10 +53,7 @@ struct Report {
     std::vector<std::string> Replayed(int page)
     {
         TextDevice device(*measure);
-        TextCaptureContext capture(*measure, device);
-        device.BeginPage(page);
-        session.RenderPage(page, capture);
-        device.EndPage(page);
+        session.RenderPage(page, device, session.ShownTransform());
         std::vector<std::string> texts;
         for (const PlacedText& item : device.Pages().front()) texts.push_back(item.text);
         return texts;

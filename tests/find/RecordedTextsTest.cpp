@@ -3,7 +3,7 @@
 // wherever the records answer, and no answer wherever the replay fails.
 #include "find/RecordedTexts.h"
 
-#include "device/TextCaptureContext.h"
+#include "device/TextDevice.h"
 #include "engine/TQDXPrintPlug.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "session/ReportSession.h"
@@ -73,10 +73,8 @@ protected:
         RecordingDeviceContext measure;
         measure.recording = false;
         TextDevice device(measure);
-        TextCaptureContext capture(measure, device);
-        device.BeginPage(page);
         try {
-            session->RenderPage(page, capture);
+            session->RenderPage(page, device, session->ShownTransform());
         } catch (const std::exception&) {
             return std::nullopt;
         }
