@@ -1,7 +1,6 @@
 #include "preview/PreviewFind.h"
 
 #include "engine/TQDXPrintPlug.h"
-#include "find/RecordedTexts.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "preview/FindBar.h"
@@ -143,12 +142,7 @@ void PreviewFind::ReportChanged()
 TextSearch& PreviewFind::Search()
 {
     if (!search_) {
-        auto recorded = std::make_shared<RecordedTexts>(window_.plug_);
-        search_ = std::make_unique<TextSearch>(window_.plug_.PageCount(), [this, recorded](int page) {
-            // The records are read while nothing else reads them, as a replay would be.
-            if (!window_.CanReplayOffscreen()) return std::vector<std::string>{};
-            // Read from the records; replayed only where they cannot tell.
-            if (std::optional<std::vector<std::string>> texts = recorded->Page(page)) return std::move(*texts);
+        search_ = std::make_unique<TextSearch>(window_.plug_.PageCount(), [this](int page) {
             std::vector<std::string> texts;
             for (PlacedText& item : ReplayItems(page)) texts.push_back(std::move(item.text));
             return texts;
