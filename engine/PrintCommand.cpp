@@ -84,7 +84,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
         R.FOutputDC = R.printer.FPrinterDC.get();
         for (int p = fromPage; p <= toPage; ++p) {
             writer_.Job().FCurrentPage = p;
-            ShowPage(p);
+            RenderPage(p, writer_.OutputDevice(), writer_.Transform());
             if (p != toPage) NewPage();
             if (OnPagePrinted) OnPagePrinted(p - fromPage + 1, toPage - fromPage + 1);
         }
