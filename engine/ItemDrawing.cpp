@@ -85,12 +85,6 @@ std::string WithPageNumbers(std::string text, int page, int pageCount)
     return text;
 }
 
-std::string FillPageNumbers(const RenderState& render, const std::string& text, int page, int pageCount)
-{
-    if (render.FOutputMode == omCapture) return text;
-    return WithPageNumbers(text, page, pageCount);
-}
-
 void DrawItem(RenderState& R, ItemDevices& devices, const std::string& text, int alignment, long double x,
               long double y)
 {

@@ -39,9 +39,6 @@ bool IsPageSettingOrNumberItem(const std::string& text);
 
 // "@TOTALPAGINAS@" and "@PAGINA@" (the first of each) filled in with pageCount and page.
 std::string WithPageNumbers(std::string text, int page, int pageCount);
-// As WithPageNumbers, except while a job captures: the capture keeps them for the replay to fill
-// in.
-std::string FillPageNumbers(const RenderState& render, const std::string& text, int page, int pageCount);
 
 // Draws the item, or applies its tag; "@NOVAPAGINA@" does nothing.
 void DrawItem(RenderState& render, ItemDevices& devices, const std::string& text, int alignment, long double x,

@@ -10,6 +10,7 @@
 #include "engine/ItemDrawing.h"
 #include "engine/JobState.h"
 #include "engine/JobTrace.h"
+#include "engine/OutputMode.h"
 #include "engine/RecordedReport.h"
 #include "render/RenderState.h"
 
@@ -88,6 +89,12 @@ public:
     // them, a print from the preview draws them at the printer's resolution.
     PageTransform Transform() override;
 
+    // The job's output. The component switches it for a print from the preview and back.
+    TOutputMode Mode() const { return mode_; }
+    void SetMode(TOutputMode mode) { mode_ = mode; }
+    // The recorded pages are shown (no job is written or printed).
+    bool Showing() const { return mode_ == omScreen; }
+
     JobState& Job() { return job_; }
     const JobState& Job() const { return job_; }
     JobTrace& Trace() { return trace_; }
@@ -114,6 +121,7 @@ private:
     std::string tempDir_;
 
     JobState job_;
+    TOutputMode mode_ = omCapture;
 
     // The default styles, and the copies the events keep them in.
     TQDXPrintFont normalStyle_;

@@ -194,7 +194,7 @@ std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, 
     rtf.Export(*this, name, fromPage, toPage);
 
     // The preview shows its page again.
-    if (R.FOutputMode == omScreen && writer_.Job().FCurrentPage >= 1 && writer_.Job().FCurrentPage <= PageCount())
+    if (writer_.Showing() && writer_.Job().FCurrentPage >= 1 && writer_.Job().FCurrentPage <= PageCount())
         ShowPage(writer_.Job().FCurrentPage);
     return name;
 }

@@ -20,7 +20,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     // reopen the previous printer, if there was one.
     auto backToScreen = [&](bool reopenPrevious) -> std::exception_ptr {
         R.props.PreVisualizar = true;
-        R.FOutputMode = omScreen;
+        writer_.SetMode(omScreen);
         R.FOutputDC = nullptr;
         writer_.Job().FCurrentPage = 1;
         if (!FPreviewForm) {
@@ -62,7 +62,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     };
 
     ReleasePrinter(R, true);
-    R.FOutputMode = omReprint;
+    writer_.SetMode(omReprint);
     R.printer.dialogCopies = copies;
     R.printer.dialogCollate = collate;
     bool opened = false;

@@ -27,7 +27,7 @@ private:
 void TQDXPrintPlug::ShowPage(int n)
 {
     // The preview's page box is white under the page and has a shadow; a printer page has none.
-    DeviceContext* box = (FPreviewForm && R.FOutputMode == omScreen) ? FPreviewForm->PageCanvas() : nullptr;
+    DeviceContext* box = (FPreviewForm && writer_.Showing()) ? FPreviewForm->PageCanvas() : nullptr;
     std::optional<PainterDevice> pageBox;
     if (R.props.PreVisualizar && box)
         pageBox.emplace(box, Size{FPreviewForm->PageBoxWidth(), FPreviewForm->PageBoxHeight()});

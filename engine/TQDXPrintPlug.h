@@ -230,7 +230,9 @@ public:
     std::string SubstitutePageNumbers(const std::string& text) const { return writer_.SubstitutePageNumbers(text); }
     static bool IsPageSettingOrNumberItem(const std::string& text) { return qdx::IsPageSettingOrNumberItem(text); }
 
-    TOutputMode OutputMode() const { return R.FOutputMode; }
+    TOutputMode OutputMode() const { return writer_.Mode(); }
+    // For the fuzzing harness that brings the component back to its first state.
+    void SetOutputMode(TOutputMode mode) { writer_.SetMode(mode); }
     int CurrentPage() const { return writer_.Job().FCurrentPage; }
     void SetCurrentPage(int page) { writer_.Job().FCurrentPage = page; }
     int ItemCount() const { return writer_.Job().FItemCount; }

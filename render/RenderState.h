@@ -89,9 +89,6 @@ struct ShapeState {
 
 struct RenderState {
     TQDXPrintProperties props;
-    // The output of the job, read by the job writer alone: the rules draw under the PageTransform
-    // they are handed.
-    TOutputMode FOutputMode = omCapture;
     TQDXPrintFont FCurrentStyle;
     DeviceContext* FOutputDC = nullptr;
 

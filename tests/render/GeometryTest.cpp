@@ -177,7 +177,7 @@ protected:
     {
         s.props.CorrecaoMargens = false;
         OpenWithScale(24, 24);
-        s.FOutputMode = omCapture;
+        output = omCapture;
     }
     DevicePoint At(long double x, long double y, int kind = akText, long double amount = 0)
     {
@@ -198,7 +198,7 @@ TEST_F(Position, ABodyItemLandsInPrinterPixelsOverTheZoom)
         {omReprint, 25, 18 * 24, 36 * 24},  // the printer is never zoomed
     };
     for (const auto& c : cases) {
-        s.FOutputMode = c.mode;
+        output = c.mode;
         s.geometry.FZoom = c.zoom;
         DevicePoint p = At(10, 20);
         EXPECT_EQ(p.X, c.x) << c.mode;
@@ -297,7 +297,7 @@ TEST_F(Position, ALineThatNoLongerFitsAsksForANewPage)
         {"ControlePagina off", omCapture, 0, -2, 300, false, false},
     };
     for (const auto& c : cases) {
-        s.FOutputMode = c.mode;
+        output = c.mode;
         s.geometry.FBand = s.geometry.FLastBand = c.band;
         s.geometry.FCurrentY = c.startY;
         s.props.ControlePagina = c.control;

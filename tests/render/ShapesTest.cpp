@@ -26,7 +26,7 @@ protected:
         OpenWithScale(24, 24);
         Printing();
     }
-    RecordingDeviceContext& out() { return s.FOutputMode == omScreen ? preview.canvas : printerDC(); }
+    RecordingDeviceContext& out() { return output == omScreen ? preview.canvas : printerDC(); }
     void Line(const std::string& t, long double y = -2) { DrawLineItem(s, T(), Device(), t, 0, y, BandTop(s), 0); }
     void Rect(const std::string& t, long double y = -2) { DrawRectItem(s, T(), Device(), t, 0, y, BandTop(s), 0); }
     void Zebra(const std::string& t, long double y = -2)
@@ -221,7 +221,7 @@ TEST_F(Shapes, Bitmaps)
         {"no name", "@BMP@@050025", omPrint, 1, {}, 0},
     };
     for (const auto& c : cases) {
-        s.FOutputMode = c.mode;
+        output = c.mode;
         s.geometry.FZoom = c.zoom;
         printerDC().Clear();
         preview.canvas.Clear();

@@ -147,7 +147,7 @@ TEST_F(Text, TheDeviceGetsTheItemAtItsPositionForTheMode)
     };
     for (const auto& c : cases) {
         recorder.Clear();
-        s.FOutputMode = c.mode;
+        output = c.mode;
         s.geometry.FZoom = c.mode == omPrint ? 1 : 4;
         s.props.PreVisualizar = c.mode == omCapture || c.mode == omScreen;
         std::optional<int> height;
@@ -185,7 +185,7 @@ TEST_F(Text, AZebraItemReachesTheDeviceAsABand)
 
 TEST_F(Text, ACaptureDrawsNothingButMovesTheCurrentLine)
 {
-    s.FOutputMode = omCapture;
+    output = omCapture;
     s.FOutputDC = &preview.canvas;  // left over from an earlier preview
     NullDevice capture;             // what a capture draws onto
     DrawTextItem(s, T(), capture, "one", 0, 0, -2, BandTop(s), 0);
