@@ -21,7 +21,7 @@ namespace {
 // Printer pixels per millimetre to pixels per inch, as the component converts them.
 constexpr long double kMillimetresPerInch = 25.399982L;
 
-// The headless preview the session draws through, kept where the session finds it.
+// The headless preview whose page box the session draws in, kept where the session finds it.
 class OwnPreviewFactory : public PreviewFactory {
 public:
     std::unique_ptr<PreviewWindow> Create(TQDXPrintPlug& component) override

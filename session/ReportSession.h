@@ -88,7 +88,7 @@ public:
 
     // Services left null are the component's headless defaults. The preview windows are made by
     // previews when given, else by services.previews; without either the session's own headless
-    // preview is used, which RenderPage draws through.
+    // preview is used, whose page box RenderPage onto a device context draws in.
     explicit ReportSession(PrintPlugServices services, SessionPreviewFactory* previews = nullptr);
     ~ReportSession();
     ReportSession(const ReportSession&) = delete;
