@@ -101,20 +101,7 @@ void JobWriter::ChooseOutputContext()
     if (mode_ == omScreen) R.FOutputDC = host_.PreviewCanvas();
 }
 
-PageTransform JobWriter::Transform()
-{
-    PageTransform t = ShownView(R);
-    switch (mode_) {
-    case omScreen: return t;
-    case omReprint: return PageTransform::Printer();
-    case omPrint: t.printer = true; [[fallthrough]];
-    case omCapture:
-        t.view = false;
-        t.writing = true;
-        return t;
-    }
-    return t;
-}
+PageTransform JobWriter::Transform() { return TransformOf(mode_, ShownView(R)); }
 
 ReportDevice& JobWriter::OutputDevice()
 {

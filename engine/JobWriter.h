@@ -84,9 +84,7 @@ public:
     ReportDevice& OutputDevice() override;
     // The device context the output of the mode draws on chosen, as OutputDevice does.
     void ChooseOutputContext();
-    // The transform of the mode's output at the window's zoom: a capture lays the items out for
-    // the preview, a direct print for the printer with the positions zoomed, the preview shows
-    // them, a print from the preview draws them at the printer's resolution.
+    // The transform of the mode's output at the window's zoom (TransformOf).
     PageTransform Transform() override;
 
     // The job's output. The component switches it for a print from the preview and back.

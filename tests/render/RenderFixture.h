@@ -71,7 +71,7 @@ protected:
     RecordingDevice recorder;
     FakeJob job;
     RenderState s;
-    // The output the items are drawn for: T() hands the transform the job writer hands for it.
+    // The output the items are drawn for.
     TOutputMode output = omCapture;
 
     RenderTest()
@@ -100,21 +100,8 @@ protected:
     std::optional<PainterDevice> painter;
     RecordingDeviceContext& printerDC() { return static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC); }
 
-    // The transform the output of the state's mode draws under, as the job writer hands it.
-    PageTransform T()
-    {
-        PageTransform t = ShownView(s);
-        switch (output) {
-        case omScreen: return t;
-        case omReprint: return PageTransform::Printer();
-        case omPrint: t.printer = true; [[fallthrough]];
-        case omCapture:
-            t.view = false;
-            t.writing = true;
-            return t;
-        }
-        return t;
-    }
+    // The transform the items of the output draw under, as the job writer hands it.
+    PageTransform T() { return TransformOf(output, ShownView(s)); }
 
     // Opens the printer; the scale then comes from the fake printer's capabilities.
     void Open()
