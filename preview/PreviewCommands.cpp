@@ -64,7 +64,7 @@ void QtPreviewWindow::PaintCurrentPage()
 {
     // The page box's page, drawn on the canvas of the paint in progress as the thumbnails and the
     // continuous view draw theirs.
-    if (canvas_) ReplayOffscreen(*canvas_, plug_.CurrentPage());
+    if (canvas_) DrawPage(*canvas_, plug_.CurrentPage());
 }
 
 // ---- Zoom ----------------------------------------------------------------------------------

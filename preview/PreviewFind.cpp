@@ -170,7 +170,7 @@ void PreviewFind::ReadAhead()
         return;
     }
     // Printing or a paint under way: the next tick tries again.
-    if (!window_.CanReplayOffscreen()) return;
+    if (!window_.CanDrawPage()) return;
     QElapsedTimer slice;
     slice.start();
     for (int looked = 0; looked < pages && slice.elapsed() < kReadAheadSlice; ++looked) {
@@ -231,7 +231,7 @@ const std::vector<PlacedText>& PreviewFind::PageItems(int page)
         return placed_.back().items;
     }
     // Nothing is kept of a page that could not be replayed now.
-    if (!window_.CanReplayOffscreen()) return kNone;
+    if (!window_.CanDrawPage()) return kNone;
     std::vector<PlacedText> items = ReplayItems(page);
     if (placed_.size() >= kPlacedPagesKept) placed_.pop_front();
     placed_.push_back({page, zoom, std::move(items)});
@@ -240,13 +240,13 @@ const std::vector<PlacedText>& PreviewFind::PageItems(int page)
 
 std::vector<PlacedText> PreviewFind::ReplayItems(int page)
 {
-    if (!window_.CanReplayOffscreen()) return {};
+    if (!window_.CanDrawPage()) return {};
     // The page replayed as the page box paints it, its texts handed to a text device.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);
     QtDeviceContext measure(painter, QtDeviceCaps::Screen(window_.pageBox_->screen()));
     TextDevice device(measure);
-    window_.ReplayOffscreen(device, page);
+    window_.DrawPage(device, page);
     return device.Pages().empty() ? std::vector<PlacedText>{} : device.Pages().front();
 }
 

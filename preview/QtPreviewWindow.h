@@ -197,9 +197,9 @@ private:
     // Draws page onto device (onto canvas in a page box) as the page box would show it, at the
     // window's zoom, nothing of the window changed; false when no page can be drawn now
     // (printing, a paint under way, no printer).
-    bool CanReplayOffscreen() const;
-    bool ReplayOffscreen(ReportDevice& device, int page);
-    bool ReplayOffscreen(DeviceContext& canvas, int page);
+    bool CanDrawPage() const;
+    bool DrawPage(ReportDevice& device, int page);
+    bool DrawPage(DeviceContext& canvas, int page);
 
     // The sidebar and the continuous view, kept in step with the page, the zoom and the report.
     void BuildViews(QBoxLayout& row);

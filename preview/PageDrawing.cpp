@@ -1,5 +1,5 @@
-// Drawing a page somewhere other than the page box: for the find's texts, the thumbnails and
-// the pages of the continuous view.
+// Drawing a page as the page box shows it: for the page box itself, the find's texts, the
+// thumbnails and the pages of the continuous view.
 #include "device/PainterDevice.h"
 #include "engine/TQDXPrintPlug.h"
 #include "preview/QtPreviewWindow.h"
@@ -8,14 +8,14 @@
 
 namespace qdx {
 
-bool QtPreviewWindow::CanReplayOffscreen() const
+bool QtPreviewWindow::CanDrawPage() const
 {
     return !detached_ && plug_.OutputMode() == omScreen && !plug_.Painting() && plug_.HasPrinter();
 }
 
-bool QtPreviewWindow::ReplayOffscreen(ReportDevice& device, int page)
+bool QtPreviewWindow::DrawPage(ReportDevice& device, int page)
 {
-    if (!CanReplayOffscreen()) return false;
+    if (!CanDrawPage()) return false;
     // A drawing works on the component's rendering state: no paint of the page box may start
     // in between.
     struct Painting {
@@ -27,13 +27,13 @@ bool QtPreviewWindow::ReplayOffscreen(ReportDevice& device, int page)
     return true;
 }
 
-bool QtPreviewWindow::ReplayOffscreen(DeviceContext& canvas, int page)
+bool QtPreviewWindow::DrawPage(DeviceContext& canvas, int page)
 {
     // In a page box of its own, white under the page and with its shadow, as the preview shows it.
     std::optional<Size> box;
     if (plug_.PreVisualizar()) box = Size{PageBoxWidth(), PageBoxHeight()};
     PainterDevice device(&canvas, box);
-    return ReplayOffscreen(device, page);
+    return DrawPage(device, page);
 }
 
 }  // namespace qdx
