@@ -1,7 +1,6 @@
 #include "cli/PageReplay.h"
 #include "cli/Language.h"
 
-#include "device/TextCaptureContext.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Limits.h"
@@ -25,21 +24,15 @@ constexpr int kThumbnailOversampling = 2;
 void ForEachPageText(ReportSession& session, int from, int to,
                      const std::function<void(const std::vector<PlacedText>& texts)>& take)
 {
-    const long double printerDpi = session.PrinterDpi();
-    session.SetZoom(session.ZoomForDpi(printerDpi));
-    const int dpi = static_cast<int>(RoundHalfEven(printerDpi));
+    const int dpi = static_cast<int>(RoundHalfEven(session.PrinterDpi()));
     QImage scratch(1, 1, QImage::Format_RGB32);  // measures only; nothing is drawn on it
     QtDeviceContext measure(scratch, dpi, dpi);
     // A page's texts at a time: a long report is never held whole.
+    TextDevice device(measure);
     for (int page = from; page <= to; ++page) {
-        TextDevice device(measure);
-        TextCaptureContext capture(measure, device);
-        device.BeginPage(page);
-        session.RenderPage(page, capture);
-        device.EndPage(page);
+        session.RenderPage(page, device, PageTransform::View(1));
         for (const auto& texts : device.TakePages()) take(texts);
     }
-    session.Plug().SetCurrentPage(1);
 }
 
 std::vector<std::vector<PlacedText>> CollectText(ReportSession& session, int from, int to)

@@ -27,6 +27,8 @@ public:
     void EndPage(int page) override;
     void Text(const DeviceText& text) override;
     void ZebraBand(const DeviceText& text, int bandWidth) override { Text(text); }
+    // A text spread over its printed width takes the width the preview shows it with.
+    bool SpreadsCharacters() const override { return true; }
 
     // The texts of each page replayed so far, in the order they came.
     const std::vector<std::vector<PlacedText>>& Pages() const { return pages_; }

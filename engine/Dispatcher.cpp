@@ -4,6 +4,7 @@
 
 #include "engine/ItemDrawing.h"
 #include "matrix/CharacterGrid.h"
+#include "render/Geometry.h"
 
 #include <algorithm>
 
@@ -23,7 +24,9 @@ std::string TrimLeft(const std::string& s)
 
 std::string JobWriter::SubstitutePageNumbers(const std::string& text) const
 {
-    return FillPageNumbers(R, text, job_.FCurrentPage, report_.PageCount());
+    // A capture keeps them for the replay to fill in the final page count.
+    if (mode_ == omCapture) return text;
+    return WithPageNumbers(text, job_.FCurrentPage, report_.PageCount());
 }
 
 void JobWriter::WriteItem(const std::string& textIn, int alignment, long double x, long double y)
@@ -33,15 +36,14 @@ void JobWriter::WriteItem(const std::string& textIn, int alignment, long double 
     if (R.geometry.FPageBreakPending) NewPage();
 
     // Items written into a job start from the default style.
-    if (R.FOutputMode == omCapture || R.FOutputMode == omPrint)
-        R.FCurrentStyle = R.props.Compactado ? compressedStyle_ : normalStyle_;
+    if (mode_ == omCapture || mode_ == omPrint) R.FCurrentStyle = R.props.Compactado ? compressedStyle_ : normalStyle_;
 
     // A text captured with line breaks becomes one item per line, all at the same position (or
     // one line, with IgnorarEnter).
     std::string text = textIn;
     std::string rest;
     bool hasRest = false;
-    if (R.FOutputMode == omCapture) {
+    if (mode_ == omCapture) {
         std::size_t p = text.find('\r');
         if (p != std::string::npos) {
             if (R.props.IgnorarEnter) {
@@ -57,7 +59,7 @@ void JobWriter::WriteItem(const std::string& textIn, int alignment, long double 
     }
 
     // The trace shows what the host wrote, before placeholders are filled in.
-    if (R.FOutputMode == omCapture) Notify([&](WrittenItemObserver& o) { o.ItemWritten({text, alignment, x, y}); });
+    if (mode_ == omCapture) Notify([&](WrittenItemObserver& o) { o.ItemWritten({text, alignment, x, y}); });
 
     // Page settings and placeholders never raise the header: they are no content of the page.
     if (IsPageSettingOrNumberItem(text)) {
@@ -68,7 +70,7 @@ void JobWriter::WriteItem(const std::string& textIn, int alignment, long double 
 
     // Recorded after substitution: a capture leaves placeholders in place (see
     // SubstitutePageNumbers), so that the replay fills in the final page count.
-    if (R.props.PreVisualizar && R.FOutputMode == omCapture)
+    if (R.props.PreVisualizar && mode_ == omCapture)
         Notify([&](WrittenItemObserver& o) {
             o.ItemPlaced({text, alignment, x, y}, R.FCurrentStyle, R.geometry.FBand);
         });
@@ -76,7 +78,7 @@ void JobWriter::WriteItem(const std::string& textIn, int alignment, long double 
     DrawItem(R, *this, text, alignment, x, y);
 
     // The rest of a split text, at the same position.
-    if (hasRest && R.FOutputMode == omCapture) WriteItem(TrimLeft(rest), alignment, x, y);
+    if (hasRest && mode_ == omCapture) WriteItem(TrimLeft(rest), alignment, x, y);
 }
 
 void JobWriter::RaiseHeader()
@@ -85,7 +87,7 @@ void JobWriter::RaiseHeader()
     if (host_.Handles(JobHost::Event::Header)) {
         SaveDefaultStyles();
         headerStyleSave_ = R.FCurrentStyle;
-        if (R.FOutputMode == omCapture && job_.FCurrentPage > 1) EmitPageSettings();
+        if (mode_ == omCapture && job_.FCurrentPage > 1) EmitPageSettings();
         RaiseBandEvent(JobHost::Event::Header, 1);
         R.FCurrentStyle = headerStyleSave_;
         RestoreDefaultStyles();
@@ -96,15 +98,17 @@ void JobWriter::RaiseHeader()
 void JobWriter::ChooseOutputContext()
 {
     // On the screen the items draw on the page box of the paint in progress, if there is one.
-    if (R.FOutputMode == omScreen) R.FOutputDC = host_.PreviewCanvas();
+    if (mode_ == omScreen) R.FOutputDC = host_.PreviewCanvas();
 }
+
+PageTransform JobWriter::Transform() { return TransformOf(mode_, ShownView(R)); }
 
 ReportDevice& JobWriter::OutputDevice()
 {
     ChooseOutputContext();
     // A capture only records; the items are drawn when the pages are replayed.
     ReportDevice* device = &nullDevice_;
-    if (R.FOutputMode != omCapture) device = &outputPainter_.emplace(R.FOutputDC);
+    if (mode_ != omCapture) device = &outputPainter_.emplace(R.FOutputDC);
     if (R.props.ModoMatricial) {
         grid_->SetShapeDevice(device);
         return *grid_;
@@ -121,7 +125,7 @@ void JobWriter::NewPage()
     }
     R.geometry.FPageBreakPending = false;
 
-    if (R.FOutputMode == omCapture || R.FOutputMode == omPrint) {
+    if (mode_ == omCapture || mode_ == omPrint) {
         SaveDefaultStyles();
         try {
             if (host_.Handles(JobHost::Event::BeforeFooter)) host_.Raise(JobHost::Event::BeforeFooter);
@@ -143,7 +147,7 @@ void JobWriter::NewPage()
             dc->StartPage();
         }
     }
-    if (R.FOutputMode == omReprint) return;
+    if (mode_ == omReprint) return;
     ++job_.FCurrentPage;
     R.geometry.FCurrentY = 0;
 }
@@ -156,12 +160,12 @@ void JobWriter::ClosePage()
 
 void JobWriter::SettingChanged(const std::string& tag, const std::string& value)
 {
-    if (R.printer.FPrinterHandle && R.FOutputMode == omCapture) WriteItem(tag + value, 0, 0, 0);
+    if (R.printer.FPrinterHandle && mode_ == omCapture) WriteItem(tag + value, 0, 0, 0);
 }
 
 void JobWriter::CompressionChanged(bool compressed)
 {
-    if (R.FOutputMode == omCapture) Notify([compressed](WrittenItemObserver& o) { o.CompressionSet(compressed); });
+    if (mode_ == omCapture) Notify([compressed](WrittenItemObserver& o) { o.CompressionSet(compressed); });
 }
 
 }  // namespace qdx

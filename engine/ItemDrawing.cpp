@@ -32,24 +32,25 @@ void DispatchTag(RenderState& R, ItemDevices& devices, const std::string& text, 
     TQDXPrintProperties& p = R.props;
     auto top = [&R] { return BandTop(R); };
     auto device = [&devices]() -> ReportDevice& { return devices.OutputDevice(); };
+    const auto transform = [&devices] { return devices.Transform(); };
     if (StartsWith(text, "@DESLOCAY@")) {
         R.geometry.FCurrentY += y;
     } else if (StartsWith(text, "@LINE@")) {
-        DrawLineItem(R, device(), text, x, y, top(), 0);
+        DrawLineItem(R, transform(), device(), text, x, y, top(), 0);
     } else if (StartsWith(text, "@BMP@")) {
-        DrawBitmapItem(R, device(), text, x, y, top(), 0);
+        DrawBitmapItem(R, transform(), device(), text, x, y, top(), 0);
     } else if (StartsWith(text, "@GOTOY@")) {
         R.geometry.FCurrentY = y;
     } else if (StartsWith(text, "@RECT@")) {
-        DrawRectItem(R, device(), text, x, y, top(), 0);
+        DrawRectItem(R, transform(), device(), text, x, y, top(), 0);
     } else if (StartsWith(text, "@ZEBR@")) {
-        DrawZebraItem(R, device(), text, alignment, x, y, top(), 0);
+        DrawZebraItem(R, transform(), device(), text, alignment, x, y, top(), 0);
     } else if (const NumberSetting* setting = NumberSettingOf(text)) {
         p.*setting->property = NumberOfSetting(text, *setting);
     } else if (StartsWith(text, "@FORMULARIO@")) {
         p.Formulario = text.substr(12);
     } else {
-        DrawTextItem(R, device(), text, alignment, x, y, top(), 0);
+        DrawTextItem(R, transform(), device(), text, alignment, x, y, top(), 0);
     }
 }
 
@@ -82,12 +83,6 @@ std::string WithPageNumbers(std::string text, int page, int pageCount)
     if (auto p = text.find("@PAGINA@"); p != std::string::npos)
         text.replace(p, std::strlen("@PAGINA@"), std::to_string(page));
     return text;
-}
-
-std::string FillPageNumbers(const RenderState& render, const std::string& text, int page, int pageCount)
-{
-    if (render.FOutputMode == omCapture) return text;
-    return WithPageNumbers(text, page, pageCount);
 }
 
 void DrawItem(RenderState& R, ItemDevices& devices, const std::string& text, int alignment, long double x,

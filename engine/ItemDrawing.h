@@ -3,6 +3,7 @@
 // device. Placeholders of page numbers are filled in here as well.
 #pragma once
 
+#include "render/PageTransform.h"
 #include "render/RenderState.h"
 #include "render/ReportDevice.h"
 
@@ -11,11 +12,12 @@
 
 namespace qdx {
 
-// Where the items draw. Asked only by an item that draws, when it draws: finding the output
-// may itself change the rendering state (the device context in use).
+// Where the items draw, and under which transform. Asked only by an item that draws, when it
+// draws: finding the output may itself change the rendering state (the device context in use).
 class ItemDevices {
 public:
     virtual ReportDevice& OutputDevice() = 0;
+    virtual PageTransform Transform() = 0;
 
 protected:
     ~ItemDevices() = default;
@@ -37,9 +39,6 @@ bool IsPageSettingOrNumberItem(const std::string& text);
 
 // "@TOTALPAGINAS@" and "@PAGINA@" (the first of each) filled in with pageCount and page.
 std::string WithPageNumbers(std::string text, int page, int pageCount);
-// As WithPageNumbers, except while a job captures: the capture keeps them for the replay to fill
-// in.
-std::string FillPageNumbers(const RenderState& render, const std::string& text, int page, int pageCount);
 
 // Draws the item, or applies its tag; "@NOVAPAGINA@" does nothing.
 void DrawItem(RenderState& render, ItemDevices& devices, const std::string& text, int alignment, long double x,

@@ -69,13 +69,13 @@ void JobWriter::BeginJobProper()
             R.props.Impressora = PrinterNameFromList(list[current]);
     }
 
-    if (!InitPrinter(R)) return;
+    if (!InitPrinter(R, mode_ == omReprint)) return;
 
     if (R.props.PreVisualizar) {
-        R.FOutputMode = omCapture;
+        mode_ = omCapture;
     } else {
         R.FOutputDC = R.printer.FPrinterDC.get();
-        R.FOutputMode = omPrint;
+        mode_ = omPrint;
     }
     if (R.props.CorrecaoMargens) CorrectMargins(R);
     if (!R.props.ArquivoQdt.empty()) trace_.Open(R.props.ArquivoQdt);
@@ -147,7 +147,7 @@ void JobWriter::EndJob()
         grid_->ClearMatrixPage();
     }
 
-    if (host_.Handles(JobHost::Event::Footer) && R.FOutputMode != omReprint) {
+    if (host_.Handles(JobHost::Event::Footer) && mode_ != omReprint) {
         SaveDefaultStyles();
         if (host_.Handles(JobHost::Event::BeforeFooter)) host_.Raise(JobHost::Event::BeforeFooter);
         try {
@@ -159,7 +159,7 @@ void JobWriter::EndJob()
         RestoreDefaultStyles();
     }
 
-    if (R.FOutputMode == omCapture && !R.props.ArquivoQdt.empty()) {
+    if (mode_ == omCapture && !R.props.ArquivoQdt.empty()) {
         trace_.Close();
         trace_.ForgetBitmapFiles();
     }
@@ -174,18 +174,18 @@ void JobWriter::EndJob()
                 dc->EndDoc();
             }
             RestoreJobMargins();
-            if (host_.Handles(JobHost::Event::Print) && R.FOutputMode != omReprint) host_.Raise(JobHost::Event::Print);
+            if (host_.Handles(JobHost::Event::Print) && mode_ != omReprint) host_.Raise(JobHost::Event::Print);
         }
-        if (R.FOutputMode != omReprint) {
+        if (mode_ != omReprint) {
             trace_.Close();
             ReleasePrinter(R, false);
         }
-    } else if (R.FOutputMode == omCapture) {
+    } else if (mode_ == omCapture) {
         ClosePage();
         job_.FCurrentPage = 1;
-        R.FOutputMode = omScreen;
+        mode_ = omScreen;
         host_.ShowCapturedJob();
-    } else if (R.FOutputMode != omReprint) {
+    } else if (mode_ != omReprint) {
         ReleasePrinter(R, false);
     }
 }

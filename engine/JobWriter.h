@@ -10,6 +10,7 @@
 #include "engine/ItemDrawing.h"
 #include "engine/JobState.h"
 #include "engine/JobTrace.h"
+#include "engine/OutputMode.h"
 #include "engine/RecordedReport.h"
 #include "render/RenderState.h"
 
@@ -83,6 +84,14 @@ public:
     ReportDevice& OutputDevice() override;
     // The device context the output of the mode draws on chosen, as OutputDevice does.
     void ChooseOutputContext();
+    // The transform of the mode's output at the window's zoom (TransformOf).
+    PageTransform Transform() override;
+
+    // The job's output. The component switches it for a print from the preview and back.
+    TOutputMode Mode() const { return mode_; }
+    void SetMode(TOutputMode mode) { mode_ = mode; }
+    // The recorded pages are shown (no job is written or printed).
+    bool Showing() const { return mode_ == omScreen; }
 
     JobState& Job() { return job_; }
     const JobState& Job() const { return job_; }
@@ -110,6 +119,7 @@ private:
     std::string tempDir_;
 
     JobState job_;
+    TOutputMode mode_ = omCapture;
 
     // The default styles, and the copies the events keep them in.
     TQDXPrintFont normalStyle_;

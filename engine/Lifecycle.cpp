@@ -190,18 +190,11 @@ std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, 
     const std::string name = fileName.empty() ? FTempDir + "QDXRTF.RTF" : fileName;
     if (fromPage == 0) fromPage = 1;
     if (toPage == 0) toPage = PageCount();
-    const int rememberedPage = writer_.Job().FCurrentPage;
-    try {
-        RtfWriter rtf(R);
-        rtf.Export(*this, name, fromPage, toPage);
-    } catch (...) {
-        writer_.Job().FCurrentPage = rememberedPage;
-        throw;
-    }
-    writer_.Job().FCurrentPage = rememberedPage;
+    RtfWriter rtf(R);
+    rtf.Export(*this, name, fromPage, toPage);
 
     // The preview shows its page again.
-    if (R.FOutputMode == omScreen && writer_.Job().FCurrentPage >= 1 && writer_.Job().FCurrentPage <= PageCount())
+    if (writer_.Showing() && writer_.Job().FCurrentPage >= 1 && writer_.Job().FCurrentPage <= PageCount())
         ShowPage(writer_.Job().FCurrentPage);
     return name;
 }
@@ -209,15 +202,8 @@ std::string TQDXPrintPlug::ExportRtf(const std::string& fileName, int fromPage, 
 std::string TQDXPrintPlug::SpoolMatrix(const std::string& fileName, int fromPage, int toPage)
 {
     const std::string name = fileName.empty() ? FTempDir + "~QDXMATRX.~" : fileName;
-    const int rememberedPage = writer_.Job().FCurrentPage;
-    try {
-        RawPrintout printout(R);
-        printout.Spool(*this, name, fromPage, toPage);
-    } catch (...) {
-        writer_.Job().FCurrentPage = rememberedPage;
-        throw;
-    }
-    writer_.Job().FCurrentPage = rememberedPage;
+    RawPrintout printout(R);
+    printout.Spool(*this, name, fromPage, toPage);
     return name;
 }
 

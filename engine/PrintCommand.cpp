@@ -20,7 +20,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     // reopen the previous printer, if there was one.
     auto backToScreen = [&](bool reopenPrevious) -> std::exception_ptr {
         R.props.PreVisualizar = true;
-        R.FOutputMode = omScreen;
+        writer_.SetMode(omScreen);
         R.FOutputDC = nullptr;
         writer_.Job().FCurrentPage = 1;
         if (!FPreviewForm) {
@@ -62,12 +62,12 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
     };
 
     ReleasePrinter(R, true);
-    R.FOutputMode = omReprint;
+    writer_.SetMode(omReprint);
     R.printer.dialogCopies = copies;
     R.printer.dialogCollate = collate;
     bool opened = false;
     try {
-        opened = InitPrinter(R);
+        opened = InitPrinter(R, true);
     } catch (...) {
         failWith(std::current_exception(), backToScreen(true));
     }
@@ -84,7 +84,7 @@ void TQDXPrintPlug::PrintPages(const std::string& printerEntry, int fromPage, in
         R.FOutputDC = R.printer.FPrinterDC.get();
         for (int p = fromPage; p <= toPage; ++p) {
             writer_.Job().FCurrentPage = p;
-            ShowPage(p);
+            RenderPage(p, writer_.OutputDevice(), writer_.Transform());
             if (p != toPage) NewPage();
             if (OnPagePrinted) OnPagePrinted(p - fromPage + 1, toPage - fromPage + 1);
         }

@@ -2,6 +2,7 @@
 #include "engine/TQDXPrintPlug.h"
 
 #include "device/PainterDevice.h"
+#include "render/Geometry.h"
 
 #include <optional>
 
@@ -9,20 +10,16 @@ namespace qdx {
 
 namespace {
 
-// The items of an export draw onto its device, the device context in use chosen as for the
-// output of the mode.
-class ExportDevices final : public ItemDevices {
+// Every item onto one device under one transform.
+class GivenDevice final : public ItemDevices {
 public:
-    ExportDevices(JobWriter& writer, ReportDevice& device) : writer_(writer), device_(device) {}
-    ReportDevice& OutputDevice() override
-    {
-        writer_.ChooseOutputContext();
-        return device_;
-    }
+    GivenDevice(ReportDevice& device, const PageTransform& transform) : device_(device), transform_(transform) {}
+    ReportDevice& OutputDevice() override { return device_; }
+    PageTransform Transform() override { return transform_; }
 
 private:
-    JobWriter& writer_;
     ReportDevice& device_;
+    PageTransform transform_;
 };
 
 }  // namespace
@@ -32,29 +29,24 @@ void TQDXPrintPlug::ShowPage(int n) { ShowPage(n, ReplayBudget{}); }
 void TQDXPrintPlug::ShowPage(int n, const ReplayBudget& budget)
 {
     // The preview's page box is white under the page and has a shadow; a printer page has none.
-    DeviceContext* box = (FPreviewForm && R.FOutputMode == omScreen) ? FPreviewForm->PageCanvas() : nullptr;
+    DeviceContext* box = (FPreviewForm && writer_.Showing()) ? FPreviewForm->PageCanvas() : nullptr;
     std::optional<PainterDevice> pageBox;
     if (R.props.PreVisualizar && box)
         pageBox.emplace(box, Size{FPreviewForm->PageBoxWidth(), FPreviewForm->PageBoxHeight()});
     NullDevice noFrame;
-    ReplayPage(n, pageBox ? static_cast<ReportDevice&>(*pageBox) : noFrame, nullptr, budget);
-}
-
-void TQDXPrintPlug::ReplayPage(int n, ReportDevice& frame, ReportDevice* items, const ReplayBudget& budget)
-{
     if (FPreviewForm) FPreviewForm->SetPageEditText(std::to_string(n));
-    if (!items) {
-        replayer_.Replay(n, writer_.Job().FCurrentPage, frame, nullptr, writer_, budget);
-        return;
-    }
-    ExportDevices exportDevices(writer_, *items);
-    replayer_.Replay(n, writer_.Job().FCurrentPage, frame, items, exportDevices, budget);
+    // The items go to the output of the mode, as the job writer draws them.
+    replayer_.Replay(n, writer_.Job().FCurrentPage, pageBox ? static_cast<ReportDevice&>(*pageBox) : noFrame, nullptr,
+                     writer_, budget);
 }
 
-void TQDXPrintPlug::ReplayPage(int page, ReportDevice& device)
+void TQDXPrintPlug::RenderPage(int page, ReportDevice& device, const PageTransform& transform,
+                               const ReplayBudget& budget)
 {
-    writer_.Job().FCurrentPage = page;
-    ReplayPage(page, device, &device);
+    GivenDevice devices(device, transform);
+    replayer_.Replay(page, page, device, &device, devices, budget);
 }
+
+PageTransform TQDXPrintPlug::ShownTransform() { return ShownView(R); }
 
 }  // namespace qdx

@@ -49,7 +49,7 @@ void PageReplayer::Replay(int page, int shownPage, ReportDevice& frame, ReportDe
             styles.ApplyRow(static_cast<std::size_t>(item.StyleIndex), R.FCurrentStyle);
             if (announce) announce->BeginItem(item.StyleIndex, item.Band);
             if (IsPageSettingOrNumberItem(item.Text)) {
-                filled = FillPageNumbers(R, item.Text, shownPage, pageCount);
+                filled = WithPageNumbers(item.Text, shownPage, pageCount);
                 DrawItem(R, devices, filled, item.Alignment, item.X, item.Y);
             } else {
                 DrawItem(R, devices, item.Text, item.Alignment, item.X, item.Y);

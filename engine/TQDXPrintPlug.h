@@ -148,6 +148,17 @@ public:
     void ShowPage(int n);
     // As ShowPage, drawing no more of the page than the budget allows: a picture.
     void ShowPage(int n, const ReplayBudget& budget);
+    // Draws page (1-based) of the recorded report onto device under transform: BeginPage, the
+    // page's items, EndPage, with "@PAGINA@" as page. Nothing else changes: not the current page,
+    // not the zoom, not the window. Raises as PageReplayer::Replay does.
+    void RenderPage(int page, ReportDevice& device, const PageTransform& transform) override
+    {
+        RenderPage(page, device, transform, ReplayBudget{});
+    }
+    // The same, drawing no more of the page than the budget allows: a picture.
+    void RenderPage(int page, ReportDevice& device, const PageTransform& transform, const ReplayBudget& budget);
+    // The transform the preview shows its pages under: the window's zoom.
+    PageTransform ShownTransform();
     void BringPreviewToFront();
     // RTF export of pages fromPage..toPage (0 = first / last); empty name: QDXRTF.RTF in the
     // temporary directory. Returns the file written.
@@ -226,7 +237,9 @@ public:
     std::string SubstitutePageNumbers(const std::string& text) const { return writer_.SubstitutePageNumbers(text); }
     static bool IsPageSettingOrNumberItem(const std::string& text) { return qdx::IsPageSettingOrNumberItem(text); }
 
-    TOutputMode OutputMode() const { return R.FOutputMode; }
+    TOutputMode OutputMode() const { return writer_.Mode(); }
+    // For the fuzzing harness that brings the component back to its first state.
+    void SetOutputMode(TOutputMode mode) { writer_.SetMode(mode); }
     int CurrentPage() const { return writer_.Job().FCurrentPage; }
     void SetCurrentPage(int page) { writer_.Job().FCurrentPage = page; }
     int ItemCount() const { return writer_.Job().FItemCount; }
@@ -257,11 +270,6 @@ private:
     bool HasItems() const override { return report_.HasItems(); }
     // Raises EConvertError when a row does not convert.
     std::vector<TQDXPrintFont> Styles() const override { return report_.Styles(R.FCurrentStyle); }
-    void ReplayPage(int page, ReportDevice& device) override;
-
-    // Replays page n: frame gets the page's start and end, items (null: the output device of the
-    // mode) its items.
-    void ReplayPage(int n, ReportDevice& frame, ReportDevice* items, const ReplayBudget& budget = {});
 
     // Sets a page setting, which the job writer records as a tag; movesBody: it moves the body.
     void SetPageSetting(int& property, int value, const char* tag, bool movesBody);

@@ -113,8 +113,8 @@ Viewer::Viewer()
     session_ = std::make_unique<ReportSession>(s);
     plug_ = &session_->Plug();
     const RenderState& r = plug_->Render();
-    initial_ = std::make_unique<Initial>(
-        Initial{r.props, r.geometry, r.FCurrentStyle, r.FOutputMode, r.printer.dialogCopies, r.printer.dialogCollate});
+    initial_ = std::make_unique<Initial>(Initial{r.props, r.geometry, r.FCurrentStyle, plug_->OutputMode(),
+                                                 r.printer.dialogCopies, r.printer.dialogCollate});
 }
 
 Viewer::~Viewer() = default;
@@ -147,7 +147,7 @@ void Viewer::StartJob(const ViewerOptions& options)
     r.props = initial_->props;
     r.geometry = initial_->geometry;
     r.FCurrentStyle = initial_->style;
-    r.FOutputMode = initial_->mode;
+    plug_->SetOutputMode(initial_->mode);
     r.FOutputDC = nullptr;
     r.text = {};
     r.shapes = {};

@@ -55,7 +55,7 @@ void RawPrintout::Spool(PageSource& pages, const std::string& name, int from, in
         FPrinterPitch = 10;
         if (pages.HasItems()) WriteRaw(Command('C', ParamByte(SafeRound(PageHeight(s_) / 10.0L / kRawLineMm))));
         for (int page = from; page <= to; ++page) {
-            if (pages.HasItems()) pages.ReplayPage(page, *this);
+            if (pages.HasItems()) pages.RenderPage(page, *this, PageTransform::View(1));
             WriteRaw(std::string(1, FF));
         }
         FRawFile->Commit();
@@ -68,11 +68,9 @@ void RawPrintout::Spool(PageSource& pages, const std::string& name, int from, in
 
 void RawPrintout::Text(const DeviceText& t)
 {
-    // The printer's own positions: before the preview's zoom.
-    const long double d = ZoomDivisor(s_);
     SelectPitch();
-    FeedTo(t.y * d);
-    MoveHeadTo(RawTextStart(s_, FPrinterPitch, t.text, t.alignment, t.x * d));
+    FeedTo(t.y);
+    MoveHeadTo(RawTextStart(s_, FPrinterPitch, t.text, t.alignment, t.x));
     WriteRaw(t.text);
 }
 

@@ -90,15 +90,9 @@ void QtPreviewWindow::GoToTypedPage()
 
 void QtPreviewWindow::PaintCurrentPage()
 {
-    if (plug_.OutputMode() != omScreen || plug_.Painting()) return;
-    plug_.SetPainting(true);
-    try {
-        plug_.ShowPage(plug_.CurrentPage());
-    } catch (...) {
-        plug_.SetPainting(false);
-        throw;
-    }
-    plug_.SetPainting(false);
+    // The page box's page, drawn on the canvas of the paint in progress as the thumbnails and the
+    // continuous view draw theirs.
+    if (canvas_) DrawPage(*canvas_, plug_.CurrentPage());
 }
 
 // ---- Zoom ----------------------------------------------------------------------------------

@@ -1,8 +1,6 @@
 #include "preview/PreviewFind.h"
 
-#include "device/TextCaptureContext.h"
 #include "engine/TQDXPrintPlug.h"
-#include "find/RecordedTexts.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "preview/FindBar.h"
@@ -144,12 +142,7 @@ void PreviewFind::ReportChanged()
 TextSearch& PreviewFind::Search()
 {
     if (!search_) {
-        auto recorded = std::make_shared<RecordedTexts>(window_.plug_);
-        search_ = std::make_unique<TextSearch>(window_.plug_.PageCount(), [this, recorded](int page) {
-            // The records are read while nothing else reads them, as a replay would be.
-            if (!window_.CanReplayOffscreen()) return std::vector<std::string>{};
-            // Read from the records; replayed only where they cannot tell.
-            if (std::optional<std::vector<std::string>> texts = recorded->Page(page)) return std::move(*texts);
+        search_ = std::make_unique<TextSearch>(window_.plug_.PageCount(), [this](int page) {
             std::vector<std::string> texts;
             for (PlacedText& item : ReplayItems(page)) texts.push_back(std::move(item.text));
             return texts;
@@ -177,7 +170,7 @@ void PreviewFind::ReadAhead()
         return;
     }
     // Printing or a paint under way: the next tick tries again.
-    if (!window_.CanReplayOffscreen()) return;
+    if (!window_.CanDrawPage()) return;
     QElapsedTimer slice;
     slice.start();
     for (int looked = 0; looked < pages && slice.elapsed() < kReadAheadSlice; ++looked) {
@@ -238,7 +231,7 @@ const std::vector<PlacedText>& PreviewFind::PageItems(int page)
         return placed_.back().items;
     }
     // Nothing is kept of a page that could not be replayed now.
-    if (!window_.CanReplayOffscreen()) return kNone;
+    if (!window_.CanDrawPage()) return kNone;
     std::vector<PlacedText> items = ReplayItems(page);
     if (placed_.size() >= kPlacedPagesKept) placed_.pop_front();
     placed_.push_back({page, zoom, std::move(items)});
@@ -247,16 +240,13 @@ const std::vector<PlacedText>& PreviewFind::PageItems(int page)
 
 std::vector<PlacedText> PreviewFind::ReplayItems(int page)
 {
-    if (!window_.CanReplayOffscreen()) return {};
+    if (!window_.CanDrawPage()) return {};
     // The page replayed as the page box paints it, its texts handed to a text device.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);
     QtDeviceContext measure(painter, QtDeviceCaps::Screen(window_.pageBox_->screen()));
     TextDevice device(measure);
-    TextCaptureContext capture(measure, device);
-    device.BeginPage(page);
-    window_.ReplayOffscreen(capture, page);
-    device.EndPage(page);
+    window_.DrawPage(device, page);
     return device.Pages().empty() ? std::vector<PlacedText>{} : device.Pages().front();
 }
 

@@ -167,7 +167,7 @@ bool QtPreviewWindow::PaintThumbnail(QImage& image, int page)
     // The page as the page box shows it, scaled down to the thumbnail.
     const int width = pageBox_->width() - kPageShadowPixels;
     const int height = pageBox_->height() - kPageShadowPixels;
-    if (width <= 0 || height <= 0 || !CanReplayOffscreen()) return false;
+    if (width <= 0 || height <= 0 || !CanDrawPage()) return false;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QSizeF size = image.deviceIndependentSize();
@@ -175,7 +175,7 @@ bool QtPreviewWindow::PaintThumbnail(QImage& image, int page)
     painter.setClipRect(QRect(0, 0, width, height));
     const std::unique_ptr<DeviceContext> canvas = MakePageCanvas(painter, *pageBox_);
     try {
-        return ReplayOffscreen(*canvas, page);
+        return DrawPage(*canvas, page);
     } catch (...) {
         // The page box tells of a page that cannot be replayed; its thumbnail stays blank.
         return true;
@@ -184,10 +184,10 @@ bool QtPreviewWindow::PaintThumbnail(QImage& image, int page)
 
 void QtPreviewWindow::PaintContinuousPage(QPainter& painter, int page)
 {
-    if (!CanReplayOffscreen()) return;
+    if (!CanDrawPage()) return;
     const std::unique_ptr<DeviceContext> canvas = MakePageCanvas(painter, *pageBox_);
     try {
-        ReplayOffscreen(*canvas, page);
+        DrawPage(*canvas, page);
         find_->PaintHighlights(painter, page);
     } catch (...) {
         // The page stays blank here; the page box, out of the continuous view, tells why.

@@ -200,10 +200,12 @@ private:
     // Ctrl+P and Ctrl+R: beep and tell where the file went.
     void FileWritten(const std::string& fileName);
     void SetPanCursor(const QCursor& cursor);
-    // Replays page onto canvas as the page box would show it, the reader's page kept; false
-    // when no page can be replayed now (printing, a paint under way, no printer).
-    bool CanReplayOffscreen() const;
-    bool ReplayOffscreen(DeviceContext& canvas, int page);
+    // Draws page onto device (onto canvas in a page box) as the page box would show it, at the
+    // window's zoom, nothing of the window changed; false when no page can be drawn now
+    // (printing, a paint under way, no printer).
+    bool CanDrawPage() const;
+    bool DrawPage(ReportDevice& device, int page);
+    bool DrawPage(DeviceContext& canvas, int page);
 
     // The sidebar and the continuous view, kept in step with the page, the zoom and the report.
     void BuildViews(QBoxLayout& row);

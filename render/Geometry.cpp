@@ -5,6 +5,7 @@
 #include "render/Text.h"
 #include "render/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qdx {
@@ -65,29 +66,36 @@ void ComputeDeviceScale(RenderState& s)
     }
 }
 
-long double ZoomDivisor(RenderState& s)
+PageTransform ShownView(RenderState& s)
 {
+    PageTransform t = PageTransform::View(1);
     const long double zoom = s.geometry.FZoom;
-    if (zoom >= 1 && zoom <= 4) return zoom;
-    if (zoom != 0) return 100 / zoom;
-    // Page width: the page's printer pixels over the usable width of the window (or screen).
-    const std::optional<int> shown = s.window.clientWidth ? s.window.clientWidth() : std::nullopt;
-    int w = shown ? *shown - 60 : s.services.screenWidth;
-    if (w < 1) w = 1;
-    long double d = static_cast<long double>(PageWidth(s)) * s.geometry.FScaleX / 10 / w;
+    if (zoom >= 1 && zoom <= 4) {
+        t.zoom = zoom;
+    } else if (zoom != 0) {
+        t.zoom = 100 / zoom;
+    } else {
+        // Page width: the usable width of the window (or screen).
+        const std::optional<int> shown = s.window.clientWidth ? s.window.clientWidth() : std::nullopt;
+        t.fitWidth = std::max(shown ? *shown - 60 : s.services.screenWidth, 1);
+    }
+    return t;
+}
+
+long double ZoomOf(RenderState& s, const PageTransform& t)
+{
+    if (t.fitWidth <= 0) return t.zoom;
+    // The page's printer pixels over the width they are to fill.
+    long double d = static_cast<long double>(PageWidth(s)) * s.geometry.FScaleX / 10 / t.fitWidth;
     if (!std::isfinite(d) || d == 0) return 1;
     return d;
 }
 
-long double PositionDivisor(RenderState& s) { return s.FOutputMode == omReprint ? 1 : ZoomDivisor(s); }
+long double ZoomDivisor(RenderState& s) { return ZoomOf(s, ShownView(s)); }
 
-long double ShapeDivisor(RenderState& s) { return PrinterDraws(s) ? 1 : ZoomDivisor(s); }
+long double ShapeDivisor(RenderState& s, const PageTransform& t) { return t.printer ? 1 : ZoomOf(s, t); }
 
-long double ScreenDivisor(RenderState& s) { return s.FOutputMode == omScreen ? ZoomDivisor(s) : 1; }
-
-bool PrinterDraws(const RenderState& s) { return s.FOutputMode == omPrint || s.FOutputMode == omReprint; }
-
-bool WritingJob(const RenderState& s) { return s.FOutputMode == omCapture || s.FOutputMode == omPrint; }
+long double ViewDivisor(RenderState& s, const PageTransform& t) { return t.view ? ZoomOf(s, t) : 1; }
 
 void SetZoomLevel(RenderState& s, int n)
 {
@@ -144,8 +152,8 @@ long double LineHeightPixels(RenderState& s)
     return h;
 }
 
-DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, long double bandTop, long double offset,
-                                int advanceKind, long double advanceAmount)
+DevicePoint ComputeItemPosition(RenderState& s, const PageTransform& t, long double x, long double y,
+                                long double bandTop, long double offset, int advanceKind, long double advanceAmount)
 {
     auto& g = s.geometry;
     const auto& p = s.props;
@@ -176,11 +184,13 @@ DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, lo
         }
     }
 
-    const long double d = PositionDivisor(s);
+    const long double d = ZoomOf(s, t);
     pos.X /= d;
     pos.Y /= d;
+    if (t.originX != 0) pos.X += t.originX;
+    if (t.originY != 0) pos.Y += t.originY;
 
-    if (p.ControlePagina && WritingJob(s) && advancing && g.FBand == 0) {
+    if (p.ControlePagina && t.writing && advancing && g.FBand == 0) {
         long double bottom = PageHeight(s) / 10.0L - p.MargemInferior - p.MargemRodape - lineHeight / g.FScaleY;
         if (CurrentLineTop(s) > bottom) g.FPageBreakPending = true;
     }

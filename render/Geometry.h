@@ -2,6 +2,7 @@
 // current line and the device position of an item.
 #pragma once
 
+#include "render/PageTransform.h"
 #include "render/RenderState.h"
 
 namespace qdx {
@@ -21,27 +22,27 @@ int PageHeight(RenderState& s);
 bool IsGraphicPrinter(RenderState& s);
 // FScaleX, FScaleY from the printer's device context.
 void ComputeDeviceScale(RenderState& s);
+// The window's zoom as a view's transform: FZoom 1 to 4 is a divisor, 0 the page width of the
+// window (of the screen while none is shown), anything else a percentage.
+PageTransform ShownView(RenderState& s);
+// Printer pixels per output pixel under t, for the page as it is now.
+long double ZoomOf(RenderState& s, const PageTransform& t);
+// The zoom of the window's view.
 long double ZoomDivisor(RenderState& s);
-// What the zoom divides, by where the items go. Each kind of measure has its own rule, kept as
-// reports have always been laid out: positions are divided except in a print from the preview;
-// rectangles and zebra bands wherever no printer draws (capture and screen); lines, bitmaps and
-// the spreading of characters on the screen alone. 1 where the zoom does not apply.
-long double PositionDivisor(RenderState& s);
-long double ShapeDivisor(RenderState& s);
-long double ScreenDivisor(RenderState& s);
-// A printer draws the items (a direct print, or a print from the preview): fonts are made at
-// the printer's size.
-bool PrinterDraws(const RenderState& s);
-// A job is being written (captured or printed directly), not replayed: the current line's
-// progress down the page decides the page breaks.
-bool WritingJob(const RenderState& s);
+
+// What the zoom divides, each kind of measure by its own rule, kept as reports have always been
+// laid out: positions always (ZoomOf); rectangles and zebra bands unless a printer draws; lines,
+// bitmaps and the spreading of characters in a view alone. 1 where the zoom does not apply.
+long double ShapeDivisor(RenderState& s, const PageTransform& t);
+long double ViewDivisor(RenderState& s, const PageTransform& t);
+
 void CorrectMargins(RenderState& s);
 long double BandTop(RenderState& s);
 long double CurrentLineTop(RenderState& s);
-// The device position of an item (printer pixels, divided by the zoom unless reprinting);
-// advances the current line and may set FPageBreakPending.
-DevicePoint ComputeItemPosition(RenderState& s, long double x, long double y, long double bandTop, long double offset,
-                                int advanceKind, long double advanceAmount);
+// The device position of an item (its printer pixels under t); advances the current line and,
+// while a job is written, may set FPageBreakPending.
+DevicePoint ComputeItemPosition(RenderState& s, const PageTransform& t, long double x, long double y,
+                                long double bandTop, long double offset, int advanceKind, long double advanceAmount);
 // Zoom model: level n (1..4) selects |FZoomLevels[n]|, anything else is taken as FZoom.
 void SetZoomLevel(RenderState& s, int n);
 long double MmToTwipsX(long double mm);

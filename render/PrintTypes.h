@@ -1,4 +1,4 @@
-// Types shared by the print component's rooms: output modes, the style record, the published
+// Types shared by the print component's rooms: the style record, the published
 // property enumerations.
 #pragma once
 
@@ -7,8 +7,6 @@
 #include <variant>
 
 namespace qdx {
-
-enum TOutputMode : std::int32_t { omCapture = 0, omScreen = 1, omPrint = 2, omReprint = 3 };
 
 enum TQDXPrintQuality { qdxDRAFTRES, qdxLOWRES, qdxMEDIUMRES, qdxHIGHRES };
 enum TQDXPrintButton { qdxImprimir, qdxSalvar, qdxLer };

@@ -75,13 +75,12 @@ void AllocDevMode(RenderState& s)
 
 // Writes the report's paper settings into FDevMode and lets the driver merge them (showing its
 // dialog when the print is interactive). False when the user cancelled that dialog.
-bool ConfigureDevMode(RenderState& s, bool firstPass)
+bool ConfigureDevMode(RenderState& s, bool reprint, bool firstPass)
 {
     PrintSpooler* spooler = s.services.spooler;
     PrinterHandle handle = s.printer.FPrinterHandle;
     const std::string name = SelectedPrinterName(s);
     DevMode& dm = *s.printer.FDevMode;
-    const bool reprint = s.FOutputMode == omReprint;
 
     if (firstPass) {
         spooler->DocumentProperties(s.services.ownerWindow, handle, name, &dm, nullptr, DM_OUT_BUFFER);
@@ -122,7 +121,7 @@ bool ConfigureDevMode(RenderState& s, bool firstPass)
         return false;
     }
     if (result < 0) {
-        if (firstPass) return ConfigureDevMode(s, false);
+        if (firstPass) return ConfigureDevMode(s, reprint, false);
         ReleasePrinter(s, false);
         throw Exception(kConfigureFailed);
     }
@@ -165,11 +164,11 @@ std::string PrinterNameFromList(const std::string& entry)
     return at == std::string::npos ? entry : entry.substr(0, at);
 }
 
-bool InitPrinter(RenderState& s)
+bool InitPrinter(RenderState& s, bool reprint)
 {
     OpenSelectedPrinter(s);
     AllocDevMode(s);
-    if (!ConfigureDevMode(s, true)) {
+    if (!ConfigureDevMode(s, reprint, true)) {
         // Cancelled: no job, and nothing left open that would block the next one.
         ReleasePrinter(s, true);
         return false;

@@ -13,8 +13,10 @@ std::string PrinterNameFromList(const std::string& entry);
 // Opens and sets up the printer named by Impressora (a printer-list entry is reduced to its
 // name). False only when the user cancelled the driver's settings dialog; the printer is then
 // released again, the job's data kept. Every other failure releases the printer with the job's
-// data and raises Exception with the system's message.
-bool InitPrinter(RenderState& s);
+// data and raises Exception with the system's message. A reprint (the recorded pages printed from
+// the preview) asks the driver for the print dialog's copies and collation, parents its dialog to
+// the window and shows it whenever Interativo.
+bool InitPrinter(RenderState& s, bool reprint = false);
 // Releases the printer; without keepJob also the job's data (through jobReleased).
 void ReleasePrinter(RenderState& s, bool keepJob);
 // The name documents are given (the spooler's document name, a PDF's title): a loaded report's

@@ -89,7 +89,6 @@ struct ShapeState {
 
 struct RenderState {
     TQDXPrintProperties props;
-    TOutputMode FOutputMode = omCapture;
     TQDXPrintFont FCurrentStyle;
     DeviceContext* FOutputDC = nullptr;
 

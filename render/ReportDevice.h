@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/DeviceContext.h"
+#include "render/PageTransform.h"
 #include "render/PrintTypes.h"
 
 #include <string>
@@ -90,8 +91,8 @@ public:
     virtual bool HasItems() const = 0;
     // The rows of the style table as styles; raises EConvertError when a row does not convert.
     virtual std::vector<TQDXPrintFont> Styles() const = 0;
-    // Replays page (1-based) onto the device: BeginPage, the page's items, EndPage.
-    virtual void ReplayPage(int page, ReportDevice& device) = 0;
+    // Draws page (1-based) onto the device under transform: BeginPage, the page's items, EndPage.
+    virtual void RenderPage(int page, ReportDevice& device, const PageTransform& transform) = 0;
 };
 
 }  // namespace qdx

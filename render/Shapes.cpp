@@ -27,8 +27,8 @@ Color ShadeColor(int code, Color own)
 
 }  // namespace
 
-void DrawLineItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,
-                  long double bandTop, long double offset)
+void DrawLineItem(RenderState& s, const PageTransform& t, ReportDevice& device, const std::string& text, long double x,
+                  long double y, long double bandTop, long double offset)
 {
     long double w = text.size() > 7 ? TagFloat(CopyChars(text, 7, 3)) : 0;
     long double h = text.size() > 11 ? TagFloat(CopyChars(text, 10, 3)) : 0;
@@ -39,49 +39,49 @@ void DrawLineItem(RenderState& s, ReportDevice& device, const std::string& text,
     const long double advance = device.FlowsText() ? RoundMm(h) : std::max<long double>(1, RoundMm(h));
     long double wp = w * s.geometry.FScaleX;
     long double hp = h * s.geometry.FScaleY;
-    DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akLine, advance);
-    const long double d = ScreenDivisor(s);
+    DevicePoint pos = ComputeItemPosition(s, t, x, y, bandTop, offset, akLine, advance);
+    const long double d = ViewDivisor(s, t);
     wp /= d;
     hp /= d;
     device.Line(DeviceLine{pos.X, pos.Y, wp, hp, w, h, x, y, s.FCurrentStyle.Color});
 }
 
-void DrawRectItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,
-                  long double bandTop, long double offset)
+void DrawRectItem(RenderState& s, const PageTransform& t, ReportDevice& device, const std::string& text, long double x,
+                  long double y, long double bandTop, long double offset)
 {
     long double w = TagFloat(CopyChars(text, 7, 3));
     long double h = TagFloat(CopyChars(text, 10, 3));
     int penWidth = 1;
     if (text.size() >= 13 && text[12] == '@') penWidth = TagInt(CopyFrom(text, 14));
 
-    DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akRect, RoundMm(h));
+    DevicePoint pos = ComputeItemPosition(s, t, x, y, bandTop, offset, akRect, RoundMm(h));
     long double wp = w * s.geometry.FScaleX;
     long double hp = h * s.geometry.FScaleY;
-    const long double d = ShapeDivisor(s);
+    const long double d = ShapeDivisor(s, t);
     wp /= d;
     hp /= d;
     device.Rectangle(
         DeviceRect{pos.X, pos.Y, wp, hp, w, h, x, y, penWidth, s.FCurrentStyle.Color, s.FCurrentStyle.BackColor});
 }
 
-void DrawZebraItem(RenderState& s, ReportDevice& device, const std::string& text, int alignment, long double x,
-                   long double y, long double bandTop, long double offset)
+void DrawZebraItem(RenderState& s, const PageTransform& t, ReportDevice& device, const std::string& text, int alignment,
+                   long double x, long double y, long double bandTop, long double offset)
 {
     const int code = TagInt(CopyChars(text, 7, 2));
     const int bandMm = TagInt(CopyChars(text, 9, 3));
 
     long double width = bandMm * s.geometry.FScaleX;
-    width /= ShapeDivisor(s);
+    width /= ShapeDivisor(s, t);
     s.text.FZebraWidth = DeviceCoord(width);
 
     if (!s.shapes.FZebraOff) s.FCurrentStyle.BackColor = ShadeColor(code, s.FCurrentStyle.BackColor);
-    DrawTextItem(s, device, CopyFrom(text, 12), alignment, x, y, bandTop, offset);
+    DrawTextItem(s, t, device, CopyFrom(text, 12), alignment, x, y, bandTop, offset);
     // Rows on the advancing current line alternate shaded and unshaded.
     if (y == -2) s.shapes.FZebraOff = !s.shapes.FZebraOff;
 }
 
-void DrawBitmapItem(RenderState& s, ReportDevice& device, const std::string& text, long double x, long double y,
-                    long double bandTop, long double offset)
+void DrawBitmapItem(RenderState& s, const PageTransform& t, ReportDevice& device, const std::string& text,
+                    long double x, long double y, long double bandTop, long double offset)
 {
     const std::string resource = BitmapNameOfTag(text).substr(1);
     if (resource.empty() || !s.services.bitmaps) return;
@@ -99,8 +99,8 @@ void DrawBitmapItem(RenderState& s, ReportDevice& device, const std::string& tex
         w = bw * s.geometry.FScaleX;
         h = bh * s.geometry.FScaleY;
     }
-    DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akBitmap, RoundMm(h / s.geometry.FScaleY));
-    const long double d = ScreenDivisor(s);
+    DevicePoint pos = ComputeItemPosition(s, t, x, y, bandTop, offset, akBitmap, RoundMm(h / s.geometry.FScaleY));
+    const long double d = ViewDivisor(s, t);
     w /= d;
     h /= d;
     device.Bitmap(DeviceBitmap{pos.X, pos.Y, w, h, *bitmap});

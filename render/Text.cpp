@@ -128,17 +128,18 @@ TextMeasure MeasureText(RenderState& s, const std::string& text)
     return m;
 }
 
-void CreateItemFont(RenderState& s, bool forPrinter)
+void CreateItemFont(RenderState& s, const PageTransform& t)
 {
+    const bool forPrinter = t.printer;
     const TQDXPrintFont& style = s.FCurrentStyle;
     const bool trueFont = UsesTrueFont(s);
     long double h = PrinterFontHeight(s);
-    if (!forPrinter) h /= ZoomDivisor(s);
+    if (!forPrinter) h /= ZoomOf(s, t);
 
     LogFont font = BaseFont(s);
     font.Height = DeviceCoord(h);
     // On the printer a pitch font is asked for by its face name alone.
-    font.Width = (IsCpiFont(s) && !forPrinter) ? TruncCoord(CharWidthMm(s) * s.geometry.FScaleX / ZoomDivisor(s)) : 0;
+    font.Width = (IsCpiFont(s) && !forPrinter) ? TruncCoord(CharWidthMm(s) * s.geometry.FScaleX / ZoomOf(s, t)) : 0;
     font.PitchAndFamily = style.Pitch;
     font.FaceName = (s.props.PreVisualizar && !trueFont) ? kPitchPreviewFace : style.Name;
     s.text.FItemFont = font;
@@ -154,30 +155,30 @@ void ReleaseItemFont(RenderState& s)
     t.FItemFont.reset();
 }
 
-void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text, int alignment, long double x,
-                  long double y, long double bandTop, long double offset)
+void DrawTextItem(RenderState& s, const PageTransform& t, ReportDevice& device, const std::string& text, int alignment,
+                  long double x, long double y, long double bandTop, long double offset)
 {
     if (s.geometry.FMarginsChanged) CorrectMargins(s);
-    CreateItemFont(s, PrinterDraws(s));
+    CreateItemFont(s, t);
 
     ItemFontGuard guard{s};
-    auto& t = s.text;
+    auto& ts = s.text;
     // While previewing, the printer measures with the item's font.
     if (s.props.PreVisualizar) {
         if (DeviceContext* printer = s.printer.FPrinterDC.get()) {
-            t.FPrevPrinterFont = printer->SelectFont(*t.FItemFont);
-            t.FPrinterFontSelected = true;
+            ts.FPrevPrinterFont = printer->SelectFont(*ts.FItemFont);
+            ts.FPrinterFontSelected = true;
         }
     }
 
-    const DevicePoint pos = ComputeItemPosition(s, x, y, bandTop, offset, akText, 0);
+    const DevicePoint pos = ComputeItemPosition(s, t, x, y, bandTop, offset, akText, 0);
 
-    DeviceText item{text, alignment, pos.X, pos.Y, s.FCurrentStyle, *t.FItemFont};
+    DeviceText item{text, alignment, pos.X, pos.Y, s.FCurrentStyle, *ts.FItemFont};
     const std::size_t n = text.size();
     std::vector<int> advances;
-    if (device.SpreadsCharacters() && ScreenDivisor(s) != 1 && n >= 2 && s.props.AjusteHorizontal) {
+    if (device.SpreadsCharacters() && ViewDivisor(s, t) != 1 && n >= 2 && s.props.AjusteHorizontal) {
         // Spread the characters over the printed width scaled to the preview.
-        const long double w = MeasureText(s, text).extent.cx / ZoomDivisor(s);
+        const long double w = MeasureText(s, text).extent.cx / ZoomOf(s, t);
         const long double a = w / static_cast<long double>(n);
         advances.resize(n);
         long double sum = 0;
@@ -188,8 +189,8 @@ void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text,
         }
         item.advances = &advances;
     }
-    if (t.FZebraWidth > 0)
-        device.ZebraBand(item, t.FZebraWidth);
+    if (ts.FZebraWidth > 0)
+        device.ZebraBand(item, ts.FZebraWidth);
     else
         device.Text(item);
 }

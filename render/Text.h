@@ -1,6 +1,7 @@
 // Text items: fonts, measuring on the printer, pitch ("cpi") fonts and drawing one item.
 #pragma once
 
+#include "render/PageTransform.h"
 #include "render/RenderState.h"
 #include "render/ReportDevice.h"
 
@@ -15,9 +16,11 @@ struct TextMeasure {
 
 // Positions one text item (advancing the current line) and hands it to the device, with its
 // font for the output and, on a zoomed preview with AjusteHorizontal, its characters' advances.
-void DrawTextItem(RenderState& s, ReportDevice& device, const std::string& text, int alignment, long double x,
-                  long double y, long double bandTop, long double offset);
-void CreateItemFont(RenderState& s, bool forPrinter);
+void DrawTextItem(RenderState& s, const PageTransform& t, ReportDevice& device, const std::string& text, int alignment,
+                  long double x, long double y, long double bandTop, long double offset);
+// The item's font for an output under t: at the printer's size when a printer draws, else
+// scaled by the zoom.
+void CreateItemFont(RenderState& s, const PageTransform& t);
 void ReleaseItemFont(RenderState& s);
 TextMeasure MeasureText(RenderState& s, const std::string& text);
 bool UsesTrueFont(RenderState& s);

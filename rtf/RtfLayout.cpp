@@ -22,10 +22,7 @@ void RtfWriter::BeginPage(int)
     footer_.clear();
 }
 
-std::int64_t RtfWriter::TopTwips(long double y) const
-{
-    return RoundHalfEven(MmToTwips(ZoomDivisor(s_) * y / s_.geometry.FScaleY));
-}
+std::int64_t RtfWriter::TopTwips(long double y) const { return RoundHalfEven(MmToTwips(y / s_.geometry.FScaleY)); }
 
 std::int64_t RtfWriter::CellTwips() const
 {
@@ -55,7 +52,7 @@ RtfWriter::Paragraph& RtfWriter::ParagraphAt(long double y)
 
 std::string RtfWriter::TabStop(Paragraph& paragraph, int alignment, long double x)
 {
-    const long double p = ZoomDivisor(s_) * x / s_.geometry.FScaleX - s_.props.MargemEsquerda;
+    const long double p = x / s_.geometry.FScaleX - s_.props.MargemEsquerda;
     if (p == paragraph.lastTab) return "";
     paragraph.lastTab = p;
     if (alignment == 2)

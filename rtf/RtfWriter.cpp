@@ -114,7 +114,7 @@ void RtfWriter::WriteStyleTables()
 void RtfWriter::WritePages(PageSource& pages, int fromPage, int toPage)
 {
     for (int page = fromPage; page <= toPage; ++page) {
-        pages.ReplayPage(page, *this);
+        pages.RenderPage(page, *this, PageTransform::View(1));
         WritePage();
         // Each page is a section, so each keeps its own footer.
         if (page != toPage) {

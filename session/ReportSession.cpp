@@ -2,6 +2,7 @@
 
 #include "archive/PasswordEntry.h"
 #include "archive/ZLIBArchive.h"
+#include "device/PainterDevice.h"
 #include "engine/DocumentFile.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
@@ -20,7 +21,7 @@ namespace {
 // Printer pixels per millimetre to pixels per inch, as the component converts them.
 constexpr long double kMillimetresPerInch = 25.399982L;
 
-// The headless preview the session draws through, kept where the session finds it.
+// The headless preview whose page box the session draws in, kept where the session finds it.
 class OwnPreviewFactory : public PreviewFactory {
 public:
     std::unique_ptr<PreviewWindow> Create(TQDXPrintPlug& component) override
@@ -227,16 +228,17 @@ HeadlessPreview& ReportSession::OwnPreview() const
     return *factory->last;
 }
 
+void ReportSession::RenderPage(int page, ReportDevice& device, const PageTransform& transform)
+{
+    plug_->RenderPage(page, device, transform);
+}
+
 void ReportSession::RenderPage(int page, DeviceContext& device, const ReplayBudget& budget)
 {
-    HeadlessPreview& preview = OwnPreview();
-    struct Detach {
-        HeadlessPreview& preview;
-        ~Detach() { preview.canvas = nullptr; }
-    } detach{preview};
-    preview.canvas = &device;
+    const HeadlessPreview& preview = OwnPreview();
+    PainterDevice pageBox(&device, Size{preview.PageBoxWidth(), preview.PageBoxHeight()});
     plug_->SetCurrentPage(page);
-    plug_->ShowPage(page, budget);
+    plug_->RenderPage(page, pageBox, ShownTransform(), budget);
 }
 
 void ReportSession::Export(const ExportRequest& request)

@@ -88,7 +88,7 @@ public:
 
     // Services left null are the component's headless defaults. The preview windows are made by
     // previews when given, else by services.previews; without either the session's own headless
-    // preview is used, which RenderPage draws through.
+    // preview is used, whose page box RenderPage onto a device context draws in.
     explicit ReportSession(PrintPlugServices services, SessionPreviewFactory* previews = nullptr);
     ~ReportSession();
     ReportSession(const ReportSession&) = delete;
@@ -158,9 +158,15 @@ public:
     // Makes the page box exactly width x height pixels, plus the preview's shadow, until the zoom
     // changes again: a picture of the sheet alone.
     void SetPageBoxSize(int width, int height);
-    // Replays page onto device as the preview draws it, at the current zoom; the current page
-    // stays page. Needs the session's own headless preview.
-    // A budget lets it draw less than the whole page (a thumbnail).
+    // Draws page onto device under transform (the zoom, the origin and what the output is
+    // travel with the call); nothing of the session changes. Raises "Página fora do intervalo"
+    // for a page out of the report.
+    void RenderPage(int page, ReportDevice& device, const PageTransform& transform);
+    // The transform the pages are shown under: the current zoom.
+    PageTransform ShownTransform() const { return plug_->ShownTransform(); }
+    // Draws page onto a device context as the preview shows it, in its page box at the current
+    // zoom; the current page becomes page. Needs the session's own headless preview. A budget
+    // lets it draw less than the whole page (a thumbnail).
     void RenderPage(int page, DeviceContext& device, const ReplayBudget& budget = {});
 
     // Writes request.format; raises Exception for a format it does not know.

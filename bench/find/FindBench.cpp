@@ -1,14 +1,12 @@
 // Find on the benchmark report of 10,000 pages and 500,000 items, each page's texts read as the
-// viewer reads them (from the page's records; replayed into a text device at page width, on the
-// built-in PDF printer, where the records cannot tell): the next match on the page after, on a
-// page not yet read; a match a thousand pages on over unread pages, also with every page
-// replayed as the viewer read them before; the first search of a fresh report, whose match is on
-// its last page; and the step to a match at the far end once every page has been read, as the
-// open find bar reads them ahead while the viewer is idle.
+// viewer reads them (drawn onto a text device at page width, on the built-in PDF printer): the
+// next match on the page after, on a page not yet read; a match a thousand pages on over unread
+// pages; the first search of a fresh report, whose match is on its last page; and the step to a
+// match at the far end once every page has been read, as the open find bar reads them ahead
+// while the viewer is idle.
 #include "bench/LongReport.h"
-#include "device/TextCaptureContext.h"
+#include "device/TextDevice.h"
 #include "engine/TQDXPrintPlug.h"
-#include "find/RecordedTexts.h"
 #include "find/TextSearch.h"
 #include "platform/TempDir.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -37,7 +35,6 @@ struct Report {
     ReportSession session{HeadlessServices()};
     QImage scratch{1, 1, QImage::Format_RGB32};
     std::unique_ptr<QtDeviceContext> measure;
-    std::unique_ptr<RecordedTexts> recorded;
 
     Report()
     {
@@ -46,32 +43,22 @@ struct Report {
         session.Open(bench::WriteLongReport(dir + "big.qdx", kPages), nullptr);
         session.SetZoom(Zoom::PageWidth());  // as the viewer opens
         measure = std::make_unique<QtDeviceContext>(scratch, 96, 96);
-        recorded = std::make_unique<RecordedTexts>(session.Plug());
     }
     ~Report() { std::filesystem::remove_all(dir); }
 
-    // The page replayed into a text device.
-    std::vector<std::string> Replayed(int page)
+    // The page drawn onto a text device.
+    std::vector<std::string> Texts(int page)
     {
         TextDevice device(*measure);
-        TextCaptureContext capture(*measure, device);
-        device.BeginPage(page);
-        session.RenderPage(page, capture);
-        device.EndPage(page);
+        session.RenderPage(page, device, session.ShownTransform());
         std::vector<std::string> texts;
         for (const PlacedText& item : device.Pages().front()) texts.push_back(item.text);
         return texts;
     }
 
-    std::vector<std::string> Texts(int page)
+    TextSearch Search(const std::string& query)
     {
-        if (std::optional<std::vector<std::string>> texts = recorded->Page(page)) return std::move(*texts);
-        return Replayed(page);
-    }
-
-    TextSearch Search(const std::string& query, bool replayed = false)
-    {
-        TextSearch search(session.PageCount(), [this, replayed](int page) { return replayed ? Replayed(page) : Texts(page); });
+        TextSearch search(session.PageCount(), [this](int page) { return Texts(page); });
         search.SetQuery(query, false);
         return search;
     }
@@ -104,7 +91,7 @@ void BM_FindNext_OnTheNextUnreadPage(benchmark::State& state)
 }
 
 // The next match a thousand pages on, none of them read yet.
-void FindAThousandUnreadPagesOn(benchmark::State& state, bool replayed)
+void BM_FindNext_AThousandUnreadPagesOn(benchmark::State& state)
 {
     Report& report = TheReport();
     int start = 1;
@@ -112,7 +99,7 @@ void FindAThousandUnreadPagesOn(benchmark::State& state, bool replayed)
         state.PauseTiming();
         char query[32];
         std::snprintf(query, sizeof query, "cliente %06d", (start + 1000 - 1) * kItemsPerPage);
-        TextSearch search = report.Search(query, replayed);
+        TextSearch search = report.Search(query);
         state.ResumeTiming();
         const SearchStep step = search.FirstFrom(start);
         if (!step.match || step.match->page != start + 1000) state.SkipWithError("wrong match");
@@ -120,11 +107,6 @@ void FindAThousandUnreadPagesOn(benchmark::State& state, bool replayed)
     }
     Counters(state);
 }
-
-void BM_FindNext_AThousandUnreadPagesOn(benchmark::State& state) { FindAThousandUnreadPagesOn(state, false); }
-
-// The same with every page replayed, as the viewer read them before it read the records.
-void BM_FindNext_AThousandUnreadPagesOn_Replayed(benchmark::State& state) { FindAThousandUnreadPagesOn(state, true); }
 
 // The first search of a freshly opened report, its only match on the last page: every page on the
 // way is read for the first time.
@@ -162,6 +144,5 @@ void BM_FindNext_AcrossTheWholeReadReport(benchmark::State& state)
 
 BENCHMARK(BM_FindNext_OnTheNextUnreadPage)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_FindNext_AThousandUnreadPagesOn)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FindNext_AThousandUnreadPagesOn_Replayed)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindNext_AcrossTheWholeReadReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNext_TheFarEndOfAnUnreadReport)->Unit(benchmark::kMillisecond)->Iterations(3);

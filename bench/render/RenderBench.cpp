@@ -1,6 +1,7 @@
 // Drawing a dense report page onto the recording device: 300 text items in three styles,
 // 40 lines, 20 zebra rows, 5 rectangles and 2 bitmaps, as a page replay feeds them.
 #include "device/PainterDevice.h"
+#include "engine/OutputMode.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "render/Geometry.h"
@@ -81,6 +82,7 @@ struct Bench {
     FakeBitmapSource bitmaps;
     BenchPreview preview;
     RenderState s;
+    TOutputMode output = omCapture;
     std::vector<TQDXPrintFont> styles = Styles();
     std::vector<Item> items = DensePage();
 
@@ -94,7 +96,7 @@ struct Bench {
         s.props.Impressora = "Fake Printer";
         s.props.ControlePagina = false;
         InitPrinter(s);
-        s.FOutputMode = mode;
+        output = mode;
         if (mode == omScreen) {
             s.geometry.FZoom = 1.6L;
         } else {
@@ -105,7 +107,7 @@ struct Bench {
 
     RecordingDeviceContext& Output()
     {
-        return s.FOutputMode == omScreen ? preview.canvas : static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC);
+        return output == omScreen ? preview.canvas : static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC);
     }
 
     void DrawPage()
@@ -115,17 +117,19 @@ struct Bench {
         s.shapes.FZebraOff = false;
         Output().Clear();
         static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC).Clear();
-        PainterDevice device(s.FOutputMode == omScreen ? &preview.canvas : s.FOutputDC);
+        PainterDevice device(output == omScreen ? &preview.canvas : s.FOutputDC);
+        // The preview at its zoom, or the pages printed from it at the printer's resolution.
+        const PageTransform t = output == omScreen ? ShownView(s) : PageTransform::Printer();
         for (const Item& item : items) {
             s.FCurrentStyle = styles[item.style];
             s.text.FZebraWidth = 0;
             const long double top = BandTop(s);
             switch (item.kind) {
-            case Kind::Text: DrawTextItem(s, device, item.text, item.alignment, item.x, item.y, top, 0); break;
-            case Kind::Line: DrawLineItem(s, device, item.text, item.x, item.y, top, 0); break;
-            case Kind::Rect: DrawRectItem(s, device, item.text, item.x, item.y, top, 0); break;
-            case Kind::Zebra: DrawZebraItem(s, device, item.text, item.alignment, item.x, item.y, top, 0); break;
-            case Kind::Bitmap: DrawBitmapItem(s, device, item.text, item.x, item.y, top, 0); break;
+            case Kind::Text: DrawTextItem(s, t, device, item.text, item.alignment, item.x, item.y, top, 0); break;
+            case Kind::Line: DrawLineItem(s, t, device, item.text, item.x, item.y, top, 0); break;
+            case Kind::Rect: DrawRectItem(s, t, device, item.text, item.x, item.y, top, 0); break;
+            case Kind::Zebra: DrawZebraItem(s, t, device, item.text, item.alignment, item.x, item.y, top, 0); break;
+            case Kind::Bitmap: DrawBitmapItem(s, t, device, item.text, item.x, item.y, top, 0); break;
             }
         }
     }

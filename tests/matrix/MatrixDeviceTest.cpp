@@ -71,8 +71,11 @@ public:
     }
     bool HasItems() const override { return !items.empty(); }
     std::vector<TQDXPrintFont> Styles() const override { return {}; }
-    void ReplayPage(int page, ReportDevice& device) override
+    // The printout places the head in the printer's own pixels: the pages are asked for unzoomed.
+    void RenderPage(int page, ReportDevice& device, const PageTransform& transform) override
     {
+        EXPECT_EQ(transform.zoom, 1);
+        EXPECT_EQ(transform.fitWidth, 0);
         device.BeginPage(page);
         for (const Item& item : items) {
             if (item.page != page) continue;

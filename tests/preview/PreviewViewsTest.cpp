@@ -6,6 +6,7 @@
 
 #include "preview/ContinuousView.h"
 #include "preview/PageSidebar.h"
+#include "render/PageShadow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,6 +209,33 @@ TEST_F(PreviewViewsTest, APageReachedByScrollingIsTheSessionsPageAndLeavesTheVie
     EXPECT_EQ(Sidebar()->MarkedPage(), 3);
     EXPECT_TRUE(Control<QPushButton>("bttAnterior")->isEnabled());
     Session().RemoveObserver(&recorder);
+}
+
+TEST_F(PreviewViewsTest, APageOfTheContinuousViewIsThePageBoxsPictureOfItWithItsOwnNumber)
+{
+    OpenReport(ReportDocument({{"Página @PAGINA@ de @TOTALPAGINAS@", "um"},
+                               {"Página @PAGINA@ de @TOTALPAGINAS@", "dois"},
+                               {"Página @PAGINA@ de @TOTALPAGINAS@", "três"}}));
+    Window().Form()->resize(900, 1000);
+    Window().Form()->show();
+    // 5 %: a zoom that divides, so that every rule of the preview's zoom applies, and small
+    // enough for the next page to be in view.
+    Window().ShowView(2, 5);
+    Settle();
+    const QImage boxShot = Window().PageBoxWidget()->grab().toImage();
+    Window().ShowView(1, 5);
+    Key(Qt::Key_F8);
+    ContinuousView* view = Continuous();
+    Settle();
+    const QRect second = view->PageRect(2);
+    ASSERT_TRUE(view->viewport()->rect().contains(second));
+    // The sheet itself; the page box leaves its shadow to the window around it.
+    const QRect sheet(0, 0, second.width() - kPageShadowPixels, second.height() - kPageShadowPixels);
+    const QImage shot = view->viewport()->grab().toImage().copy(second).copy(sheet);
+    EXPECT_EQ(shot.convertToFormat(QImage::Format_RGB32), boxShot.copy(sheet).convertToFormat(QImage::Format_RGB32));
+    // Drawing the other pages turned no page.
+    EXPECT_EQ(Plug().CurrentPage(), 1);
+    EXPECT_EQ(PageEdit(), "1");
 }
 
 TEST_F(PreviewViewsTest, TheContinuousViewReplaysOnlyThePagesInView)

@@ -177,11 +177,11 @@ protected:
     {
         s.props.CorrecaoMargens = false;
         OpenWithScale(24, 24);
-        s.FOutputMode = omCapture;
+        output = omCapture;
     }
     DevicePoint At(long double x, long double y, int kind = akText, long double amount = 0)
     {
-        return ComputeItemPosition(s, x, y, BandTop(s), 0, kind, amount);
+        return ComputeItemPosition(s, T(), x, y, BandTop(s), 0, kind, amount);
     }
 };
 
@@ -198,13 +198,45 @@ TEST_F(Position, ABodyItemLandsInPrinterPixelsOverTheZoom)
         {omReprint, 25, 18 * 24, 36 * 24},  // the printer is never zoomed
     };
     for (const auto& c : cases) {
-        s.FOutputMode = c.mode;
+        output = c.mode;
         s.geometry.FZoom = c.zoom;
         DevicePoint p = At(10, 20);
         EXPECT_EQ(p.X, c.x) << c.mode;
         EXPECT_EQ(p.Y, c.y) << c.mode;
         EXPECT_EQ(s.geometry.FCurrentY, 0);  // an explicit Y never moves the current line
     }
+}
+
+TEST_F(Position, TheTransformPassedPlacesTheItemWhateverTheWindowShows)
+{
+    s.geometry.FZoom = 25;  // the window's zoom counts for nothing here
+    struct Case {
+        const char* what;
+        PageTransform transform;
+        long double x, y;
+    } cases[] = {
+        {"printer pixels", PageTransform::Printer(), 18 * 24, 36 * 24},
+        {"a view at half size", PageTransform::View(2), 18 * 12, 36 * 12},
+        {"its corner moved", PageTransform::View(2).At(100, -50), 18 * 12 + 100, 36 * 12 - 50},
+        // 2100 tenths x 24 px / 10 = 5040 px fitted into 1260: a quarter.
+        {"fitted to a width",
+         [] {
+             PageTransform t = PageTransform::View(1);
+             t.fitWidth = 1260;
+             return t;
+         }(),
+         18 * 6, 36 * 6},
+    };
+    for (const auto& c : cases) {
+        const DevicePoint p = ComputeItemPosition(s, c.transform, 10, 20, BandTop(s), 0, akText, 0);
+        EXPECT_EQ(p.X, c.x) << c.what;
+        EXPECT_EQ(p.Y, c.y) << c.what;
+    }
+    // The page is fitted to the width as it is when the item is drawn: turned, it is wider.
+    PageTransform fit = PageTransform::View(1);
+    fit.fitWidth = 1260;
+    s.props.Orientacao = 2;
+    EXPECT_EQ(ZoomOf(s, fit), 2970 * 24 / 10 / 1260.0L);
 }
 
 TEST_F(Position, TheCurrentLineStaysWithMinusOneAndAdvancesWithMinusTwo)
@@ -297,7 +329,7 @@ TEST_F(Position, ALineThatNoLongerFitsAsksForANewPage)
         {"ControlePagina off", omCapture, 0, -2, 300, false, false},
     };
     for (const auto& c : cases) {
-        s.FOutputMode = c.mode;
+        output = c.mode;
         s.geometry.FBand = s.geometry.FLastBand = c.band;
         s.geometry.FCurrentY = c.startY;
         s.props.ControlePagina = c.control;

@@ -143,7 +143,7 @@ TEST_F(PrinterSetup, PrintingFromThePreviewTakesCopiesAndCollateFromTheDialog)
 {
     int owner = 0;
     s.services.ownerWindow = &owner;
-    s.FOutputMode = omReprint;
+    output = omReprint;
     s.printer.dialogCopies = 3;
     s.printer.dialogCollate = false;
     Open();
@@ -152,7 +152,7 @@ TEST_F(PrinterSetup, PrintingFromThePreviewTakesCopiesAndCollateFromTheDialog)
     EXPECT_EQ(spooler.lastParentWindow, preview.Handle());  // the driver's dialog over the preview
 
     ReleasePrinter(s, true);
-    s.FOutputMode = omCapture;
+    output = omCapture;
     Open();
     EXPECT_EQ(spooler.lastParentWindow, &owner);
 }
@@ -173,7 +173,7 @@ TEST_F(PrinterSetup, TheDriverDialogIsShownOnlyWhenPrinting)
         spooler.log.clear();
         s.props.Interativo = c.interactive;
         s.props.PreVisualizar = c.preview;
-        s.FOutputMode = c.mode;
+        output = c.mode;
         Open();
         EXPECT_EQ(PropertiesLog(spooler).back(), c.lastCall) << c.interactive << c.preview << c.mode;
         ReleasePrinter(s, true);
@@ -183,9 +183,9 @@ TEST_F(PrinterSetup, TheDriverDialogIsShownOnlyWhenPrinting)
 TEST_F(PrinterSetup, CancellingTheDriverDialogClosesThePreviewAndLeavesNothingOpen)
 {
     s.props.Interativo = true;
-    s.FOutputMode = omReprint;
+    output = omReprint;
     printer().promptCancels = true;
-    EXPECT_FALSE(InitPrinter(s));
+    EXPECT_FALSE(InitPrinter(s, true));
     EXPECT_EQ(preview.closed, 1);
     EXPECT_EQ(s.printer.FPrinterHandle, 0u);
     EXPECT_EQ(spooler.openHandles, 0);
@@ -194,7 +194,7 @@ TEST_F(PrinterSetup, CancellingTheDriverDialogClosesThePreviewAndLeavesNothingOp
 
     // The next set-up is not refused as "already initialised".
     printer().promptCancels = false;
-    EXPECT_TRUE(InitPrinter(s));
+    EXPECT_TRUE(InitPrinter(s, true));
 }
 
 TEST_F(PrinterSetup, ARefusedSettingsCallIsRetriedWithInputOnly)

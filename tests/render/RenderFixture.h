@@ -4,6 +4,7 @@
 
 #include "device/PainterDevice.h"
 #include "device/testing/RecordingDevice.h"
+#include "engine/OutputMode.h"
 #include "platform/testing/FakePrintSpooler.h"
 #include "platform/testing/RecordingDeviceContext.h"
 #include "render/Geometry.h"
@@ -70,6 +71,8 @@ protected:
     RecordingDevice recorder;
     FakeJob job;
     RenderState s;
+    // The output the items are drawn for.
+    TOutputMode output = omCapture;
 
     RenderTest()
     {
@@ -90,17 +93,20 @@ protected:
     // on the screen that is the preview's page canvas, if it has one.
     ReportDevice& Device()
     {
-        if (s.FOutputMode == omScreen) s.FOutputDC = s.window.clientWidth ? preview.PageCanvas() : nullptr;
+        if (output == omScreen) s.FOutputDC = s.window.clientWidth ? preview.PageCanvas() : nullptr;
         painter.emplace(s.FOutputDC);
         return *painter;
     }
     std::optional<PainterDevice> painter;
     RecordingDeviceContext& printerDC() { return static_cast<RecordingDeviceContext&>(*s.printer.FPrinterDC); }
 
+    // The transform the items of the output draw under, as the job writer hands it.
+    PageTransform T() { return TransformOf(output, ShownView(s)); }
+
     // Opens the printer; the scale then comes from the fake printer's capabilities.
     void Open()
     {
-        ASSERT_TRUE(InitPrinter(s));
+        ASSERT_TRUE(InitPrinter(s, output == omReprint));
         ASSERT_TRUE(s.printer.FPrinterDC);
     }
 
@@ -115,14 +121,14 @@ protected:
     // The preview at divisor d, drawing on the preview canvas.
     void ScreenAt(long double zoom)
     {
-        s.FOutputMode = omScreen;
+        output = omScreen;
         s.geometry.FZoom = zoom;
     }
 
     // Direct printing at divisor 1.
     void Printing()
     {
-        s.FOutputMode = omPrint;
+        output = omPrint;
         s.props.PreVisualizar = false;
         s.geometry.FZoom = 1;
         s.FOutputDC = s.printer.FPrinterDC.get();

@@ -26,15 +26,15 @@ protected:
         OpenWithScale(24, 24);
         Printing();
     }
-    RecordingDeviceContext& out() { return s.FOutputMode == omScreen ? preview.canvas : printerDC(); }
-    void Line(const std::string& t, long double y = -2) { DrawLineItem(s, Device(), t, 0, y, BandTop(s), 0); }
-    void Rect(const std::string& t, long double y = -2) { DrawRectItem(s, Device(), t, 0, y, BandTop(s), 0); }
+    RecordingDeviceContext& out() { return output == omScreen ? preview.canvas : printerDC(); }
+    void Line(const std::string& t, long double y = -2) { DrawLineItem(s, T(), Device(), t, 0, y, BandTop(s), 0); }
+    void Rect(const std::string& t, long double y = -2) { DrawRectItem(s, T(), Device(), t, 0, y, BandTop(s), 0); }
     void Zebra(const std::string& t, long double y = -2)
     {
         s.FCurrentStyle.BackColor = 0xFFFFFF;  // every item starts from its own style
-        DrawZebraItem(s, Device(), t, 0, 0, y, BandTop(s), 0);
+        DrawZebraItem(s, T(), Device(), t, 0, 0, y, BandTop(s), 0);
     }
-    void Bitmap(const std::string& t, long double y = -2) { DrawBitmapItem(s, Device(), t, 0, y, BandTop(s), 0); }
+    void Bitmap(const std::string& t, long double y = -2) { DrawBitmapItem(s, T(), Device(), t, 0, y, BandTop(s), 0); }
 };
 
 TEST_F(Shapes, Lines)
@@ -221,7 +221,7 @@ TEST_F(Shapes, Bitmaps)
         {"no name", "@BMP@@050025", omPrint, 1, {}, 0},
     };
     for (const auto& c : cases) {
-        s.FOutputMode = c.mode;
+        output = c.mode;
         s.geometry.FZoom = c.zoom;
         printerDC().Clear();
         preview.canvas.Clear();
@@ -254,15 +254,15 @@ TEST_F(Shapes, ADeviceThatFlowsTextAdvancesByTheRoundedExtentAlone)
         s.geometry.FCurrentY = 0;
         const long double top = BandTop(s);
         if (c.tag.rfind("@LINE@", 0) == 0)
-            DrawLineItem(s, recorder, c.tag, 0, -2, top, 0);
+            DrawLineItem(s, T(), recorder, c.tag, 0, -2, top, 0);
         else
-            DrawRectItem(s, recorder, c.tag, 0, -2, top, 0);
+            DrawRectItem(s, T(), recorder, c.tag, 0, -2, top, 0);
         EXPECT_EQ(recorder.log, (Lines{c.call})) << c.tag;
         EXPECT_EQ(s.geometry.FCurrentY, c.advance) << c.tag;
     }
     recorder.Clear();
     s.geometry.FCurrentY = 0;
-    DrawBitmapItem(s, recorder, "@BMP@LOGO", 0, -2, BandTop(s), 0);
+    DrawBitmapItem(s, T(), recorder, "@BMP@LOGO", 0, -2, BandTop(s), 0);
     EXPECT_EQ(recorder.log, (Lines{"Bitmap 192 384 24 48"}));
 }
 
@@ -271,9 +271,9 @@ TEST_F(Shapes, EnormousValuesAreClampedOnTheWayToTheDevice)
     bitmaps.sizes["LOGO"] = {10, 10};
     const int far = 1 << 30;
     Line("@LINE@9e99e9");
-    DrawRectItem(s, Device(), "@RECT@999999@2147483647", 1e300L, 1e300L, BandTop(s), 0);
-    DrawBitmapItem(s, Device(), "@BMP@LOGO@9e99e9", -1e300L, 5, BandTop(s), 0);
-    DrawTextItem(s, Device(), "far", 0, 1e4000L, 5, BandTop(s), 0);
+    DrawRectItem(s, T(), Device(), "@RECT@999999@2147483647", 1e300L, 1e300L, BandTop(s), 0);
+    DrawBitmapItem(s, T(), Device(), "@BMP@LOGO@9e99e9", -1e300L, 5, BandTop(s), 0);
+    DrawTextItem(s, T(), Device(), "far", 0, 1e4000L, 5, BandTop(s), 0);
     EXPECT_EQ(printerDC().Drawing(),
               (Lines{"MoveTo 192 384", "LineTo " + std::to_string(far) + " " + std::to_string(far),
                      "Rectangle " + std::to_string(far) + " " + std::to_string(far) + " " + std::to_string(far) + " " +

@@ -18,7 +18,7 @@ protected:
     // A body item (band top 16 mm with the default margins).
     void Draw(const std::string& text, long double x, long double y, int alignment = 0)
     {
-        DrawTextItem(s, Device(), text, alignment, x, y, BandTop(s), 0);
+        DrawTextItem(s, T(), Device(), text, alignment, x, y, BandTop(s), 0);
     }
 };
 
@@ -56,7 +56,9 @@ TEST_F(Text, DrawingFonts)
         s.props.PreVisualizar = c.previewing;
         s.geometry.FZoom = c.zoom;
         printerDC().caps.technology = c.textOnly ? DT_CHARSTREAM : DT_RASPRINTER;
-        CreateItemFont(s, c.forPrinter);
+        PageTransform t = ShownView(s);
+        t.printer = c.forPrinter;
+        CreateItemFont(s, t);
         ASSERT_TRUE(s.text.FItemFont) << c.what;
         const LogFont& f = *s.text.FItemFont;
         EXPECT_EQ(f.Height, c.h) << c.what;
@@ -145,7 +147,7 @@ TEST_F(Text, TheDeviceGetsTheItemAtItsPositionForTheMode)
     };
     for (const auto& c : cases) {
         recorder.Clear();
-        s.FOutputMode = c.mode;
+        output = c.mode;
         s.geometry.FZoom = c.mode == omPrint ? 1 : 4;
         s.props.PreVisualizar = c.mode == omCapture || c.mode == omScreen;
         std::optional<int> height;
@@ -159,7 +161,7 @@ TEST_F(Text, TheDeviceGetsTheItemAtItsPositionForTheMode)
                 inner.Text(t);
             }
         } probe{recorder, height};
-        DrawTextItem(s, probe, "Hello", 0, 10, 20, BandTop(s), 0);
+        DrawTextItem(s, T(), probe, "Hello", 0, 10, 20, BandTop(s), 0);
         EXPECT_EQ(recorder.log, (std::vector<std::string>{c.call})) << c.what;
         EXPECT_EQ(height, c.fontHeight) << c.what;
     }
@@ -177,17 +179,17 @@ TEST_F(Text, AZebraItemReachesTheDeviceAsABand)
 {
     Printing();
     s.text.FZebraWidth = 100;
-    DrawTextItem(s, recorder, "Row", 0, 10, 20, BandTop(s), 0);
+    DrawTextItem(s, T(), recorder, "Row", 0, 10, 20, BandTop(s), 0);
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"Zebra Row 0 432 864 100"}));
 }
 
 TEST_F(Text, ACaptureDrawsNothingButMovesTheCurrentLine)
 {
-    s.FOutputMode = omCapture;
+    output = omCapture;
     s.FOutputDC = &preview.canvas;  // left over from an earlier preview
     NullDevice capture;             // what a capture draws onto
-    DrawTextItem(s, capture, "one", 0, 0, -2, BandTop(s), 0);
-    DrawTextItem(s, capture, "two", 0, 0, -2, BandTop(s), 0);
+    DrawTextItem(s, T(), capture, "one", 0, 0, -2, BandTop(s), 0);
+    DrawTextItem(s, T(), capture, "two", 0, 0, -2, BandTop(s), 0);
     EXPECT_EQ(s.geometry.FCurrentY, 6);
     EXPECT_TRUE(preview.canvas.log.empty());
 }

@@ -25,7 +25,13 @@ public:
     int PageCount() const override { return static_cast<int>(pages.size()); }
     bool HasItems() const override { return !pages.empty(); }
     std::vector<TQDXPrintFont> Styles() const override { return styles; }
-    void ReplayPage(int page, ReportDevice& device) override { pages.at(page - 1).PlayOnto(device); }
+    // The RTF lays the pages out in the printer's own pixels: they are asked for unzoomed.
+    void RenderPage(int page, ReportDevice& device, const PageTransform& transform) override
+    {
+        EXPECT_EQ(transform.zoom, 1);
+        EXPECT_EQ(transform.fitWidth, 0);
+        pages.at(page - 1).PlayOnto(device);
+    }
 };
 
 inline TQDXPrintFont Style(const std::string& name, int pointSize, std::uint32_t color = 0, int weight = 400)

@@ -229,6 +229,42 @@ TEST_F(ReportSessionTest, ZoomIsALevelAPercentageOrThePageWidth)
                                 [](const std::string& e) { return e.rfind("zoom", 0) == 0; }));
 }
 
+TEST_F(ReportSessionTest, DrawsAPageOntoAnyDeviceUnderTheTransformItIsGivenAndChangesNothing)
+{
+    session->Open(Write("Vendas.qdx", TwoPageDocument()), Typed(std::nullopt));
+    session->GoToPage(1);
+    session->SetZoom(Zoom::Level(3));
+    const Zoom zoom = session->CurrentZoom();
+    recorder.events.clear();
+
+    struct Texts : ReportDevice {
+        std::vector<int> pages;
+        std::vector<std::pair<std::string, std::pair<long double, long double>>> texts;
+        void BeginPage(int page) override { pages.push_back(page); }
+        void Text(const DeviceText& t) override { texts.push_back({t.text, {t.x, t.y}}); }
+    };
+    Texts printer, half, moved;
+    session->RenderPage(2, printer, PageTransform::Printer());
+    session->RenderPage(2, half, PageTransform::View(2));
+    session->RenderPage(2, moved, PageTransform::View(2).At(30, 40));
+    EXPECT_EQ(printer.pages, std::vector<int>{2});
+    ASSERT_EQ(printer.texts.size(), 1u);
+    ASSERT_EQ(half.texts.size(), 1u);
+    ASSERT_EQ(moved.texts.size(), 1u);
+    EXPECT_EQ(printer.texts[0].first, "Dois");
+    const auto [x, y] = printer.texts[0].second;
+    EXPECT_GT(x, 0);
+    EXPECT_EQ(half.texts[0].second, std::pair(x / 2, y / 2));
+    EXPECT_EQ(moved.texts[0].second, std::pair(x / 2 + 30, y / 2 + 40));
+
+    // Nothing of the session moved: its page, its zoom, no observer told.
+    EXPECT_EQ(1, session->Plug().CurrentPage());
+    EXPECT_EQ(zoom, session->CurrentZoom());
+    EXPECT_TRUE(recorder.events.empty());
+    Texts none;
+    EXPECT_THROW(session->RenderPage(3, none, PageTransform::Printer()), Exception);
+}
+
 TEST_F(ReportSessionTest, RendersAPageOntoADeviceAndExportsThroughOneEntry)
 {
     session->Open(Write("Vendas.qdx", TwoPageDocument()), Typed(std::nullopt));
