@@ -121,7 +121,6 @@ void TfrmMain::FormShow()
     } else {
         FFileName = FArguments.front();
     }
-    const ReportSession::OpeningScope opening;
     if (!OpenReport()) {
         FTerminate = true;
         return;
@@ -139,10 +138,12 @@ void TfrmMain::FormShow()
 std::unique_ptr<ReportSession> TfrmMain::LoadChecked()
 {
     std::unique_ptr<ReportSession> loaded = MakeSession();
+    // The file is closed once its report is in, or refused.
+    const std::unique_ptr<OpenedReport> opened = std::move(FOpened);
     std::string message;
     bool refusedByTheDocument = false;
     try {
-        loaded->Open(FChecked);
+        loaded->Open(*opened);
         return loaded;
     } catch (const EAbort&) {
         return nullptr;
@@ -235,14 +236,13 @@ bool TfrmMain::ChooseReport(std::string& chosen)
 bool TfrmMain::SwitchToReport(const std::string& fileName)
 {
     const std::string shown = FFileName;
-    const ReportSession::CheckedReport shownReport = FChecked;
+    const bool shownPlain = FPlainDocument;
     FFileName = fileName;
-    const ReportSession::OpeningScope opening;
     std::unique_ptr<ReportSession> loaded;
     if (OpenReport()) loaded = LoadChecked();
     FFileName = shown;
     if (!loaded) {
-        FChecked = shownReport;
+        FPlainDocument = shownPlain;
         return false;
     }
     // The shown report is remembered as it is left; the new one comes back where it was.
@@ -294,7 +294,8 @@ bool TfrmMain::CheckPrinters()
 bool TfrmMain::OpenReport()
 {
     try {
-        FChecked = FSession->Check(FFileName, [this] { return AskPassword(); });
+        FOpened = ReportSession::OpenFile(FFileName, [this] { return AskPassword(); });
+        FPlainDocument = FOpened->IsPlainDocument();
         return true;
     } catch (const OpenError& e) {
         // Only a file that is neither archive nor report document is an error; the rest warn.

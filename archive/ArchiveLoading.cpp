@@ -89,9 +89,15 @@ std::string ExtractReportArchive(const std::string& archiveFile, const std::stri
     TZLBArchive archive;
     archive.SetSavePaths(false);
     archive.OpenArchive(archiveFile);
-    archive.ExtractAll(destDir);
-    const std::string document = DocumentName(archive, archiveFile);
+    const std::string document = ExtractReportArchive(archive, destDir);
     archive.CloseArchive();
+    return document;
+}
+
+std::string ExtractReportArchive(TZLBArchive& archive, const std::string& destDir)
+{
+    archive.ExtractAll(destDir);
+    const std::string document = DocumentName(archive, archive.ArchiveFile());
 
     std::string dir = destDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -107,7 +113,14 @@ std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archi
     TZLBArchive archive;
     archive.SetSavePaths(false);
     archive.OpenArchive(archiveFile);
-    const std::string document = DocumentName(archive, archiveFile);
+    std::unique_ptr<InflatedDocument> inflated = InflateReportDocument(archive);
+    archive.CloseArchive();
+    return inflated;
+}
+
+std::unique_ptr<InflatedDocument> InflateReportDocument(TZLBArchive& archive)
+{
+    const std::string document = DocumentName(archive, archive.ArchiveFile());
     bool present = false;
     const int count = archive.FileCount();
     for (int i = 0; i < count; ++i) {
@@ -136,7 +149,6 @@ std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archi
         written = true;
         return &bounded;
     });
-    archive.CloseArchive();
     return inflated;
 }
 

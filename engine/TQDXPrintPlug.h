@@ -27,6 +27,7 @@ namespace qdx {
 
 class TQDXPrintPlug;
 class ReadOnlyFile;
+class TZLBArchive;
 
 using TNotifyEvent = std::function<void(TQDXPrintPlug& sender)>;
 // Lets a host add a control to the preview toolbar: owner is the toolbar, (x, y) the place.
@@ -140,6 +141,10 @@ public:
     // raises EDocumentRefused (with the message LoadDocument shows) instead of showing it.
     void OpenDocument(const std::string& fileName);
     void OpenArchive(const std::string& fileName);
+    // As OpenDocument and OpenArchive, from a file the caller has opened: open gives the
+    // document's file when the report is read, archive is open and stays so.
+    void OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnlyFile>()>& open);
+    void OpenArchive(TZLBArchive& archive);
     // As LoadDocument, the document's bytes given rather than read; name stands for the file in
     // messages.
     void LoadDocumentBytes(const std::string& name, std::string bytes);
@@ -248,8 +253,7 @@ public:
     const std::string& DriverNote() const { return R.printer.FDriverNote; }
 
 private:
-    void OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnlyFile>()>& open);
-    void LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&));
+    void LoadArchiveWith(TZLBArchive& archive, void (TQDXPrintPlug::*load)(const std::string&));
 
     // PageSource, for the exports
     bool HasItems() const override { return report_.HasItems(); }

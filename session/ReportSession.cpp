@@ -1,17 +1,12 @@
 #include "session/ReportSession.h"
 
-#include "archive/PasswordEntry.h"
-#include "archive/ZLIBArchive.h"
-#include "engine/DocumentFile.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
 #include "platform/Limits.h"
 #include "render/PageShadow.h"
 #include "session/PasswordRule.h"
-#include "session/ReportOpening.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace qdx {
 
@@ -79,64 +74,39 @@ ReportSession::ReportSession(PrintPlugServices services, SessionPreviewFactory* 
 
 ReportSession::~ReportSession() { plug_.reset(); }
 
-ReportSession::OpeningScope::OpeningScope() : proofs_(std::make_unique<ArchiveProofScope>()) {}
-
-ReportSession::OpeningScope::~OpeningScope() = default;
-
 void ReportSession::Open(const std::string& fileName, const PasswordSource& askPassword)
 {
-    const OpeningScope opening;
-    Open(Check(fileName, askPassword));
+    Open(*OpenFile(fileName, askPassword));
 }
 
-ReportSession::CheckedReport ReportSession::Check(const std::string& fileName, const PasswordSource& askPassword)
+std::unique_ptr<OpenedReport> ReportSession::OpenFile(const std::string& fileName, const PasswordSource& askPassword)
 {
-    const ArchiveProofScope proofs;
-    // A FIFO or a device is no report, and opening one could wait for ever.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec))
-        throw OpenError(OpenFailure::NotFound, "Arquivo não encontrado");
-    const ReportFileCheck check = CheckReportFile(fileName);
-    if (!check.ok) throw OpenError(OpenFailure::NotAReport, check.error);
-    if (!check.isPlainDocument) {
-        // The entry is read before the person is asked, so that an unreadable one fails first.
-        std::string content;
+    auto report = std::make_unique<OpenedReport>(fileName);
+    if (report->NeedsPassword()) {
         std::optional<std::string> typed;
-        struct Wipe {
-            std::string& content;
-            std::optional<std::string>& typed;
-            ~Wipe()
-            {
-                WipeSecret(content);
-                if (typed) WipeSecret(*typed);
-            }
-        } wipe{content, typed};
-        if (ReadPasswordEntry(fileName, content)) {
-            if (askPassword) typed = askPassword();
-            if (!typed || !TypedPasswordMatches(content, *typed))
-                throw OpenError(OpenFailure::WrongPassword, "Senha incorreta");
-        }
+        if (askPassword) typed = askPassword();
+        const bool matched = typed && report->Authenticate(*typed);
+        if (typed) WipeSecret(*typed);
+        if (!matched) throw OpenError(OpenFailure::WrongPassword, "Senha incorreta");
     }
-    return {fileName, check.isPlainDocument};
+    return report;
 }
 
-void ReportSession::Open(const CheckedReport& report)
+void ReportSession::Open(OpenedReport& report)
 {
-    OpenChecked(*plug_, report);
+    OpenOpened(*plug_, report);
     Notify([](SessionObserver& o) { o.ReportLoaded(); });
 }
 
 void ReportSession::OpenInto(TQDXPrintPlug& plug, const std::string& fileName, const PasswordSource& askPassword)
 {
-    const OpeningScope opening;
-    OpenChecked(plug, Check(fileName, askPassword));
+    OpenOpened(plug, *OpenFile(fileName, askPassword));
 }
 
-void ReportSession::OpenChecked(TQDXPrintPlug& plug, const CheckedReport& report)
+void ReportSession::OpenOpened(TQDXPrintPlug& plug, OpenedReport& report)
 {
-    const ArchiveProofScope proofs;
     StartPreviewJob(plug);
-    LoadInto(plug, report.fileName, report.isPlainDocument);
+    report.LoadInto(plug);
 }
 
 void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
@@ -146,22 +116,10 @@ void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
     plug.EndJob();
 }
 
-void ReportSession::Load(const std::string& fileName, bool isPlainDocument)
+void ReportSession::Load(OpenedReport& report)
 {
-    LoadInto(*plug_, fileName, isPlainDocument);
+    report.LoadInto(*plug_);
     Notify([](SessionObserver& o) { o.ReportLoaded(); });
-}
-
-void ReportSession::LoadInto(TQDXPrintPlug& plug, const std::string& fileName, bool isPlainDocument)
-{
-    try {
-        if (isPlainDocument)
-            plug.OpenDocument(fileName);
-        else
-            plug.OpenArchive(fileName);
-    } catch (const EDocumentRefused& e) {
-        throw OpenError(OpenFailure::BadDocument, e.what());
-    }
 }
 
 std::string ReportSession::Title() const { return plug_->Preview() ? plug_->Preview()->Caption() : std::string(); }

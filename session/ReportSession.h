@@ -7,6 +7,7 @@
 
 #include "engine/TQDXPrintPlug.h"
 #include "platform/Errors.h"
+#include "session/OpenedReport.h"
 #include "session/Zoom.h"
 
 #include <functional>
@@ -18,25 +19,7 @@
 
 namespace qdx {
 
-class ArchiveProofScope;
 class HeadlessPreview;
-
-// Why the session refused a file; the message is the exception's text.
-enum class OpenFailure {
-    NotFound,       // "Arquivo não encontrado"
-    NotAReport,     // the file check's message (neither archive nor report document)
-    WrongPassword,  // "Senha incorreta", also when no password was given
-    BadDocument,    // the loaded document's own refusal (header of an unknown form or version)
-};
-
-class OpenError : public Exception {
-public:
-    OpenError(OpenFailure failure, const std::string& message) : Exception(message), failure_(failure) {}
-    OpenFailure failure() const { return failure_; }
-
-private:
-    OpenFailure failure_;
-};
 
 // Told what happens to the session's report, so that a view can follow it.
 class SessionObserver {
@@ -94,40 +77,22 @@ public:
     ReportSession(const ReportSession&) = delete;
     ReportSession& operator=(const ReportSession&) = delete;
 
-    // Held from a Check to the Open that follows it (a password may be asked in between), so
-    // that an unchanged archive is read whole once.
-    class OpeningScope {
-    public:
-        OpeningScope();
-        ~OpeningScope();
-        OpeningScope(const OpeningScope&) = delete;
-        OpeningScope& operator=(const OpeningScope&) = delete;
-
-    private:
-        std::unique_ptr<ArchiveProofScope> proofs_;
-    };
-
-    // A file that passed Check: what Open(const CheckedReport&) loads.
-    struct CheckedReport {
-        std::string fileName;
-        bool isPlainDocument = false;
-    };
-
     // Raises OpenError, or the reader's own errors for a file that cannot be read.
     void Open(const std::string& fileName, const PasswordSource& askPassword);
-    // What Open checks before anything of the shown report changes: the file, its content and an
-    // archive's password. Raises as Open does.
-    static CheckedReport Check(const std::string& fileName, const PasswordSource& askPassword);
-    // The preview job started and the checked report loaded into it.
-    void Open(const CheckedReport& report);
-    // The same sequence, Check and Open, on a component the caller holds: no observer is told.
+    // The file opened once and its password, if it has one, asked for and checked on the opened
+    // report: everything Open checks before anything of the shown report changes. Raises as
+    // Open does.
+    static std::unique_ptr<OpenedReport> OpenFile(const std::string& fileName, const PasswordSource& askPassword);
+    // The preview job started and the opened report loaded into it.
+    void Open(OpenedReport& report);
+    // The same, OpenFile and Open, on a component the caller holds: no observer is told.
     static void OpenInto(TQDXPrintPlug& plug, const std::string& fileName, const PasswordSource& askPassword);
     // The viewer's preview job: BeginJob, the placeholder item ".", EndJob. The static form is for
     // callers that hold a component of their own.
     void StartPreviewJob() { StartPreviewJob(*plug_); }
     static void StartPreviewJob(TQDXPrintPlug& plug);
-    // Loads a document or an archive into the preview job; raises OpenError(BadDocument).
-    void Load(const std::string& fileName, bool isPlainDocument);
+    // Loads the opened report into the preview job; raises OpenError(BadDocument).
+    void Load(OpenedReport& report);
 
     TQDXPrintPlug& Plug() { return *plug_; }
     // Title of the loaded report (code page 1252).
@@ -172,9 +137,8 @@ public:
     void RemoveObserver(SessionObserver* observer);
 
 private:
-    // The preview job and the checked report loaded into plug.
-    static void OpenChecked(TQDXPrintPlug& plug, const CheckedReport& report);
-    static void LoadInto(TQDXPrintPlug& plug, const std::string& fileName, bool isPlainDocument);
+    // The preview job and the opened report loaded into plug.
+    static void OpenOpened(TQDXPrintPlug& plug, OpenedReport& report);
     HeadlessPreview& OwnPreview() const;
     void Notify(const std::function<void(SessionObserver&)>& tell);
 

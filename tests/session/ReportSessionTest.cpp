@@ -91,6 +91,29 @@ TEST_F(ReportSessionTest, OpensADocumentOrAnArchiveByContent)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The file is opened once: what was checked, its password included, is what loads, even when
+// the name holds another file by then.
+TEST_F(ReportSessionTest, WhatWasOpenedIsWhatLoadsWhateverTheNameComesToHold)
+{
+    for (const std::string& file :
+         {Write("Vendas.qdx", TwoPageDocument()), Archive("VendasSenha.KLV", TwoPageDocument(), {"segredo"})}) {
+        SCOPED_TRACE(file);
+        int asked = 0;
+        const std::unique_ptr<OpenedReport> opened = ReportSession::OpenFile(file, [&asked] {
+            ++asked;
+            return std::optional<std::string>("segredo");
+        });
+        EXPECT_EQ(opened->IsPlainDocument() ? 0 : 1, asked);
+        fs::remove(file);
+        Write(fs::path(file).filename().string(), "nada a ver\r\n");
+        recorder.events.clear();
+        session->Open(*opened);
+        EXPECT_EQ("Vendas", session->Title());
+        EXPECT_EQ(2, session->PageCount());
+        EXPECT_EQ(std::vector<std::string>{"loaded"}, recorder.events);
+    }
+}
+
 struct Refusal {
     std::string what;
     OpenFailure failure;
