@@ -187,7 +187,7 @@ void TfrmMain::SaveView()
     auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Plug().Preview());
     if (!window) return;
     ReportView view;
-    view.page = FSession->Plug().CurrentPage();
+    view.page = FSession->CurrentPage();
     view.zoom = FSession->Plug().ZoomNumber();
     view.window = window->Form()->saveGeometry();
     FState.RememberView(FFileName, view);

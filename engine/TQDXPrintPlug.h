@@ -87,6 +87,8 @@ public:
     TQDXPrintQuality Qualidade() const { return R.props.Qualidade; }
     void SetQualidade(TQDXPrintQuality value) { R.props.Qualidade = value; }
     const std::string& Titulo() const { return R.props.Titulo; }
+    // The loaded report's own title (code page 1252); empty while none is loaded.
+    const std::string& ReportTitle() const { return R.printer.FReportTitle; }
     void SetTitulo(const std::string& value) { R.props.Titulo = value; }
     TQDXPrintButtonSet Botoes() const { return R.props.Botoes; }
     void SetBotoes(TQDXPrintButtonSet value) { R.props.Botoes = value; }

@@ -36,13 +36,13 @@ void QtPreviewWindow::FirstPage() { TurnTo(1); }
 
 void QtPreviewWindow::PreviousPage()
 {
-    if (plug_.CurrentPage() > 1) TurnTo(plug_.CurrentPage() - 1);
+    if (session_.CurrentPage() > 1) TurnTo(session_.CurrentPage() - 1);
     UpdateNavigationButtons();
 }
 
 void QtPreviewWindow::NextPage()
 {
-    if (plug_.CurrentPage() < plug_.PageCount()) TurnTo(plug_.CurrentPage() + 1);
+    if (session_.CurrentPage() < plug_.PageCount()) TurnTo(session_.CurrentPage() + 1);
     UpdateNavigationButtons();
 }
 
@@ -62,7 +62,7 @@ bool QtPreviewWindow::ArrowPastThePage(int dy)
 {
     if (dy == 0 || ContinuousShown()) return false;
     const QScrollBar* bar = scroller_->verticalScrollBar();
-    const int page = plug_.CurrentPage();
+    const int page = session_.CurrentPage();
     if (dy > 0 && bar->value() >= bar->maximum() && page < plug_.PageCount()) {
         TurnTo(page + 1, PageEdge::Top);
     } else if (dy < 0 && bar->value() <= bar->minimum() && page > 1) {
@@ -77,7 +77,7 @@ bool QtPreviewWindow::ArrowPastThePage(int dy)
 
 void QtPreviewWindow::GoToTypedPage()
 {
-    const int remembered = plug_.CurrentPage();
+    const int remembered = session_.CurrentPage();
     const auto typed = TryStrToInt(PageEditText());
     try {
         if (typed) TurnTo(*typed);
@@ -93,7 +93,7 @@ void QtPreviewWindow::PaintCurrentPage()
     if (plug_.OutputMode() != omScreen || plug_.Painting()) return;
     plug_.SetPainting(true);
     try {
-        plug_.ShowPage(plug_.CurrentPage());
+        plug_.ShowPage(session_.CurrentPage());
     } catch (...) {
         plug_.SetPainting(false);
         throw;

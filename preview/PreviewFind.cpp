@@ -163,9 +163,9 @@ void PreviewFind::QueryChanged()
 {
     TextSearch& search = Search();
     current_.reset();
-    Show(search.FirstFrom(window_.plug_.CurrentPage()), true);
+    Show(search.FirstFrom(window_.session_.CurrentPage()), true);
     // The pages after the one shown first: the next steps go there.
-    readAheadFrom_ = window_.plug_.CurrentPage();
+    readAheadFrom_ = window_.session_.CurrentPage();
     readAhead_.start();
 }
 
@@ -191,7 +191,7 @@ void PreviewFind::Step(bool forward)
 {
     TextSearch& search = Search();
     if (search.Query().empty()) return;
-    const int page = window_.plug_.CurrentPage();
+    const int page = window_.session_.CurrentPage();
     // Away from the match shown, the search goes on from the page the reader turned to.
     const TextMatch from = current_ && current_->page == page ? *current_ : TextMatch{page, forward ? -1 : 1 << 30};
     Show(forward ? search.Next(from) : search.Previous(from), forward);
@@ -208,8 +208,7 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
     bar_.SetNote(!step.wrapped ? QString()
                  : forward     ? QStringLiteral("Não há mais ocorrências: recomeçando do início")
                                : QStringLiteral("Não há mais ocorrências: recomeçando do fim"));
-    TQDXPrintPlug& plug = window_.plug_;
-    if (step.match->page != plug.CurrentPage()) {
+    if (step.match->page != window_.session_.CurrentPage()) {
         window_.session_.GoToPage(step.match->page);
     } else {
         window_.RepaintPage();
@@ -262,7 +261,7 @@ std::vector<PlacedText> PreviewFind::ReplayItems(int page)
 
 void PreviewFind::CopyPageText()
 {
-    const std::vector<PlacedText>& items = PageItems(window_.plug_.CurrentPage());
+    const std::vector<PlacedText>& items = PageItems(window_.session_.CurrentPage());
     QGuiApplication::clipboard()->setText(QString::fromStdString(PageText(items)));  // UTF-8
 }
 

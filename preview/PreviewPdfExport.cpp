@@ -42,7 +42,7 @@ void QtPreviewWindow::ExportPdfFromPreview()
 
     // Printing sends the preview to page 1; the page the user was reading is shown again.
     TQDXPrintPlug& plug = plug_;
-    const int page = plug.CurrentPage();
+    const int page = session_.CurrentPage();
     const auto alive = alive_;
     WritePdfFile(*spooler, fileName,
                  [&plug](const std::string& printer) { plug.PrintPages(printer, 1, plug.PageCount(), 1, true); });

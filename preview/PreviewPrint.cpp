@@ -34,7 +34,7 @@ void QtPreviewWindow::PrintFromPreview()
     int last = pages;
     switch (options.Range) {
     case PrintRange::AllPages: break;
-    case PrintRange::Selection: first = last = plug.CurrentPage(); break;
+    case PrintRange::Selection: first = last = session_.CurrentPage(); break;
     case PrintRange::PageNums:
         first = options.FromPage;
         last = options.ToPage;
@@ -42,7 +42,12 @@ void QtPreviewWindow::PrintFromPreview()
     }
 
     // One replay of each page; the copies are the printer's business.
-    plug.PrintPages(entry, first, last, std::max(1, options.Copies), options.Collate);
+    PrintRequest request;
+    request.printerEntry = entry;
+    request.pages = std::pair{first, last};
+    request.copies = std::max(1, options.Copies);
+    request.collate = options.Collate;
+    session_.Print(request);
 }
 
 }  // namespace qdx

@@ -70,7 +70,7 @@ void QtPreviewWindow::ToggleSidebar()
     sidebar_->setVisible(on);
     if (on) {
         ViewsReportChanged();
-        sidebar_->MarkPage(plug_.CurrentPage());
+        sidebar_->MarkPage(session_.CurrentPage());
     }
     // Page width is the width left beside the sidebar.
     if (session_.CurrentZoom().kind() == Zoom::Kind::PageWidth) FitPageWidth();
@@ -84,7 +84,7 @@ void QtPreviewWindow::ToggleContinuous()
     continuous_->setVisible(on);
     if (on) {
         ViewsRelayout();
-        continuous_->ShowPage(plug_.CurrentPage());
+        continuous_->ShowPage(session_.CurrentPage());
         continuous_->setFocus(Qt::OtherFocusReason);
     } else {
         RepaintPage();

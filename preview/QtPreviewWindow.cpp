@@ -501,7 +501,7 @@ std::string QtPreviewWindow::TotalEditText() const { return Utf8ToCp1252(edtTota
 
 void QtPreviewWindow::UpdateNavigationButtons()
 {
-    const int page = plug_.CurrentPage();
+    const int page = session_.CurrentPage();
     const int pages = plug_.PageCount();
     bttPrimeira_->setEnabled(page != 1);
     bttAnterior_->setEnabled(page != 1);
@@ -644,7 +644,7 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
     plug_.CanvasGone(canvas.get());
     if (failure.empty()) {
         try {
-            find_->PaintHighlights(painter, plug_.CurrentPage());
+            find_->PaintHighlights(painter, session_.CurrentPage());
         } catch (const std::exception& e) {
             failure = e.what();
         }

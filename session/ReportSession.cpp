@@ -94,7 +94,8 @@ std::unique_ptr<OpenedReport> ReportSession::OpenFile(const std::string& fileNam
 
 void ReportSession::Open(OpenedReport& report)
 {
-    OpenOpened(*plug_, report);
+    StartPreviewJob();
+    LoadShown(report);
     Notify([](SessionObserver& o) { o.ReportLoaded(); });
 }
 
@@ -109,6 +110,13 @@ void ReportSession::OpenOpened(TQDXPrintPlug& plug, OpenedReport& report)
     report.LoadInto(plug);
 }
 
+void ReportSession::StartPreviewJob()
+{
+    StartPreviewJob(*plug_);
+    page_ = 1;
+    title_ = plug_->Titulo();
+}
+
 void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
 {
     plug.BeginJob();
@@ -118,11 +126,24 @@ void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
 
 void ReportSession::Load(OpenedReport& report)
 {
-    report.LoadInto(*plug_);
+    LoadShown(report);
     Notify([](SessionObserver& o) { o.ReportLoaded(); });
 }
 
-std::string ReportSession::Title() const { return plug_->Preview() ? plug_->Preview()->Caption() : std::string(); }
+void ReportSession::LoadShown(OpenedReport& report)
+{
+    // The component shows the first page while it loads, and its views ask for it meanwhile; a
+    // refused report leaves the shown one as it was.
+    const int shown = page_;
+    page_ = 1;
+    try {
+        report.LoadInto(*plug_);
+    } catch (...) {
+        page_ = shown;
+        throw;
+    }
+    title_ = plug_->ReportTitle();
+}
 
 void ReportSession::CheckPages(int first, int last) const
 {
@@ -142,6 +163,7 @@ std::pair<int, int> ReportSession::PagesOf(const std::optional<std::pair<int, in
 void ReportSession::GoToPage(int page)
 {
     CheckPage(page);
+    page_ = page;
     plug_->SetCurrentPage(page);
     Notify([page](SessionObserver& o) { o.PageChanged(page); });
 }
@@ -220,7 +242,15 @@ void ReportSession::Print(const PrintRequest& request)
         ~Restore() { plug.OnPagePrinted = std::move(handler); }
     } restore{*plug_, plug_->OnPagePrinted};
     if (request.progress) plug_->OnPagePrinted = request.progress;
-    plug_->PrintPages(request.printerEntry, from, to, request.copies, request.collate);
+    // The preview is back on page 1 after printing, or after a failed print.
+    try {
+        plug_->PrintPages(request.printerEntry, from, to, request.copies, request.collate);
+    } catch (...) {
+        page_ = 1;
+        throw;
+    }
+    page_ = 1;
+    Notify([](SessionObserver& o) { o.PageChanged(1); });
 }
 
 void ReportSession::AddObserver(SessionObserver* observer) { observers_.push_back(observer); }

@@ -89,14 +89,14 @@ public:
     static void OpenInto(TQDXPrintPlug& plug, const std::string& fileName, const PasswordSource& askPassword);
     // The viewer's preview job: BeginJob, the placeholder item ".", EndJob. The static form is for
     // callers that hold a component of their own.
-    void StartPreviewJob() { StartPreviewJob(*plug_); }
+    void StartPreviewJob();
     static void StartPreviewJob(TQDXPrintPlug& plug);
     // Loads the opened report into the preview job; raises OpenError(BadDocument).
     void Load(OpenedReport& report);
 
     TQDXPrintPlug& Plug() { return *plug_; }
-    // Title of the loaded report (code page 1252).
-    std::string Title() const;
+    // Title of the loaded report (code page 1252); before, the job's Titulo.
+    const std::string& Title() const { return title_; }
     int PageCount() const { return plug_->PageCount(); }
     // Raises "Página fora do intervalo" unless every page of first..last is in the report.
     void CheckPages(int first, int last) const;
@@ -106,6 +106,8 @@ public:
 
     // The page shown: checked and made current; the observers are told, and a view shows it.
     void GoToPage(int page);
+    // The page shown: 1 once a report is loaded or printed, else as GoToPage left it.
+    int CurrentPage() const { return page_; }
     Zoom CurrentZoom() const { return Zoom::Of(plug_->ZoomNumber(), plug_->ZoomLevels()); }
     // What the zoom buttons' steps start from.
     ZoomScale CurrentScale() const;
@@ -139,6 +141,8 @@ public:
 private:
     // The preview job and the opened report loaded into plug.
     static void OpenOpened(TQDXPrintPlug& plug, OpenedReport& report);
+    // The report loaded into the preview job, shown from its first page under its own title.
+    void LoadShown(OpenedReport& report);
     HeadlessPreview& OwnPreview() const;
     void Notify(const std::function<void(SessionObserver&)>& tell);
 
@@ -147,6 +151,8 @@ private:
     std::unique_ptr<TQDXPrintPlug> plug_;
     std::map<std::string, ExportFunction> exports_;
     std::vector<SessionObserver*> observers_;
+    int page_ = 1;
+    std::string title_;
 };
 
 }  // namespace qdx
