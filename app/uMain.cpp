@@ -80,7 +80,7 @@ void TfrmMain::FormCreate() { FSession = MakeSession(); }
 void TfrmMain::FormDestroy()
 {
     if (FSession) {
-        FSession->Plug().OnClose = nullptr;
+        FSession->OnPreviewClosed(nullptr);
         FSession.reset();
     }
 }
@@ -94,9 +94,9 @@ std::unique_ptr<ReportSession> TfrmMain::MakeSession()
     auto session = std::make_unique<ReportSession>(plug, S.previews);
     // Only the window of the shown report ends the program: one being loaded or replaced does not.
     ReportSession* const own = session.get();
-    session->Plug().OnClose = [this, own](TQDXPrintPlug&) {
+    session->OnPreviewClosed([this, own] {
         if (FSession.get() == own) PreviewClosed();
-    };
+    });
     return session;
 }
 
@@ -167,15 +167,15 @@ void TfrmMain::ShowLoaded(std::unique_ptr<ReportSession> loaded)
 {
     // The shown report's window closes only now that the next one is there to take its place.
     std::unique_ptr<ReportSession> shown = std::exchange(FSession, std::move(loaded));
-    if (shown) shown->Plug().OnClose = nullptr;
+    if (shown) shown->OnPreviewClosed(nullptr);
     shown.reset();
-    FSession->Plug().BringPreviewToFront();
+    FSession->BringPreviewToFront();
     SetPanelCaption(FormatCaption(kLoadedCaption, DisplayName(FFileName)));
 
     FState.Opened(FFileName);
     ReportView view;
     if (!FState.ViewOf(FFileName, view)) return;
-    if (auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Plug().Preview())) {
+    if (auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Preview())) {
         if (!view.window.isEmpty()) window->Form()->restoreGeometry(view.window);
         window->ShowView(view.page, view.zoom);
     }
@@ -184,11 +184,11 @@ void TfrmMain::ShowLoaded(std::unique_ptr<ReportSession> loaded)
 void TfrmMain::SaveView()
 {
     if (!FSession || FFileName.empty()) return;
-    auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Plug().Preview());
+    auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Preview());
     if (!window) return;
     ReportView view;
     view.page = FSession->CurrentPage();
-    view.zoom = FSession->Plug().ZoomNumber();
+    view.zoom = FSession->CurrentScale().number;
     view.window = window->Form()->saveGeometry();
     FState.RememberView(FFileName, view);
 }
@@ -259,7 +259,7 @@ void TfrmMain::FormActivate()
         return;
     }
     lower();
-    if (FSession) FSession->Plug().BringPreviewToFront();
+    if (FSession) FSession->BringPreviewToFront();
 }
 
 void TfrmMain::PreviewClosed()

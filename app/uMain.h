@@ -9,7 +9,6 @@
 #include "app/CommandRunner.h"
 #include "app/DesktopFiles.h"
 #include "app/ViewerState.h"
-#include "engine/TQDXPrintPlug.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintSpooler.h"
 #include "platform/System.h"

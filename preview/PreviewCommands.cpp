@@ -1,6 +1,5 @@
 // The preview's commands: page navigation, the zoom model, dragging the page, keys and the
 // dot-matrix menu.
-#include "engine/TQDXPrintPlug.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/System.h"
@@ -42,11 +41,11 @@ void QtPreviewWindow::PreviousPage()
 
 void QtPreviewWindow::NextPage()
 {
-    if (session_.CurrentPage() < plug_.PageCount()) TurnTo(session_.CurrentPage() + 1);
+    if (session_.CurrentPage() < session_.PageCount()) TurnTo(session_.CurrentPage() + 1);
     UpdateNavigationButtons();
 }
 
-void QtPreviewWindow::LastPage() { TurnTo(plug_.PageCount()); }
+void QtPreviewWindow::LastPage() { TurnTo(session_.PageCount()); }
 
 void QtPreviewWindow::TurnTo(int page, PageEdge edge)
 {
@@ -63,7 +62,7 @@ bool QtPreviewWindow::ArrowPastThePage(int dy)
     if (dy == 0 || ContinuousShown()) return false;
     const QScrollBar* bar = scroller_->verticalScrollBar();
     const int page = session_.CurrentPage();
-    if (dy > 0 && bar->value() >= bar->maximum() && page < plug_.PageCount()) {
+    if (dy > 0 && bar->value() >= bar->maximum() && page < session_.PageCount()) {
         TurnTo(page + 1, PageEdge::Top);
     } else if (dy < 0 && bar->value() <= bar->minimum() && page > 1) {
         // Going back past a page's top shows the previous page's bottom, where reading left it.
@@ -88,18 +87,7 @@ void QtPreviewWindow::GoToTypedPage()
     if (!typed) SetPageEditText(std::to_string(remembered));
 }
 
-void QtPreviewWindow::PaintCurrentPage()
-{
-    if (plug_.OutputMode() != omScreen || plug_.Painting()) return;
-    plug_.SetPainting(true);
-    try {
-        plug_.ShowPage(session_.CurrentPage());
-    } catch (...) {
-        plug_.SetPainting(false);
-        throw;
-    }
-    plug_.SetPainting(false);
-}
+void QtPreviewWindow::PaintCurrentPage() { session_.PaintShownPage(); }
 
 // ---- Zoom ----------------------------------------------------------------------------------
 
@@ -107,7 +95,7 @@ void QtPreviewWindow::SetZoom(const Zoom& zoom) { session_.SetZoom(zoom); }
 
 void QtPreviewWindow::SyncZoomBox()
 {
-    const long double zoom = plug_.ZoomNumber();
+    const long double zoom = session_.CurrentScale().number;
     cmbZoom_->setCurrentIndex(ZoomBoxIndexOf(zoom));
     // A zoom that is no entry still shows what it is.
     cmbZoom_->setPlaceholderText(QStringLiteral("%1%").arg(Zoom::ShownPercent(zoom)));
@@ -134,16 +122,13 @@ void QtPreviewWindow::ZoomOut()
 
 void QtPreviewWindow::PreviewActivate()
 {
-    SetTotalEditText(std::to_string(plug_.PageCount()));
-    if (plug_.FitWidthPending()) {
-        plug_.SetFitWidthPending(false);
-        FitPageWidth();
-    }
+    SetTotalEditText(std::to_string(session_.PageCount()));
+    if (session_.TakeFitWidthPending()) FitPageWidth();
 }
 
 void QtPreviewWindow::FitWholePage()
 {
-    const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
+    const ReportSession::SheetLayout sheet = session_.ShownSheet();
     // The page at 100 % against the visible page area less its margins.
     const int margins = 2 * kPageMargin + kPageShadowPixels;
     const QSize area = scroller_->maximumViewportSize() - QSize(margins, margins);
@@ -161,14 +146,15 @@ void QtPreviewWindow::TrueSize()
         const qreal physical = screen->physicalDotsPerInchX() / screen->devicePixelRatio();
         if (physical >= 50 && physical <= 600) dpi = physical;
     }
-    SetZoom(Zoom::TrueSize(plug_.ShownSheet().pixelsPerMmX, dpi));
+    SetZoom(Zoom::TrueSize(session_.ShownSheet().pixelsPerMmX, dpi));
 }
 
 void QtPreviewWindow::ShowView(int page, long double zoom)
 {
-    plug_.SetFitWidthPending(false);
-    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(Zoom::Remembered(zoom, plug_.ZoomLevels()));
-    const int pages = plug_.PageCount();
+    session_.TakeFitWidthPending();
+    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000)
+        SetZoom(Zoom::Remembered(zoom, session_.CurrentScale().levels));
+    const int pages = session_.PageCount();
     if (pages < 1) return;
     session_.GoToPage(std::clamp(page, 1, pages));
 }
@@ -253,10 +239,10 @@ void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     case PreviewKeyCommand::About:
         dialogs_->ShowMessage(std::string("QDXPrint - ") + QDX_MAKER_NAME + "\r" + "Versão 1.0 Build 1.000216 " +
-                              plug_.DriverNote());
+                              session_.DriverNote());
         break;
-    case PreviewKeyCommand::MatrixFile: FileWritten(plug_.SpoolMatrix("")); break;
-    case PreviewKeyCommand::RtfFile: FileWritten(plug_.ExportRtf("", 0, 0)); break;
+    case PreviewKeyCommand::MatrixFile: ExportToOwnFile("matrix"); break;
+    case PreviewKeyCommand::RtfFile: ExportToOwnFile("rtf"); break;
     case PreviewKeyCommand::ZoomIn: ZoomIn(); break;
     case PreviewKeyCommand::ZoomOut: ZoomOut(); break;
     case PreviewKeyCommand::FirstPage:
@@ -290,20 +276,30 @@ void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+void QtPreviewWindow::ExportToOwnFile(const std::string& format)
+{
+    ExportRequest request;
+    request.format = format;
+    std::string written;
+    request.written = [&written](const std::string& file) { written = file; };
+    session_.Export(request);
+    FileWritten(written);
+}
+
 void QtPreviewWindow::FileWritten(const std::string& fileName)
 {
     // The export replayed pages through the page edit; the box shows the current page again.
     RepaintPage();
-    plug_.Beep();
+    session_.Beep();
     dialogs_->Notify("Arquivo gravado: " + fileName);
 }
 
 void QtPreviewWindow::DotMatrixMenuClick(int tag)
 {
     if (tag == 1)
-        plug_.SaveMatrixEpson();
+        session_.SaveMatrixEpson();
     else if (tag == 2)
-        plug_.SaveMatrixIBM();
+        session_.SaveMatrixIBM();
     RepaintPage();
 }
 

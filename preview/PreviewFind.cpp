@@ -1,7 +1,6 @@
 #include "preview/PreviewFind.h"
 
 #include "device/TextCaptureContext.h"
-#include "engine/TQDXPrintPlug.h"
 #include "find/RecordedTexts.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -144,8 +143,8 @@ void PreviewFind::ReportChanged()
 TextSearch& PreviewFind::Search()
 {
     if (!search_) {
-        auto recorded = std::make_shared<RecordedTexts>(window_.plug_);
-        search_ = std::make_unique<TextSearch>(window_.plug_.PageCount(), [this, recorded](int page) {
+        auto recorded = std::make_shared<RecordedTexts>(window_.session_.Plug());
+        search_ = std::make_unique<TextSearch>(window_.session_.PageCount(), [this, recorded](int page) {
             // The records are read while nothing else reads them, as a replay would be.
             if (!window_.CanReplayOffscreen()) return std::vector<std::string>{};
             // Read from the records; replayed only where they cannot tell.
@@ -171,7 +170,7 @@ void PreviewFind::QueryChanged()
 
 void PreviewFind::ReadAhead()
 {
-    const int pages = window_.plug_.PageCount();
+    const int pages = window_.session_.PageCount();
     if (!search_ || !bar_.isVisible() || search_->PagesRead() >= pages) {
         readAhead_.stop();
         return;
@@ -226,7 +225,7 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
 const std::vector<PlacedText>& PreviewFind::PageItems(int page)
 {
     static const std::vector<PlacedText> kNone;
-    const long double zoom = window_.plug_.ZoomNumber();
+    const long double zoom = window_.session_.CurrentScale().number;
     for (auto at = placed_.begin(); at != placed_.end(); ++at) {
         if (at->page != page || at->zoom != zoom) continue;
         if (std::next(at) != placed_.end()) {

@@ -41,14 +41,18 @@ private:
 void ExportRtf(ReportSession& session, const ExportRequest& request, int from, int to)
 {
     // Without a page range the component exports every page its own way.
-    session.Plug().ExportRtf(request.output, request.pages ? from : 0, request.pages ? to : 0);
+    const std::string file = session.Plug().ExportRtf(request.output, request.pages ? from : 0, request.pages ? to : 0);
+    if (request.written) request.written(file);
 }
 
-// Without a page range, page 1 alone, as the viewer writes it.
-void ExportMatrix(ReportSession& session, const ExportRequest& request, int from, int to, TQDXPrintMatrix printer)
+// Without a page range, page 1 alone, as the viewer writes it; without a printer, Matricial's.
+void ExportMatrix(ReportSession& session, const ExportRequest& request, int from, int to,
+                  std::optional<TQDXPrintMatrix> printer)
 {
-    session.Plug().SetMatricial(printer);
-    session.Plug().SpoolMatrix(request.output, request.pages ? from : 1, request.pages ? to : 1);
+    if (printer) session.Plug().SetMatricial(*printer);
+    const std::string file =
+        session.Plug().SpoolMatrix(request.output, request.pages ? from : 1, request.pages ? to : 1);
+    if (request.written) request.written(file);
 }
 
 }  // namespace
@@ -70,9 +74,18 @@ ReportSession::ReportSession(PrintPlugServices services, SessionPreviewFactory* 
     AddExportFormat("ibm", [](ReportSession& s, const ExportRequest& r, int from, int to) {
         ExportMatrix(s, r, from, to, qdxIBM);
     });
+    AddExportFormat("matrix", [](ReportSession& s, const ExportRequest& r, int from, int to) {
+        ExportMatrix(s, r, from, to, std::nullopt);
+    });
 }
 
-ReportSession::~ReportSession() { plug_.reset(); }
+ReportSession::~ReportSession()
+{
+    // The component's preview window is a view of this session and reaches the component
+    // through it while the component goes, as it releases the window.
+    delete plug_.get();
+    static_cast<void>(plug_.release());
+}
 
 void ReportSession::Open(const std::string& fileName, const PasswordSource& askPassword)
 {
@@ -112,9 +125,10 @@ void ReportSession::OpenOpened(TQDXPrintPlug& plug, OpenedReport& report)
 
 void ReportSession::StartPreviewJob()
 {
+    // The job's preview window is titled as the job from its start.
+    title_ = plug_->Titulo();
     StartPreviewJob(*plug_);
     page_ = 1;
-    title_ = plug_->Titulo();
 }
 
 void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
@@ -251,6 +265,37 @@ void ReportSession::Print(const PrintRequest& request)
     }
     page_ = 1;
     Notify([](SessionObserver& o) { o.PageChanged(1); });
+}
+
+void ReportSession::PaintShownPage()
+{
+    if (!OnScreen() || plug_->Painting()) return;
+    plug_->SetPainting(true);
+    struct Done {
+        TQDXPrintPlug& plug;
+        ~Done() { plug.SetPainting(false); }
+    } done{*plug_};
+    plug_->ShowPage(page_);
+}
+
+bool ReportSession::TakeFitWidthPending()
+{
+    const bool pending = plug_->FitWidthPending();
+    plug_->SetFitWidthPending(false);
+    return pending;
+}
+
+void ReportSession::OnPreviewClosed(std::function<void()> closed)
+{
+    if (closed)
+        plug_->OnClose = [closed = std::move(closed)](TQDXPrintPlug&) { closed(); };
+    else
+        plug_->OnClose = nullptr;
+}
+
+void ReportSession::PreviewReleased()
+{
+    if (plug_->OnRelease) plug_->OnRelease(*plug_);
 }
 
 void ReportSession::AddObserver(SessionObserver* observer) { observers_.push_back(observer); }

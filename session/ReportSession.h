@@ -42,8 +42,12 @@ public:
 
 // What Export writes.
 struct ExportRequest {
-    std::string format;                        // rtf, epson, ibm, and the formats added (pdf, png)
-    std::string output;                        // the file, or for page images its pattern
+    // rtf, epson, ibm, matrix (the printout of Matricial's printer), and the formats added
+    // (pdf, png).
+    std::string format;
+    // The file, or for page images its pattern; for rtf, epson, ibm and matrix, empty stands
+    // for the component's own file in the private folder.
+    std::string output;
     std::optional<std::pair<int, int>> pages;  // first and last page; nothing: every page
     int dpi = 150;                             // page images
     // Told each file written, as soon as it is complete.
@@ -114,7 +118,8 @@ public:
     // Applies the zoom and sizes the page area for it.
     void SetZoom(const Zoom& zoom);
     // The sheet the pages are laid out on, at the current zoom.
-    TQDXPrintPlug::SheetLayout ShownSheet() const { return plug_->ShownSheet(); }
+    using SheetLayout = TQDXPrintPlug::SheetLayout;
+    SheetLayout ShownSheet() const { return plug_->ShownSheet(); }
     // The printer's pixels per inch; raises when no printer gives the page its geometry.
     long double PrinterDpi() const;
     // The zoom that shows a printer page at dpi pixels per inch; raises as PrinterDpi.
@@ -137,6 +142,53 @@ public:
 
     void AddObserver(SessionObserver* observer);
     void RemoveObserver(SessionObserver* observer);
+
+    // ---- For the viewer: its preview window ------------------------------------------------
+    PreviewWindow* Preview() const { return plug_->Preview(); }
+    void BringPreviewToFront() { plug_->BringPreviewToFront(); }
+    // Told when the preview window has closed (the component's OnClose); null: nothing is.
+    void OnPreviewClosed(std::function<void()> closed);
+
+    // ---- For the preview window: the state it shows and the services it uses --------------
+    Dialogs& DialogService() { return plug_->DialogService(); }
+    PrintSpooler& SpoolerService() { return plug_->SpoolerService(); }
+    void Beep() { plug_->Beep(); }
+    // Screen pixels across and down, where no window tells them.
+    std::pair<int, int> ScreenSize() const { return plug_->ScreenSize(); }
+    // Botoes holds the print button.
+    bool OffersPrinting() const { return plug_->Botoes().Contains(qdxImprimir); }
+    // The printer driver's note, for the About box.
+    const std::string& DriverNote() const { return plug_->DriverNote(); }
+    // The preview shows pages: no print or export is replaying them.
+    bool OnScreen() const { return plug_->OutputMode() == omScreen; }
+    // A printer lays the pages out; without one, PrinterFailure says why, if it is known.
+    bool HasPrinter() const { return plug_->HasPrinter(); }
+    const std::string& PrinterFailure() const { return plug_->PrinterFailure(); }
+    // A replay onto the preview's canvas is under way.
+    bool Painting() const { return plug_->Painting(); }
+    // Replays the page shown onto the preview window's canvas, unless the preview is off the
+    // screen or already painting.
+    void PaintShownPage();
+    // The preview window's canvas is going away: nothing draws on it any more.
+    void CanvasGone(const DeviceContext* canvas) { plug_->CanvasGone(canvas); }
+    // Whether the job asked the preview to fit the page width once shown; asking clears it.
+    bool TakeFitWidthPending();
+    // The component's ClosePreview, which releases the window.
+    void ClosePreview() { plug_->ClosePreview(); }
+    // The host's OnRelease, raised as the preview window goes.
+    void PreviewReleased();
+    // Whether the host puts controls of its own on the toolbar (CreateObject), and asks it to.
+    bool HostPlacesControls() const { return static_cast<bool>(plug_->CreateObject); }
+    void PlaceHostControls(ControlOwner owner, int x, int y) { plug_->CreateObject(*plug_, owner, x, y); }
+    // The printer is a dot-matrix one (Matricial), which prints no pages from the preview but
+    // shows a notice.
+    bool PrintsDotMatrix() const { return plug_->Matricial() != qdxNAOMATRICIAL; }
+    void ShowMatrixNotice() { plug_->ShowMatrixNotice(); }
+    void PreparePrintDialog(PrintDialogOptions& options) { plug_->PreparePrintDialog(options); }
+    std::string CurrentPrinterEntry() const { return plug_->CurrentPrinterEntry(); }
+    // The component's save dialogs of the Epson and IBM printouts.
+    void SaveMatrixEpson() { plug_->SaveMatrixEpson(); }
+    void SaveMatrixIBM() { plug_->SaveMatrixIBM(); }
 
 private:
     // The preview job and the opened report loaded into plug.
