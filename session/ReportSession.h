@@ -1,7 +1,8 @@
 // A report opened the way the viewer opens it, for the viewer, qdx, the fuzz targets, the
-// benchmarks and the tests: the print component over the services it is given, the file told
-// apart by content (archive or document), the password asked for an archive that has one, a
-// preview job with the placeholder item, then the report loaded. Failures come back as
+// benchmarks and the tests: the print component over the services it is given, the file opened
+// once and told apart by content (archive or document), the password asked for an archive that
+// has one and checked on the opened archive, a preview job with the placeholder item, then the
+// report loaded from what was opened. Failures come back as
 // exceptions holding the message for the person; showing them is the caller's business.
 #pragma once
 
