@@ -80,7 +80,7 @@ void TfrmMain::FormCreate() { FSession = MakeSession(); }
 void TfrmMain::FormDestroy()
 {
     if (FSession) {
-        FSession->Plug().OnClose = nullptr;
+        FSession->OnPreviewClosed(nullptr);
         FSession.reset();
     }
 }
@@ -94,9 +94,9 @@ std::unique_ptr<ReportSession> TfrmMain::MakeSession()
     auto session = std::make_unique<ReportSession>(plug, S.previews);
     // Only the window of the shown report ends the program: one being loaded or replaced does not.
     ReportSession* const own = session.get();
-    session->Plug().OnClose = [this, own](TQDXPrintPlug&) {
+    session->OnPreviewClosed([this, own] {
         if (FSession.get() == own) PreviewClosed();
-    };
+    });
     return session;
 }
 
@@ -121,7 +121,6 @@ void TfrmMain::FormShow()
     } else {
         FFileName = FArguments.front();
     }
-    const ReportSession::OpeningScope opening;
     if (!OpenReport()) {
         FTerminate = true;
         return;
@@ -139,10 +138,12 @@ void TfrmMain::FormShow()
 std::unique_ptr<ReportSession> TfrmMain::LoadChecked()
 {
     std::unique_ptr<ReportSession> loaded = MakeSession();
+    // The file is closed once its report is in, or refused.
+    const std::unique_ptr<OpenedReport> opened = std::move(FOpened);
     std::string message;
     bool refusedByTheDocument = false;
     try {
-        loaded->Open(FChecked);
+        loaded->Open(*opened);
         return loaded;
     } catch (const EAbort&) {
         return nullptr;
@@ -166,15 +167,15 @@ void TfrmMain::ShowLoaded(std::unique_ptr<ReportSession> loaded)
 {
     // The shown report's window closes only now that the next one is there to take its place.
     std::unique_ptr<ReportSession> shown = std::exchange(FSession, std::move(loaded));
-    if (shown) shown->Plug().OnClose = nullptr;
+    if (shown) shown->OnPreviewClosed(nullptr);
     shown.reset();
-    FSession->Plug().BringPreviewToFront();
+    FSession->BringPreviewToFront();
     SetPanelCaption(FormatCaption(kLoadedCaption, DisplayName(FFileName)));
 
     FState.Opened(FFileName);
     ReportView view;
     if (!FState.ViewOf(FFileName, view)) return;
-    if (auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Plug().Preview())) {
+    if (auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Preview())) {
         if (!view.window.isEmpty()) window->Form()->restoreGeometry(view.window);
         window->ShowView(view.page, view.zoom);
     }
@@ -183,11 +184,11 @@ void TfrmMain::ShowLoaded(std::unique_ptr<ReportSession> loaded)
 void TfrmMain::SaveView()
 {
     if (!FSession || FFileName.empty()) return;
-    auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Plug().Preview());
+    auto* window = dynamic_cast<QtPreviewWindow*>(FSession->Preview());
     if (!window) return;
     ReportView view;
-    view.page = FSession->Plug().CurrentPage();
-    view.zoom = FSession->Plug().ZoomNumber();
+    view.page = FSession->CurrentPage();
+    view.zoom = FSession->CurrentScale().number;
     view.window = window->Form()->saveGeometry();
     FState.RememberView(FFileName, view);
 }
@@ -235,14 +236,13 @@ bool TfrmMain::ChooseReport(std::string& chosen)
 bool TfrmMain::SwitchToReport(const std::string& fileName)
 {
     const std::string shown = FFileName;
-    const ReportSession::CheckedReport shownReport = FChecked;
+    const bool shownPlain = FPlainDocument;
     FFileName = fileName;
-    const ReportSession::OpeningScope opening;
     std::unique_ptr<ReportSession> loaded;
     if (OpenReport()) loaded = LoadChecked();
     FFileName = shown;
     if (!loaded) {
-        FChecked = shownReport;
+        FPlainDocument = shownPlain;
         return false;
     }
     // The shown report is remembered as it is left; the new one comes back where it was.
@@ -259,7 +259,7 @@ void TfrmMain::FormActivate()
         return;
     }
     lower();
-    if (FSession) FSession->Plug().BringPreviewToFront();
+    if (FSession) FSession->BringPreviewToFront();
 }
 
 void TfrmMain::PreviewClosed()
@@ -294,7 +294,8 @@ bool TfrmMain::CheckPrinters()
 bool TfrmMain::OpenReport()
 {
     try {
-        FChecked = FSession->Check(FFileName, [this] { return AskPassword(); });
+        FOpened = ReportSession::OpenFile(FFileName, [this] { return AskPassword(); });
+        FPlainDocument = FOpened->IsPlainDocument();
         return true;
     } catch (const OpenError& e) {
         // Only a file that is neither archive nor report document is an error; the rest warn.

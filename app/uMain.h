@@ -9,7 +9,6 @@
 #include "app/CommandRunner.h"
 #include "app/DesktopFiles.h"
 #include "app/ViewerState.h"
-#include "engine/TQDXPrintPlug.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintSpooler.h"
 #include "platform/System.h"
@@ -84,8 +83,8 @@ public:
     void PreviewClosed();
 
     bool CheckPrinters();
-    // Checks FileName() through the session (file, content, an archive's password); false,
-    // after telling the user why (once), when it cannot be opened.
+    // Opens FileName() through the session (file, content, an archive's password), to be loaded
+    // next; false, after telling the user why (once), when it cannot be opened.
     bool OpenReport();
     // The password prompt of a protected archive: what was typed, nothing when cancelled.
     std::optional<std::string> AskPassword();
@@ -112,7 +111,7 @@ public:
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& fileName) { FFileName = fileName; }
     // What the last OpenReport that succeeded found.
-    bool IsPlainDocument() const { return FChecked.isPlainDocument; }
+    bool IsPlainDocument() const { return FPlainDocument; }
     ReportSession& Session() { return *FSession; }
     TQDXPrintPlug* PrintPlug() { return FSession ? &FSession->Plug() : nullptr; }
     QString PanelCaption() const;
@@ -128,7 +127,7 @@ private:
     // A session of the viewer's services whose preview's close ends the program while it is the
     // shown one.
     std::unique_ptr<ReportSession> MakeSession();
-    // FChecked loaded into a session of its own; null, after telling the user why, when it cannot
+    // FOpened loaded into a session of its own; null, after telling the user why, when it cannot
     // be loaded (the shown report is untouched either way).
     std::unique_ptr<ReportSession> LoadChecked();
     // Shows the loaded report in place of the shown one, where it was last left.
@@ -157,7 +156,8 @@ private:
     std::vector<std::string> FArguments;
     std::unique_ptr<ReportSession> FSession;
     std::string FFileName;
-    ReportSession::CheckedReport FChecked;  // FFileName as OpenReport found it
+    std::unique_ptr<OpenedReport> FOpened;  // FFileName as OpenReport opened it, until loaded
+    bool FPlainDocument = false;
     std::string FPanelFormat;  // the panel's caption as the form gives it, with "%s"
     ViewerState FState;
     bool FTerminate = false;

@@ -92,7 +92,14 @@ std::string ExtractReportArchive(const std::string& archiveFile, const std::stri
     TZLBArchive archive;
     archive.SetSavePaths(false);
     archive.OpenArchive(archiveFile);
-    const std::string document = DocumentName(archive, archiveFile);
+    const std::string document = ExtractReportArchive(archive, destDir);
+    archive.CloseArchive();
+    return document;
+}
+
+std::string ExtractReportArchive(TZLBArchive& archive, const std::string& destDir)
+{
+    const std::string document = DocumentName(archive, archive.ArchiveFile());
     bool present = false, namesFit = true;
     for (int i = 0; i < archive.FileCount(); ++i) {
         TZLBFileEntry entry;
@@ -108,7 +115,6 @@ std::string ExtractReportArchive(const std::string& archiveFile, const std::stri
     } else {
         archive.ExtractAll(destDir);
     }
-    archive.CloseArchive();
 
     std::string dir = destDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -121,6 +127,17 @@ std::string InflatedDocument::Path() const { return "/proc/self/fd/" + std::to_s
 
 std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archiveFile)
 {
+    TZLBArchive archive;
+    archive.SetSavePaths(false);
+    archive.OpenArchive(archiveFile);
+    std::unique_ptr<InflatedDocument> inflated = InflateReportDocument(archive);
+    archive.CloseArchive();
+    return inflated;
+}
+
+std::unique_ptr<InflatedDocument> InflateReportDocument(TZLBArchive& archive)
+{
+    const std::string& archiveFile = archive.ArchiveFile();
     // The archive file as first seen: a cache entry is named after it, and made only when the
     // file stayed the same while it was read.
     struct stat seen {};
@@ -129,9 +146,6 @@ std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archi
         struct stat now {};
         return identified && ::stat(archiveFile.c_str(), &now) == 0 && SameArchiveFile(seen, now);
     };
-    TZLBArchive archive;
-    archive.SetSavePaths(false);
-    archive.OpenArchive(archiveFile);
     const std::string document = DocumentName(archive, archiveFile);
     bool present = false;
     std::int64_t declared = 0;
@@ -155,10 +169,8 @@ std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archi
     if (declared >= kMinCachedDocumentBytes && unchanged()) cacheDir = DocumentCacheDir();
     if (!cacheDir.empty()) {
         cacheName = DocumentCacheName(seen, archive.Trailer().ArchiveCrc);
-        if (const int cached = OpenCachedDocument(cacheDir, cacheName); cached >= 0) {
-            archive.CloseArchive();
+        if (const int cached = OpenCachedDocument(cacheDir, cacheName); cached >= 0)
             return std::make_unique<InflatedDocument>(cached);
-        }
     }
     const int cacheFd = cacheDir.empty() ? -1 : NewCacheFile(cacheDir);
     const int fd = cacheFd >= 0 ? cacheFd : ::memfd_create("qdx-document", MFD_CLOEXEC);
@@ -177,7 +189,6 @@ std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archi
         written = true;
         return &bounded;
     });
-    archive.CloseArchive();
     if (cacheFd >= 0 && unchanged()) KeepCacheFile(cacheFd, cacheDir, cacheName);
     return inflated;
 }

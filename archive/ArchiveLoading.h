@@ -15,6 +15,10 @@ namespace qdx {
 // reader's errors propagate; the current directory is left alone.
 std::string ExtractReportArchive(const std::string& archiveFile, const std::string& destDir);
 
+class TZLBArchive;
+// As ExtractReportArchive, from an archive already open (named by its ArchiveFile); it stays open.
+std::string ExtractReportArchive(TZLBArchive& archive, const std::string& destDir);
+
 // A report document held in an anonymous file in memory, gone with this object.
 class InflatedDocument {
 public:
@@ -38,5 +42,7 @@ private:
 // directory (an entry's name too long for a file, no entry of the document's name, no anonymous
 // files on the system): ExtractReportArchive then decides.
 std::unique_ptr<InflatedDocument> InflateReportDocument(const std::string& archiveFile);
+// As InflateReportDocument, from an archive already open; it stays open.
+std::unique_ptr<InflatedDocument> InflateReportDocument(TZLBArchive& archive);
 
 }  // namespace qdx

@@ -20,6 +20,15 @@ bool MayBeArchive(const std::string& fileName)
     if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     try {
         TFileStream file(fileName, TFileStream::Mode::OpenRead);
+        return MayBeArchive(file);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool MayBeArchive(TStream& file)
+{
+    try {
         const std::int64_t size = file.Size();
         if (size < static_cast<std::int64_t>(kZLBTrailerSize)) return false;
         std::uint8_t raw[kZLBTrailerSize];

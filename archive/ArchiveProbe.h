@@ -12,4 +12,8 @@ namespace qdx {
 // nothing more than that OpenArchive has to decide.
 bool MayBeArchive(const std::string& fileName);
 
+class TStream;
+// The same look at a file already opened (a regular file), for TZLBArchive::OpenArchiveStream.
+bool MayBeArchive(TStream& file);
+
 }  // namespace qdx

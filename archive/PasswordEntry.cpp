@@ -50,8 +50,13 @@ bool ReadPasswordEntry(const std::string& archiveFileName, std::string& content)
 {
     TZLBArchive archive;
     archive.OpenArchive(archiveFileName);
+    return ReadPasswordEntry(archive, content);
+}
+
+bool ReadPasswordEntry(TZLBArchive& archive, std::string& content)
+{
     int index = 0;
-    if (!FindPasswordEntry(archive, archiveFileName, index)) return false;
+    if (!FindPasswordEntry(archive, archive.ArchiveFile(), index)) return false;
     TMemoryStream stream;
     archive.ExtractToStream(index, stream);
     content = stream.Bytes();

@@ -20,5 +20,7 @@ bool FindPasswordEntry(const TZLBArchive& archive, const std::string& archiveFil
 // Opens archiveFileName and reads its password entry's content into memory (no file is
 // written). False when the archive has no password entry; the reader's errors propagate.
 bool ReadPasswordEntry(const std::string& archiveFileName, std::string& content);
+// The same from an archive already open, named by its ArchiveFile; it stays open.
+bool ReadPasswordEntry(TZLBArchive& archive, std::string& content);
 
 }  // namespace qdx

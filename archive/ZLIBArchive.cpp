@@ -39,46 +39,21 @@ void CheckEntryCount(std::int64_t count)
                              std::to_string(kMaxArchiveEntries));
 }
 
-// The CRC of the last archive read whole inside a proof scope, with what identifies its file.
-struct Proof {
-    bool known = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{}, changed{};
-    std::uint32_t crc = 0;
+// Reads and writes through a stream that outlives it, closing nothing.
+class StreamView : public TStream {
+public:
+    explicit StreamView(TStream& stream) : stream_(stream) {}
+    std::size_t Read(void* buffer, std::size_t size) override { return stream_.Read(buffer, size); }
+    void Write(const void* buffer, std::size_t size) override { stream_.Write(buffer, size); }
+    void Seek(std::int64_t position) override { stream_.Seek(position); }
+    std::int64_t Position() const override { return stream_.Position(); }
+    std::int64_t Size() const override { return stream_.Size(); }
 
-    bool Matches(const struct stat& st) const
-    {
-        return known && st.st_dev == device && st.st_ino == inode && st.st_size == size &&
-               st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec &&
-               st.st_ctim.tv_sec == changed.tv_sec && st.st_ctim.tv_nsec == changed.tv_nsec;
-    }
+private:
+    TStream& stream_;
 };
 
-thread_local int tProofScopes = 0;
-thread_local Proof tProof;
-
-// CRC-32 of the archive's bytes before its trailer, read whole unless a scope proved the same
-// file before.
-std::uint32_t ArchiveCrc(const TZLBArchive& archive, TFileStream& file)
-{
-    struct stat st {};
-    const bool scoped = tProofScopes > 0 && ::fstat(file.Handle(), &st) == 0;
-    if (scoped && tProof.Matches(st)) return tProof.crc;
-    const std::uint32_t crc = archive.CalcStreamCrc(file, kZLBTrailerSize);
-    if (scoped) tProof = Proof{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, crc};
-    return crc;
-}
-
 }  // namespace
-
-ArchiveProofScope::ArchiveProofScope() { ++tProofScopes; }
-
-ArchiveProofScope::~ArchiveProofScope()
-{
-    if (--tProofScopes == 0) tProof = Proof{};
-}
 
 TZLBArchive::TZLBArchive()
     : FCrcTable(reinterpret_cast<const std::uint32_t*>(get_crc_table())), FExtractLimit(kMaxExtractedBytes)
@@ -104,8 +79,16 @@ bool TZLBArchive::OpenArchiveBytes(const std::string& Name, std::string Bytes)
     return OpenFrom(Name);
 }
 
+bool TZLBArchive::OpenArchiveStream(const std::string& Name, TStream& Source)
+{
+    CloseArchive();
+    FArchiveSource = &Source;
+    return OpenFrom(Name);
+}
+
 std::unique_ptr<TStream> TZLBArchive::OpenSource() const
 {
+    if (FArchiveSource) return std::make_unique<StreamView>(*FArchiveSource);
     if (FArchiveBytes) return std::make_unique<TBytesStream>(*FArchiveBytes);
     try {
         return std::make_unique<TFileStream>(FArchiveFile, TFileStream::Mode::OpenRead);
@@ -120,25 +103,26 @@ bool TZLBArchive::OpenFrom(const std::string& FileName)
     if (FileName.empty()) {
         FArchiveFile.clear();
         FArchiveBytes.reset();
+        FArchiveSource = nullptr;
         return false;
     }
     const auto forget = [this] {
         FArchiveFile.clear();
         FArchiveBytes.reset();
+        FArchiveSource = nullptr;
         FTrailer = TZLBTrailer{};
         FFileList.clear();
     };
 
     std::unique_ptr<TStream> file;
     try {
-        if (!FArchiveBytes && !RegularFileExists(FileName)) throw Exception("Archive file not found");
+        if (!FArchiveBytes && !FArchiveSource && !RegularFileExists(FileName))
+            throw Exception("Archive file not found");
         file = OpenSource();
         const std::int64_t size = file->Size();
         if (size < static_cast<std::int64_t>(kZLBTrailerSize))
             throw Exception("The archive file appears to be corrupted");
-        // Bytes in memory have no file a proof could name.
-        const std::uint32_t crc = FArchiveBytes ? CalcStreamCrc(*file, kZLBTrailerSize)
-                                                : ArchiveCrc(*this, static_cast<TFileStream&>(*file));
+        const std::uint32_t crc = CalcStreamCrc(*file, kZLBTrailerSize);
         std::uint8_t raw[kZLBTrailerSize];
         file->Seek(size - static_cast<std::int64_t>(kZLBTrailerSize));
         if (file->Read(raw, sizeof raw) != sizeof raw) throw Exception("The archive file appears to be corrupted");
@@ -242,6 +226,7 @@ void TZLBArchive::CloseArchive()
     FTrailer = TZLBTrailer{};
     FArchiveFile.clear();
     FArchiveBytes.reset();
+    FArchiveSource = nullptr;
     FProgressPhase = ppIdle;
     DoProgress();
 }

@@ -31,17 +31,6 @@ using TZLBNotifyEvent = std::function<void(TZLBArchive& Sender)>;
 using TErrorLogEvent = std::function<void(const std::string& Msg)>;
 using TProgressEvent = std::function<void(const std::string& Msg, int Percentage)>;
 
-// While one lives on a thread, an archive that OpenArchive proved whole there is not read whole
-// again as long as its file is unchanged, so that the steps of one open (the check, the password,
-// the load) read it once. Nested scopes share the outer one's proofs.
-class ArchiveProofScope {
-public:
-    ArchiveProofScope();
-    ~ArchiveProofScope();
-    ArchiveProofScope(const ArchiveProofScope&) = delete;
-    ArchiveProofScope& operator=(const ArchiveProofScope&) = delete;
-};
-
 class TZLBArchive {
 public:
     TZLBArchive();
@@ -87,6 +76,10 @@ public:
     // As OpenArchive, the archive's bytes given rather than read from a file; Name stands for
     // the file in messages and events. The archive keeps the bytes until it is closed.
     bool OpenArchiveBytes(const std::string& Name, std::string Bytes);
+    // As OpenArchive, read from a file the caller has opened and keeps open until the archive is
+    // closed: every later read goes to Source, so the file is opened once however often the
+    // archive is read. Name stands for the file in messages and events.
+    bool OpenArchiveStream(const std::string& Name, TStream& Source);
     void CloseArchive();
     int FileCount() const;
     void GetFileEntry(int Index, TZLBFileEntry& Entry) const;
@@ -119,7 +112,7 @@ protected:
     void DoProgress();
 
 private:
-    // The open archive's bytes: its file, or the bytes it was given.
+    // The open archive's bytes: its file, the stream or the bytes it was given.
     std::unique_ptr<TStream> OpenSource() const;
     bool OpenFrom(const std::string& Name);
     void ReadRegistry(TStream& file);
@@ -150,6 +143,7 @@ private:
 
     std::string FArchiveFile;
     std::optional<std::string> FArchiveBytes;
+    TStream* FArchiveSource = nullptr;  // the caller's stream, when opened from one
     TZLBTrailer FTrailer;
     std::vector<TZLBFileEntry> FFileList;
     const std::uint32_t* FCrcTable = nullptr;  // zlib's table of the CRC-32 polynomial

@@ -11,7 +11,9 @@
 #include "platform/PrintableText.h"
 #include "session/Criptografia.h"
 
+#include <sys/stat.h>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,25 @@ namespace {
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 bool IsLongOption(const std::string& arg) { return arg.size() > 2 && arg.compare(0, 2, "--") == 0; }
+
+// Opens archiveFile once, failing as OpenArchive does: what is read afterwards, the password
+// entry and the entries, comes from the returned file, whatever the name comes to hold.
+std::unique_ptr<TFileStream> OpenArchiveOnce(TZLBArchive& archive, const std::string& archiveFile)
+{
+    struct stat st {};
+    if (archiveFile.empty() || ::stat(archiveFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        archive.OpenArchive(archiveFile);
+        return nullptr;
+    }
+    std::unique_ptr<TFileStream> file;
+    try {
+        file = std::make_unique<TFileStream>(archiveFile, TFileStream::Mode::OpenRead);
+    } catch (const EInOutError&) {
+        throw Exception("Unable to open file (" + archiveFile + ")");
+    }
+    archive.OpenArchiveStream(archiveFile, *file);
+    return file;
+}
 
 }  // namespace
 
@@ -50,11 +71,14 @@ int CmdExtract(const Args& args)
     if (o.positional.size() != 2 || o.positional[1].empty()) throw UsageError();
     const std::string& archiveFile = o.positional[0];
 
-    AboutFile(archiveFile, [&] { CheckArchivePassword(archiveFile, o.Has("--password-stdin")); });
     TZLBArchive archive;
     archive.SetCheckCRC(true);
     archive.SetWholeTargets(true);
-    AboutFile(archiveFile, [&] { archive.OpenArchive(archiveFile); });
+    const std::unique_ptr<TFileStream> file = AboutFile(archiveFile, [&] {
+        std::unique_ptr<TFileStream> opened = OpenArchiveOnce(archive, archiveFile);
+        CheckArchivePassword(archive, o.Has("--password-stdin"));
+        return opened;
+    });
     std::string dest = o.positional[1];
     if (dest.back() != '/') dest += '/';
     // A damaged entry is the archive's failure; a target that cannot be written is its own.

@@ -65,12 +65,12 @@ QtPrintSpooler& CommandSession::Spooler() { return services_->spooler; }
 void CommandSession::Open(const std::string& fileName, const PasswordSource& askPassword)
 {
     // The file's failures name it; the printer that the preview job needs is not the file's.
-    const ReportSession::OpeningScope opening;
-    const auto checked = AboutFile(fileName, [&] {
-        return ReportSession::Check(fileName, [&askPassword]() -> std::optional<std::string> { return askPassword(); });
+    const std::unique_ptr<OpenedReport> opened = AboutFile(fileName, [&] {
+        return ReportSession::OpenFile(fileName,
+                                       [&askPassword]() -> std::optional<std::string> { return askPassword(); });
     });
     session_->StartPreviewJob();
-    AboutFile(fileName, [&] { session_->Load(checked.fileName, checked.isPlainDocument); });
+    AboutFile(fileName, [&] { session_->Load(*opened); });
 }
 
 }  // namespace qdx::cli

@@ -81,7 +81,9 @@ int CmdExport(const Args& args)
     request.pages = pages;
     command.Session().PagesOf(pages);  // pages outside the report are the command line's mistake
     request.dpi = dpi;
-    if (!toStandardOutput) request.written = [](const std::string& file) { std::printf("%s\n", file.c_str()); };
+    // The page images' names are made from the pattern: they are told.
+    if (!toStandardOutput && format == "png")
+        request.written = [](const std::string& file) { std::printf("%s\n", file.c_str()); };
     ProgressLine progress;
     request.progress = progress.Handler();
     // The pages are read as they are written: a failure that is not the output's is the report's.

@@ -128,10 +128,10 @@ std::function<std::string()> PasswordSourceFor(bool fromStdin)
     return [fromStdin] { return ReadPassword(fromStdin); };
 }
 
-void CheckArchivePassword(const std::string& archiveFile, bool fromStdin)
+void CheckArchivePassword(TZLBArchive& archive, bool fromStdin)
 {
     std::string content;
-    if (!ReadPasswordEntry(archiveFile, content)) return;
+    if (!ReadPasswordEntry(archive, content)) return;
     if (!TypedPasswordMatches(content, ReadPassword(fromStdin))) throw Exception("Senha incorreta");
 }
 

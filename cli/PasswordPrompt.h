@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+namespace qdx {
+class TZLBArchive;
+}
+
 namespace qdx::cli {
 
 // Removes every "--password-stdin" from args; true when there was one.
@@ -20,8 +24,9 @@ std::string ReadPassword(bool fromStdin);
 // ReadPassword does and returns it as typed, in UTF-8.
 std::function<std::string()> PasswordSourceFor(bool fromStdin);
 
-// When archiveFile carries a password entry, reads a password and checks it against the entry;
-// raises Exception "Senha incorreta" when it matches no line. Archives without one pass silently.
-void CheckArchivePassword(const std::string& archiveFile, bool fromStdin);
+// When the open archive carries a password entry, reads a password and checks it against the
+// entry; raises Exception "Senha incorreta" when it matches no line. Archives without one pass
+// silently.
+void CheckArchivePassword(TZLBArchive& archive, bool fromStdin);
 
 }  // namespace qdx::cli

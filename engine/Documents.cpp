@@ -2,6 +2,7 @@
 #include "engine/TQDXPrintPlug.h"
 
 #include "archive/ArchiveLoading.h"
+#include "archive/ZLIBArchive.h"
 #include "engine/DocumentFile.h"
 #include "platform/ReadOnlyFile.h"
 #include "platform/TempDir.h"
@@ -61,19 +62,25 @@ void TQDXPrintPlug::SaveDocument(const std::string& fileName) { report_.Save(fil
 // loaded.
 void TQDXPrintPlug::LoadArchive(const std::string& fileName)
 {
-    LoadArchiveWith(fileName, &TQDXPrintPlug::LoadDocument);
+    TZLBArchive archive;
+    archive.OpenArchive(fileName);
+    LoadArchiveWith(archive, &TQDXPrintPlug::LoadDocument);
 }
 
 void TQDXPrintPlug::OpenArchive(const std::string& fileName)
 {
-    LoadArchiveWith(fileName, &TQDXPrintPlug::OpenDocument);
+    TZLBArchive archive;
+    archive.OpenArchive(fileName);
+    LoadArchiveWith(archive, &TQDXPrintPlug::OpenDocument);
 }
 
-void TQDXPrintPlug::LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&))
+void TQDXPrintPlug::OpenArchive(TZLBArchive& archive) { LoadArchiveWith(archive, &TQDXPrintPlug::OpenDocument); }
+
+void TQDXPrintPlug::LoadArchiveWith(TZLBArchive& archive, void (TQDXPrintPlug::*load)(const std::string&))
 {
     // The document inflated into memory where it can be, else into a fresh private folder per
     // load; the folder of the previous load goes once this one is in.
-    if (const std::unique_ptr<InflatedDocument> document = InflateReportDocument(fileName)) {
+    if (const std::unique_ptr<InflatedDocument> document = InflateReportDocument(archive)) {
         (this->*load)(document->Path());
         if (!FLoadDir.empty()) {
             std::error_code ec;
@@ -84,7 +91,7 @@ void TQDXPrintPlug::LoadArchiveWith(const std::string& fileName, void (TQDXPrint
     }
     const std::string dir = MakeTempSubdir(FTempDir, "klv");
     try {
-        (this->*load)(ExtractReportArchive(fileName, dir));
+        (this->*load)(ExtractReportArchive(archive, dir));
     } catch (...) {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

@@ -168,7 +168,7 @@ void TQDXPrintPlug::ClosePreview()
     }
     R.window = {};
     FPreviewForm.reset();
-    RestoreJobMargins();
+    writer_.RestoreJobMargins();
     FPainting = false;
     if (failure) std::rethrow_exception(failure);
 }

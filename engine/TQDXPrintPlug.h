@@ -27,6 +27,7 @@ namespace qdx {
 
 class TQDXPrintPlug;
 class ReadOnlyFile;
+class TZLBArchive;
 
 using TNotifyEvent = std::function<void(TQDXPrintPlug& sender)>;
 // Lets a host add a control to the preview toolbar: owner is the toolbar, (x, y) the place.
@@ -180,7 +181,6 @@ public:
     std::function<void(int done, int total)> OnPagePrinted;
     void SaveMatrixEpson();
     void SaveMatrixIBM();
-    void ShowMatrixNotice();
 
     // ---- Used by the preview window, the viewer and the exports --------------------------
     // The rendering state itself, for the component's own tests and the fuzzing harness that
@@ -203,39 +203,15 @@ public:
     // absolute values count).
     long double ZoomNumber() const { return R.geometry.FZoom; }
     void SetZoomNumber(long double zoom) { R.geometry.FZoom = zoom; }
-    const std::array<long double, 4>& ZoomLevels() const { return R.geometry.FZoomLevels; }
-    // A printer is there to lay the pages out and measure them on.
-    bool HasPrinter() const { return R.printer.FPrinterDC != nullptr; }
     // The preview window's page canvas is going away: nothing draws on it any more.
     void CanvasGone(const DeviceContext* canvas)
     {
         if (R.FOutputDC == canvas) R.FOutputDC = nullptr;
     }
-    // Screen pixels across and down, where no window tells them.
-    std::pair<int, int> ScreenSize() const { return {services_.screenWidth, services_.screenHeight}; }
-    // The print dialog readied for every page of the report, the platform's printer given the
-    // report's paper.
-    void PreparePrintDialog(PrintDialogOptions& options);
-    // The printer list's entry of the platform's current printer; empty when there is none.
-    std::string CurrentPrinterEntry() const;
-    // The services the component was given, or its headless defaults.
-    Dialogs& DialogService() { return *services_.dialogs; }
-    PrintSpooler& SpoolerService() { return *services_.spooler; }
-    void Beep() { services_.system->Beep(); }
     PreviewWindow* Preview() { return FPreviewForm.get(); }
-    // Builds the preview window if none exists (Qt preview or headless).
-    void BuildPreviewWindow();
     // The preview window closes: DeleteBitmapFiles, EndJob, OnClose, window released.
     void ClosePreview();
-    void DeleteBitmapFiles();
-    void SaveJobMargins() { writer_.SaveJobMargins(); }
-    void RestoreJobMargins() { writer_.RestoreJobMargins(); }
-    void SaveDefaultStyles() { writer_.SaveDefaultStyles(); }
-    void RestoreDefaultStyles() { writer_.RestoreDefaultStyles(); }
-    void EmitPageSettings() { writer_.EmitPageSettings(); }
-    void ReadPageSizeFromPrinter() { writer_.ReadPageSizeFromPrinter(); }
     std::string SubstitutePageNumbers(const std::string& text) const { return writer_.SubstitutePageNumbers(text); }
-    static bool IsPageSettingOrNumberItem(const std::string& text) { return qdx::IsPageSettingOrNumberItem(text); }
 
     TOutputMode OutputMode() const { return writer_.Mode(); }
     // For the fuzzing harness that brings the component back to its first state.
@@ -253,18 +229,44 @@ public:
     ItemStore& Store() { return report_.Store(); }
     std::string TempDir() const { return FTempDir; }
     const TQDXPrintFont& NormalStyle() const { return writer_.NormalStyle(); }
-    const TQDXPrintFont& CompressedStyle() const { return writer_.CompressedStyle(); }
-    TQDXPrintFont& CurrentStyle() { return R.FCurrentStyle; }
     bool FitWidthPending() const { return writer_.Job().FFitWidthPending; }
     void SetFitWidthPending(bool value) { writer_.Job().FFitWidthPending = value; }
     bool Painting() const { return FPainting; }
     void SetPainting(bool value) { FPainting = value; }
     const std::vector<std::string>& BitmapFiles() const { return writer_.Trace().BitmapFiles(); }
-    const std::string& DriverNote() const { return R.printer.FDriverNote; }
 
 private:
+    // What the session asks on behalf of the preview window and its own opening; no host needs
+    // them.
+    friend class ReportSession;
+    friend class OpenedReport;
+    // As OpenDocument and OpenArchive, from a file the caller has opened: open gives the
+    // document's file when the report is read, archive is open and stays so.
     void OpenDocumentFrom(const std::function<std::unique_ptr<ReadOnlyFile>()>& open);
-    void LoadArchiveWith(const std::string& fileName, void (TQDXPrintPlug::*load)(const std::string&));
+    void OpenArchive(TZLBArchive& archive);
+    void ShowMatrixNotice();
+    const std::array<long double, 4>& ZoomLevels() const { return R.geometry.FZoomLevels; }
+    // A printer is there to lay the pages out and measure them on.
+    bool HasPrinter() const { return R.printer.FPrinterDC != nullptr; }
+    // Screen pixels across and down, where no window tells them.
+    std::pair<int, int> ScreenSize() const { return {services_.screenWidth, services_.screenHeight}; }
+    // The print dialog readied for every page of the report, the platform's printer given the
+    // report's paper.
+    void PreparePrintDialog(PrintDialogOptions& options);
+    // The printer list's entry of the platform's current printer; empty when there is none.
+    std::string CurrentPrinterEntry() const;
+    // The services the component was given, or its headless defaults.
+    Dialogs& DialogService() { return *services_.dialogs; }
+    PrintSpooler& SpoolerService() { return *services_.spooler; }
+    void Beep() { services_.system->Beep(); }
+    // Builds the preview window if none exists (Qt preview or headless).
+    void BuildPreviewWindow();
+    void DeleteBitmapFiles();
+    const std::string& DriverNote() const { return R.printer.FDriverNote; }
+    // The loaded report's own title (code page 1252); empty while none is loaded.
+    const std::string& ReportTitle() const { return R.printer.FReportTitle; }
+
+    void LoadArchiveWith(TZLBArchive& archive, void (TQDXPrintPlug::*load)(const std::string&));
 
     // PageSource, for the exports
     bool HasItems() const override { return report_.HasItems(); }

@@ -1,5 +1,5 @@
 // One input of fuzz_load_archive: the bytes as a report file opened through the session's open
-// sequence, as the viewer opens one — Check (the file told apart by content, an archive's
+// sequence, as the viewer opens one — the file opened once (told apart by content, an archive's
 // password entry read and matched against a fixed typed password), then the job with its
 // placeholder item and Load (an archive's document inflated or extracted into a fresh private
 // folder and loaded, or the document loaded) — then every page replayed and the report exported
@@ -32,29 +32,25 @@ Result RunLoadArchive(std::string_view input)
     Outcome& outcome = result.outcome;
     outcome = Outcome::Accepted;
     Viewer& viewer = Viewer::Shared();
-    std::optional<ReportSession::CheckedReport> checked;
-    {
-        // From the check to the load, as ReportSession::Open holds it.
-        const ReportSession::OpeningScope opening;
+    std::unique_ptr<OpenedReport> opened;
+    try {
+        opened = std::make_unique<OpenedReport>(file);
+        if (!opened->Authenticate(kTypedPassword)) outcome = Outcome::Rejected;
+    } catch (const Exception&) {
+        outcome = Outcome::Rejected;
+        opened.reset();
+    }
+    if (opened) {
         try {
-            checked = viewer.Session().Check(file, [] { return std::optional<std::string>(kTypedPassword); });
-        } catch (const OpenError& e) {
-            outcome = Outcome::Rejected;
-            // Only an archive has a password.
-            if (e.failure() == OpenFailure::WrongPassword) checked = ReportSession::CheckedReport{file, false};
+            viewer.StartJob();
+            viewer.Load(*opened);
         } catch (const Exception&) {
             outcome = Outcome::Rejected;
         }
-        if (checked) {
-            try {
-                viewer.StartJob();
-                viewer.Load(*checked);
-            } catch (const Exception&) {
-                outcome = Outcome::Rejected;
-            }
-        }
     }
-    if (checked) {
+    const bool loadTried = opened != nullptr;
+    opened.reset();
+    if (loadTried) {
         scratch.CheckConfined("fuzz_load_archive", {folder, file}, {});
         if (viewer.ReportLoaded()) {
             viewer.ReplayAllPages(result.pagesShown, result.drawingCalls);

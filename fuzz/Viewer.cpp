@@ -204,10 +204,10 @@ void Viewer::StopJob()
         if (e.path().filename().string().rfind("klv", 0) == 0) std::filesystem::remove_all(e.path(), ec);
 }
 
-void Viewer::Load(const ReportSession::CheckedReport& report)
+void Viewer::Load(OpenedReport& report)
 {
-    archiveLoaded_ = archiveLoaded_ || !report.isPlainDocument;
-    session_->Load(report.fileName, report.isPlainDocument);
+    archiveLoaded_ = archiveLoaded_ || !report.IsPlainDocument();
+    session_->Load(report);
 }
 
 void Viewer::ReplayAllPages(int& pagesShown, long long& drawingCalls)

@@ -85,9 +85,9 @@ public:
     // refused; any other is stopped. Answers the files the kept job holds open (its item
     // store), which the input leaves behind on purpose.
     std::vector<std::string> FinishInput();
-    // Loads a checked report into the job StartJob began, as the session's open does; StopJob
+    // Loads an opened report into the job StartJob began, as the session's open does; StopJob
     // removes an archive's folder.
-    void Load(const ReportSession::CheckedReport& report);
+    void Load(OpenedReport& report);
 
     // ShowPage 1..N, each page's failure caught, within kReplayBudget records. Counts the pages
     // shown without an exception and the drawing calls they made.

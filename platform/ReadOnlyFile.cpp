@@ -26,6 +26,17 @@ ReadOnlyFile::ReadOnlyFile(const std::string& name) : name_(name)
     }
 }
 
+ReadOnlyFile::ReadOnlyFile(std::string name, int fd) : name_(std::move(name)), fd_(fd)
+{
+    if (fd_ < 0) throw EInOutError("Cannot open file " + name_ + ": " + std::strerror(EBADF));
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        regular_ = true;
+        size_ = static_cast<std::uint64_t>(st.st_size);
+    }
+    ::lseek(fd_, 0, SEEK_SET);
+}
+
 ReadOnlyFile::ReadOnlyFile(std::string name, std::string bytes)
     : name_(std::move(name)), viewed_(true), contents_(std::move(bytes))
 {

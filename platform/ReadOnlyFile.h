@@ -13,6 +13,8 @@ public:
     // Opens name for reading. Raises EInOutError "Cannot open file NAME: REASON" (a directory's
     // reason is "it is a directory").
     explicit ReadOnlyFile(const std::string& name);
+    // Takes over fd, a descriptor opened for reading, read from its start as the file name is.
+    ReadOnlyFile(std::string name, int fd);
     // A file whose bytes are already in memory: read as a file of that name would be, with no
     // call to the system.
     ReadOnlyFile(std::string name, std::string bytes);

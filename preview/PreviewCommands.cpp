@@ -1,6 +1,5 @@
 // The preview's commands: page navigation, the zoom model, dragging the page, keys and the
 // dot-matrix menu.
-#include "engine/TQDXPrintPlug.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/System.h"
@@ -36,17 +35,17 @@ void QtPreviewWindow::FirstPage() { TurnTo(1); }
 
 void QtPreviewWindow::PreviousPage()
 {
-    if (plug_.CurrentPage() > 1) TurnTo(plug_.CurrentPage() - 1);
+    if (session_.CurrentPage() > 1) TurnTo(session_.CurrentPage() - 1);
     UpdateNavigationButtons();
 }
 
 void QtPreviewWindow::NextPage()
 {
-    if (plug_.CurrentPage() < plug_.PageCount()) TurnTo(plug_.CurrentPage() + 1);
+    if (session_.CurrentPage() < session_.PageCount()) TurnTo(session_.CurrentPage() + 1);
     UpdateNavigationButtons();
 }
 
-void QtPreviewWindow::LastPage() { TurnTo(plug_.PageCount()); }
+void QtPreviewWindow::LastPage() { TurnTo(session_.PageCount()); }
 
 void QtPreviewWindow::TurnTo(int page, PageEdge edge)
 {
@@ -62,8 +61,8 @@ bool QtPreviewWindow::ArrowPastThePage(int dy)
 {
     if (dy == 0 || ContinuousShown()) return false;
     const QScrollBar* bar = scroller_->verticalScrollBar();
-    const int page = plug_.CurrentPage();
-    if (dy > 0 && bar->value() >= bar->maximum() && page < plug_.PageCount()) {
+    const int page = session_.CurrentPage();
+    if (dy > 0 && bar->value() >= bar->maximum() && page < session_.PageCount()) {
         TurnTo(page + 1, PageEdge::Top);
     } else if (dy < 0 && bar->value() <= bar->minimum() && page > 1) {
         // Going back past a page's top shows the previous page's bottom, where reading left it.
@@ -77,7 +76,7 @@ bool QtPreviewWindow::ArrowPastThePage(int dy)
 
 void QtPreviewWindow::GoToTypedPage()
 {
-    const int remembered = plug_.CurrentPage();
+    const int remembered = session_.CurrentPage();
     const auto typed = TryStrToInt(PageEditText());
     try {
         if (typed) TurnTo(*typed);
@@ -92,7 +91,7 @@ void QtPreviewWindow::PaintCurrentPage()
 {
     // The page box's page, drawn on the canvas of the paint in progress as the thumbnails and the
     // continuous view draw theirs.
-    if (canvas_) DrawPage(*canvas_, plug_.CurrentPage());
+    if (canvas_) DrawPage(*canvas_, session_.CurrentPage());
 }
 
 // ---- Zoom ----------------------------------------------------------------------------------
@@ -101,7 +100,7 @@ void QtPreviewWindow::SetZoom(const Zoom& zoom) { session_.SetZoom(zoom); }
 
 void QtPreviewWindow::SyncZoomBox()
 {
-    const long double zoom = plug_.ZoomNumber();
+    const long double zoom = session_.CurrentScale().number;
     cmbZoom_->setCurrentIndex(ZoomBoxIndexOf(zoom));
     // A zoom that is no entry still shows what it is.
     cmbZoom_->setPlaceholderText(QStringLiteral("%1%").arg(Zoom::ShownPercent(zoom)));
@@ -128,16 +127,13 @@ void QtPreviewWindow::ZoomOut()
 
 void QtPreviewWindow::PreviewActivate()
 {
-    SetTotalEditText(std::to_string(plug_.PageCount()));
-    if (plug_.FitWidthPending()) {
-        plug_.SetFitWidthPending(false);
-        FitPageWidth();
-    }
+    SetTotalEditText(std::to_string(session_.PageCount()));
+    if (session_.TakeFitWidthPending()) FitPageWidth();
 }
 
 void QtPreviewWindow::FitWholePage()
 {
-    const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
+    const ReportSession::SheetLayout sheet = session_.ShownSheet();
     // The page at 100 % against the visible page area less its margins.
     const int margins = 2 * kPageMargin + kPageShadowPixels;
     const QSize area = scroller_->maximumViewportSize() - QSize(margins, margins);
@@ -155,14 +151,15 @@ void QtPreviewWindow::TrueSize()
         const qreal physical = screen->physicalDotsPerInchX() / screen->devicePixelRatio();
         if (physical >= 50 && physical <= 600) dpi = physical;
     }
-    SetZoom(Zoom::TrueSize(plug_.ShownSheet().pixelsPerMmX, dpi));
+    SetZoom(Zoom::TrueSize(session_.ShownSheet().pixelsPerMmX, dpi));
 }
 
 void QtPreviewWindow::ShowView(int page, long double zoom)
 {
-    plug_.SetFitWidthPending(false);
-    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000) SetZoom(Zoom::Remembered(zoom, plug_.ZoomLevels()));
-    const int pages = plug_.PageCount();
+    session_.TakeFitWidthPending();
+    if (std::isfinite(zoom) && zoom >= 0 && zoom <= 10000)
+        SetZoom(Zoom::Remembered(zoom, session_.CurrentScale().levels));
+    const int pages = session_.PageCount();
     if (pages < 1) return;
     session_.GoToPage(std::clamp(page, 1, pages));
 }
@@ -247,10 +244,10 @@ void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     case PreviewKeyCommand::About:
         dialogs_->ShowMessage(std::string("QDXPrint - ") + QDX_MAKER_NAME + "\r" + "Versão 1.0 Build 1.000216 " +
-                              plug_.DriverNote());
+                              session_.DriverNote());
         break;
-    case PreviewKeyCommand::MatrixFile: FileWritten(plug_.SpoolMatrix("")); break;
-    case PreviewKeyCommand::RtfFile: FileWritten(plug_.ExportRtf("", 0, 0)); break;
+    case PreviewKeyCommand::MatrixFile: ExportToOwnFile("matrix"); break;
+    case PreviewKeyCommand::RtfFile: ExportToOwnFile("rtf"); break;
     case PreviewKeyCommand::ZoomIn: ZoomIn(); break;
     case PreviewKeyCommand::ZoomOut: ZoomOut(); break;
     case PreviewKeyCommand::FirstPage:
@@ -284,20 +281,30 @@ void QtPreviewWindow::PreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+void QtPreviewWindow::ExportToOwnFile(const std::string& format)
+{
+    ExportRequest request;
+    request.format = format;
+    std::string written;
+    request.written = [&written](const std::string& file) { written = file; };
+    session_.Export(request);
+    FileWritten(written);
+}
+
 void QtPreviewWindow::FileWritten(const std::string& fileName)
 {
     // The export replayed pages through the page edit; the box shows the current page again.
     RepaintPage();
-    plug_.Beep();
+    session_.Beep();
     dialogs_->Notify("Arquivo gravado: " + fileName);
 }
 
 void QtPreviewWindow::DotMatrixMenuClick(int tag)
 {
     if (tag == 1)
-        plug_.SaveMatrixEpson();
+        session_.SaveMatrixEpson();
     else if (tag == 2)
-        plug_.SaveMatrixIBM();
+        session_.SaveMatrixIBM();
     RepaintPage();
 }
 

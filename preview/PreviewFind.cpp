@@ -1,6 +1,5 @@
 #include "preview/PreviewFind.h"
 
-#include "engine/TQDXPrintPlug.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "preview/FindBar.h"
@@ -142,7 +141,7 @@ void PreviewFind::ReportChanged()
 TextSearch& PreviewFind::Search()
 {
     if (!search_) {
-        search_ = std::make_unique<TextSearch>(window_.plug_.PageCount(), [this](int page) {
+        search_ = std::make_unique<TextSearch>(window_.session_.PageCount(), [this](int page) {
             std::vector<std::string> texts;
             for (PlacedText& item : ReplayItems(page)) texts.push_back(std::move(item.text));
             return texts;
@@ -156,15 +155,15 @@ void PreviewFind::QueryChanged()
 {
     TextSearch& search = Search();
     current_.reset();
-    Show(search.FirstFrom(window_.plug_.CurrentPage()), true);
+    Show(search.FirstFrom(window_.session_.CurrentPage()), true);
     // The pages after the one shown first: the next steps go there.
-    readAheadFrom_ = window_.plug_.CurrentPage();
+    readAheadFrom_ = window_.session_.CurrentPage();
     readAhead_.start();
 }
 
 void PreviewFind::ReadAhead()
 {
-    const int pages = window_.plug_.PageCount();
+    const int pages = window_.session_.PageCount();
     if (!search_ || !bar_.isVisible() || search_->PagesRead() >= pages) {
         readAhead_.stop();
         return;
@@ -184,7 +183,7 @@ void PreviewFind::Step(bool forward)
 {
     TextSearch& search = Search();
     if (search.Query().empty()) return;
-    const int page = window_.plug_.CurrentPage();
+    const int page = window_.session_.CurrentPage();
     // Away from the match shown, the search goes on from the page the reader turned to.
     const TextMatch from = current_ && current_->page == page ? *current_ : TextMatch{page, forward ? -1 : 1 << 30};
     Show(forward ? search.Next(from) : search.Previous(from), forward);
@@ -201,8 +200,7 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
     bar_.SetNote(!step.wrapped ? QString()
                  : forward     ? QStringLiteral("Não há mais ocorrências: recomeçando do início")
                                : QStringLiteral("Não há mais ocorrências: recomeçando do fim"));
-    TQDXPrintPlug& plug = window_.plug_;
-    if (step.match->page != plug.CurrentPage()) {
+    if (step.match->page != window_.session_.CurrentPage()) {
         window_.session_.GoToPage(step.match->page);
     } else {
         window_.RepaintPage();
@@ -220,7 +218,7 @@ void PreviewFind::Show(const SearchStep& step, bool forward)
 const std::vector<PlacedText>& PreviewFind::PageItems(int page)
 {
     static const std::vector<PlacedText> kNone;
-    const long double zoom = window_.plug_.ZoomNumber();
+    const long double zoom = window_.session_.CurrentScale().number;
     for (auto at = placed_.begin(); at != placed_.end(); ++at) {
         if (at->page != page || at->zoom != zoom) continue;
         if (std::next(at) != placed_.end()) {
@@ -252,7 +250,7 @@ std::vector<PlacedText> PreviewFind::ReplayItems(int page)
 
 void PreviewFind::CopyPageText()
 {
-    const std::vector<PlacedText>& items = PageItems(window_.plug_.CurrentPage());
+    const std::vector<PlacedText>& items = PageItems(window_.session_.CurrentPage());
     QGuiApplication::clipboard()->setText(QString::fromStdString(PageText(items)));  // UTF-8
 }
 

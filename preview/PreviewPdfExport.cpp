@@ -1,12 +1,12 @@
-// "Exportar PDF…" (the print button's menu, Ctrl+E): the report written as a PDF file through
-// the built-in PDF printer, into the file the user names; the title is proposed.
-#include "engine/TQDXPrintPlug.h"
+// "Exportar PDF…" (the print button's menu, Ctrl+E): the report written as a PDF file by the
+// session's PDF export (the built-in PDF printer), into the file the user names; the title is
+// proposed.
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/qt/PdfFileExport.h"
 #include "platform/qt/QtPrintSpooler.h"
 #include "preview/QtPreviewWindow.h"
+#include "session/qt/QtExports.h"
 
 #include <string>
 
@@ -28,26 +28,30 @@ std::string ProposedPdfFileName(const std::string& titleCp1252)
 
 void QtPreviewWindow::ExportPdfFromPreview()
 {
-    auto* spooler = dynamic_cast<QtPrintSpooler*>(&plug_.SpoolerService());
+    auto* spooler = dynamic_cast<QtPrintSpooler*>(&session_.SpoolerService());
     if (!spooler || !spooler->PdfPrinterEnabled())
         throw Exception("The PDF printer is switched off (QDXREL_NO_PDF_PRINTER)");
+    // The file is the session's PDF export; a session made without it gets it for its printer.
+    if (!session_.HasExportFormat("pdf")) AddQtExportFormats(session_, *spooler);
 
     SaveDialogOptions options;
     options.Filter = "Documentos PDF (*.pdf)|*.pdf";
     options.DefaultExt = "pdf";
-    options.FileName = ProposedPdfFileName(caption_);
+    options.FileName = ProposedPdfFileName(session_.Title());
     options.PathMustExist = true;
     std::string fileName;
     if (!dialogs_->SaveDialog(options, fileName)) return;
 
     // Printing sends the preview to page 1; the page the user was reading is shown again.
-    TQDXPrintPlug& plug = plug_;
-    const int page = plug.CurrentPage();
+    ReportSession& session = session_;
+    const int page = session.CurrentPage();
     const auto alive = alive_;
-    WritePdfFile(*spooler, fileName,
-                 [&plug](const std::string& printer) { plug.PrintPages(printer, 1, plug.PageCount(), 1, true); });
+    ExportRequest request;
+    request.format = "pdf";
+    request.output = fileName;
+    session.Export(request);
     if (!*alive) return;
-    session_.GoToPage(page);
+    session.GoToPage(page);
     FileWritten(fileName);
 }
 

@@ -1,7 +1,6 @@
 // The print button's menu, sending the dot-matrix printout to a CUPS queue: one submenu per
 // printer language listing the queues, asked for when it opens (no scheduler is asked before).
 // The printout goes as it is written to a file, page 1, unfiltered (a raw job).
-#include "engine/TQDXPrintPlug.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/CupsQueues.h"
 #include "preview/QtPreviewWindow.h"
@@ -46,10 +45,10 @@ void QtPreviewWindow::AddQueueMenus(QMenu* menu)
 
 void QtPreviewWindow::SendMatrixToQueue(int tag, const std::string& queue)
 {
-    SendRawPrintout(plug_, tag == 2 ? qdxIBM : qdxEPSON, queue, 1, 1);
+    SendRawPrintout(session_, tag == 2 ? qdxIBM : qdxEPSON, queue, 1, 1);
     // The printout replayed page 1 through the page edit; the box shows the current page again.
     RepaintPage();
-    plug_.Beep();
+    session_.Beep();
     dialogs_->Notify("Enviado para " + queue);
 }
 

@@ -1,6 +1,5 @@
 // The page sidebar and the continuous view of the preview window: building them, turning them on
 // and off (F9, F8 and the page menu), and keeping them in step with the page and the zoom.
-#include "engine/TQDXPrintPlug.h"
 #include "preview/ContinuousView.h"
 #include "preview/PageCanvas.h"
 #include "preview/PageSidebar.h"
@@ -70,7 +69,7 @@ void QtPreviewWindow::ToggleSidebar()
     sidebar_->setVisible(on);
     if (on) {
         ViewsReportChanged();
-        sidebar_->MarkPage(plug_.CurrentPage());
+        sidebar_->MarkPage(session_.CurrentPage());
     }
     // Page width is the width left beside the sidebar.
     if (session_.CurrentZoom().kind() == Zoom::Kind::PageWidth) FitPageWidth();
@@ -84,7 +83,7 @@ void QtPreviewWindow::ToggleContinuous()
     continuous_->setVisible(on);
     if (on) {
         ViewsRelayout();
-        continuous_->ShowPage(plug_.CurrentPage());
+        continuous_->ShowPage(session_.CurrentPage());
         continuous_->setFocus(Qt::OtherFocusReason);
     } else {
         RepaintPage();
@@ -96,7 +95,7 @@ int QtPreviewWindow::SidebarWidth() const { return sidebar_ && sidebar_->isVisib
 
 void QtPreviewWindow::GoToPage(int page)
 {
-    if (page < 1 || page > plug_.PageCount()) return;
+    if (page < 1 || page > session_.PageCount()) return;
     TurnTo(page);
 }
 
@@ -130,7 +129,7 @@ void QtPreviewWindow::ViewsMarkPage(int page)
 void QtPreviewWindow::ViewsRelayout()
 {
     if (!continuous_ || !continuous_->isVisibleTo(form_)) return;
-    continuous_->SetPages(plug_.PageCount(), pageBox_->size(), kPageShadowPixels);
+    continuous_->SetPages(session_.PageCount(), pageBox_->size(), kPageShadowPixels);
 }
 
 void QtPreviewWindow::ViewsRepaint()
@@ -142,8 +141,8 @@ void QtPreviewWindow::ViewsReportChanged()
 {
     if (!sidebar_) return;
     if (sidebar_->isVisibleTo(form_)) {
-        const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
-        sidebar_->SetPages(plug_.PageCount(), sheet.width, sheet.height);
+        const ReportSession::SheetLayout sheet = session_.ShownSheet();
+        sidebar_->SetPages(session_.PageCount(), sheet.width, sheet.height);
     }
     ViewsRelayout();
 }

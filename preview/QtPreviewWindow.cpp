@@ -1,7 +1,6 @@
 // Building the preview window, its life, and what the component asks of it.
 #include "preview/QtPreviewWindow.h"
 
-#include "engine/TQDXPrintPlug.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/qt/QtPictures.h"
@@ -99,7 +98,7 @@ constexpr int kEditWidth = 30;
 }  // namespace
 
 QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resources)
-    : session_(session), plug_(session.Plug()), dialogs_(&plug_.DialogService()), alive_(std::make_shared<bool>(true))
+    : session_(session), dialogs_(&session.DialogService()), alive_(std::make_shared<bool>(true))
 {
     // The glyphs first: a missing one fails the window before anything is built.
     std::array<QIcon, kButtons.size()> icons;
@@ -122,8 +121,8 @@ QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resou
     try {
         // A plain maximized window with key preview; its caption is Titulo.
         form_->setWindowState(Qt::WindowMaximized);
-        const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
-        SetCaption(plug_.Titulo());
+        const ReportSession::SheetLayout sheet = session_.ShownSheet();
+        SetCaption(session_.Title());
 
         auto* layout = new QVBoxLayout(form_);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +202,7 @@ QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resou
         QPushButton* bttMaisZoom = buttons[5];
         QPushButton* bttMenosZoom = buttons[6];
         QPushButton* bttSair = buttons[7];
-        bttImprime_->setEnabled(plug_.Botoes().Contains(qdxImprimir));
+        bttImprime_->setEnabled(session_.OffersPrinting());
         bttSair->setFont(Tahoma());
         bttSair->setText(Ui("&Fechar"));
 
@@ -244,10 +243,10 @@ QtPreviewWindow::QtPreviewWindow(ReportSession& session, PreviewResources& resou
         edtTotal_->setReadOnly(true);
         edtTotal_->setToolTip(Ui("Total de Páginas"));
         edtTotal_->setAccessibleName(Ui("Total de Páginas"));
-        SetTotalEditText(std::to_string(plug_.PageCount()));
+        SetTotalEditText(std::to_string(session_.PageCount()));
 
         // The size the window takes when restored from maximized.
-        QSize screen(plug_.ScreenSize().first, plug_.ScreenSize().second);
+        QSize screen(session_.ScreenSize().first, session_.ScreenSize().second);
         if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->size();
         restoredSize_ = InitialClientSize(sheet.width, sheet.height, sheet.pixelsPerMmX, sheet.pixelsPerMmY,
                                           sheet.zoomDivisor, screen.width(), screen.height());
@@ -276,15 +275,13 @@ QtPreviewWindow::~QtPreviewWindow()
     form_->hide();
     form_->deleteLater();
     // The window's destruction is the component's OnRelease.
-    if (plug_.OnRelease) {
-        Dialogs* dialogs = dialogs_;
-        try {
-            plug_.OnRelease(plug_);
-        } catch (const std::exception& e) {
-            ShowPreviewError(dialogs, e);
-        } catch (...) {
-            ShowPreviewError(dialogs);
-        }
+    Dialogs* dialogs = dialogs_;
+    try {
+        session_.PreviewReleased();
+    } catch (const std::exception& e) {
+        ShowPreviewError(dialogs, e);
+    } catch (...) {
+        ShowPreviewError(dialogs);
     }
 }
 
@@ -406,7 +403,7 @@ void QtPreviewWindow::SetTabOrderAndNames()
 
 int QtPreviewWindow::PageEditWidth() const
 {
-    const QString widest(static_cast<qsizetype>(std::to_string(std::max(1, plug_.PageCount())).size()),
+    const QString widest(static_cast<qsizetype>(std::to_string(std::max(1, session_.PageCount())).size()),
                          QLatin1Char('0'));
     return std::max(kEditWidth, edtPagina_->fontMetrics().horizontalAdvance(widest) + kEditChrome);
 }
@@ -431,9 +428,9 @@ void QtPreviewWindow::Show()
     if (!*alive) return;
 
     // The host may put a control of its own on the toolbar; its failures are ignored.
-    if (plug_.CreateObject) {
+    if (session_.HostPlacesControls()) {
         try {
-            plug_.CreateObject(plug_, ControlOwner(toolbar_), kCreateObjectX, kCreateObjectY);
+            session_.PlaceHostControls(ControlOwner(toolbar_), kCreateObjectX, kCreateObjectY);
         } catch (...) {
         }
         if (!*alive) return;
@@ -466,7 +463,7 @@ int QtPreviewWindow::PreviewClientWidth() const { return form_->width() - Sideba
 
 void* QtPreviewWindow::PreviewWindowHandle() { return static_cast<QWidget*>(form_); }
 
-void QtPreviewWindow::ClosePreviewWindow() { plug_.ClosePreview(); }
+void QtPreviewWindow::ClosePreviewWindow() { session_.ClosePreview(); }
 
 void QtPreviewWindow::SetCaption(const std::string& caption)
 {
@@ -501,8 +498,8 @@ std::string QtPreviewWindow::TotalEditText() const { return Utf8ToCp1252(edtTota
 
 void QtPreviewWindow::UpdateNavigationButtons()
 {
-    const int page = plug_.CurrentPage();
-    const int pages = plug_.PageCount();
+    const int page = session_.CurrentPage();
+    const int pages = session_.PageCount();
     bttPrimeira_->setEnabled(page != 1);
     bttAnterior_->setEnabled(page != 1);
     bttUltima_->setEnabled(page != pages);
@@ -522,7 +519,7 @@ int QtPreviewWindow::PageBoxHeight() const { return pageBox_->height(); }
 
 void QtPreviewWindow::SizePageArea()
 {
-    const TQDXPrintPlug::SheetLayout sheet = plug_.ShownSheet();
+    const ReportSession::SheetLayout sheet = session_.ShownSheet();
     const PixelSize size =
         PageBoxSize(sheet.width, sheet.height, sheet.pixelsPerMmX, sheet.pixelsPerMmY, sheet.zoomDivisor);
     pageBox_->resize(size.width, size.height);
@@ -574,9 +571,9 @@ void QtPreviewWindow::FormClosing(QCloseEvent& event)
     // ClosePreview, which releases this object.
     const auto alive = alive_;
     Dialogs* dialogs = dialogs_;
-    TQDXPrintPlug& plug = plug_;
+    ReportSession& session = session_;
     try {
-        plug.ClosePreview();
+        session.ClosePreview();
     } catch (const std::exception& e) {
         ShowPreviewError(dialogs, e);
     } catch (...) {
@@ -619,12 +616,12 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
     if (detached_) return;
     // Layout and measurement need the printer; without one there is nothing to replay, and a
     // printer lost on the way back from a print says why instead of leaving the page blank.
-    if (plug_.OutputMode() == omScreen && !plug_.HasPrinter() && !plug_.PrinterFailure().empty()) {
+    if (session_.OnScreen() && !session_.HasPrinter() && !session_.PrinterFailure().empty()) {
         painter.drawText(pageBox_->rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                         QString::fromStdString(plug_.PrinterFailure()));
+                         QString::fromStdString(session_.PrinterFailure()));
         return;
     }
-    if (plug_.OutputMode() != omScreen || plug_.Painting() || !plug_.HasPrinter()) return;
+    if (!session_.OnScreen() || session_.Painting() || !session_.HasPrinter()) return;
     // The shadow is the holder's; the replay's own strips stay off the screen.
     painter.setClipRegion(exposed.intersected(
         QRect(0, 0, pageBox_->width() - kPageShadowPixels, pageBox_->height() - kPageShadowPixels)));
@@ -641,10 +638,10 @@ void QtPreviewWindow::PagePaint(QPainter& painter, const QRegion& exposed)
         failure = kUnexpectedPreviewError;
     }
     canvas_ = nullptr;
-    plug_.CanvasGone(canvas.get());
+    session_.CanvasGone(canvas.get());
     if (failure.empty()) {
         try {
-            find_->PaintHighlights(painter, plug_.CurrentPage());
+            find_->PaintHighlights(painter, session_.CurrentPage());
         } catch (const std::exception& e) {
             failure = e.what();
         }

@@ -48,7 +48,6 @@ class FindBar;
 class PreviewFind;
 class Dialogs;
 class PreviewHost;
-class TQDXPrintPlug;
 
 // Where the window takes its pictures from: the toolbar glyphs by resource name ("PRIMEIRA"
 // ... "FECHAR", two images side by side) and the registered cursors by number.
@@ -198,6 +197,8 @@ private:
     // page; false when it is for scrolling.
     bool ArrowPastThePage(int dy);
     // Ctrl+P and Ctrl+R: beep and tell where the file went.
+    // Writes format into the component's own file in the private folder, and says where.
+    void ExportToOwnFile(const std::string& format);
     void FileWritten(const std::string& fileName);
     void SetPanCursor(const QCursor& cursor);
     // Draws page onto device (onto canvas in a page box) as the page box would show it, at the
@@ -225,7 +226,6 @@ private:
     void PaintContinuousPage(QPainter& painter, int page);
 
     ReportSession& session_;
-    TQDXPrintPlug& plug_;
     Dialogs* dialogs_;
     PreviewHost* host_ = nullptr;
     std::shared_ptr<bool> alive_;  // false once the window is released

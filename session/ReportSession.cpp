@@ -1,18 +1,13 @@
 #include "session/ReportSession.h"
 
-#include "archive/PasswordEntry.h"
-#include "archive/ZLIBArchive.h"
 #include "device/PainterDevice.h"
-#include "engine/DocumentFile.h"
 #include "engine/HeadlessPreview.h"
 #include "platform/Errors.h"
 #include "platform/Limits.h"
 #include "render/PageShadow.h"
 #include "session/PasswordRule.h"
-#include "session/ReportOpening.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace qdx {
 
@@ -47,14 +42,18 @@ private:
 void ExportRtf(ReportSession& session, const ExportRequest& request, int from, int to)
 {
     // Without a page range the component exports every page its own way.
-    session.Plug().ExportRtf(request.output, request.pages ? from : 0, request.pages ? to : 0);
+    const std::string file = session.Plug().ExportRtf(request.output, request.pages ? from : 0, request.pages ? to : 0);
+    if (request.written) request.written(file);
 }
 
-// Without a page range, page 1 alone, as the viewer writes it.
-void ExportMatrix(ReportSession& session, const ExportRequest& request, int from, int to, TQDXPrintMatrix printer)
+// Without a page range, page 1 alone, as the viewer writes it; without a printer, Matricial's.
+void ExportMatrix(ReportSession& session, const ExportRequest& request, int from, int to,
+                  std::optional<TQDXPrintMatrix> printer)
 {
-    session.Plug().SetMatricial(printer);
-    session.Plug().SpoolMatrix(request.output, request.pages ? from : 1, request.pages ? to : 1);
+    if (printer) session.Plug().SetMatricial(*printer);
+    const std::string file =
+        session.Plug().SpoolMatrix(request.output, request.pages ? from : 1, request.pages ? to : 1);
+    if (request.written) request.written(file);
 }
 
 }  // namespace
@@ -76,68 +75,61 @@ ReportSession::ReportSession(PrintPlugServices services, SessionPreviewFactory* 
     AddExportFormat("ibm", [](ReportSession& s, const ExportRequest& r, int from, int to) {
         ExportMatrix(s, r, from, to, qdxIBM);
     });
+    AddExportFormat("matrix", [](ReportSession& s, const ExportRequest& r, int from, int to) {
+        ExportMatrix(s, r, from, to, std::nullopt);
+    });
 }
 
-ReportSession::~ReportSession() { plug_.reset(); }
-
-ReportSession::OpeningScope::OpeningScope() : proofs_(std::make_unique<ArchiveProofScope>()) {}
-
-ReportSession::OpeningScope::~OpeningScope() = default;
+ReportSession::~ReportSession()
+{
+    // The component's preview window is a view of this session and reaches the component
+    // through it while the component goes, as it releases the window.
+    delete plug_.get();
+    static_cast<void>(plug_.release());
+}
 
 void ReportSession::Open(const std::string& fileName, const PasswordSource& askPassword)
 {
-    const OpeningScope opening;
-    Open(Check(fileName, askPassword));
+    Open(*OpenFile(fileName, askPassword));
 }
 
-ReportSession::CheckedReport ReportSession::Check(const std::string& fileName, const PasswordSource& askPassword)
+std::unique_ptr<OpenedReport> ReportSession::OpenFile(const std::string& fileName, const PasswordSource& askPassword)
 {
-    const ArchiveProofScope proofs;
-    // A FIFO or a device is no report, and opening one could wait for ever.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec))
-        throw OpenError(OpenFailure::NotFound, "Arquivo não encontrado");
-    const ReportFileCheck check = CheckReportFile(fileName);
-    if (!check.ok) throw OpenError(OpenFailure::NotAReport, check.error);
-    if (!check.isPlainDocument) {
-        // The entry is read before the person is asked, so that an unreadable one fails first.
-        std::string content;
+    auto report = std::make_unique<OpenedReport>(fileName);
+    if (report->NeedsPassword()) {
         std::optional<std::string> typed;
-        struct Wipe {
-            std::string& content;
-            std::optional<std::string>& typed;
-            ~Wipe()
-            {
-                WipeSecret(content);
-                if (typed) WipeSecret(*typed);
-            }
-        } wipe{content, typed};
-        if (ReadPasswordEntry(fileName, content)) {
-            if (askPassword) typed = askPassword();
-            if (!typed || !TypedPasswordMatches(content, *typed))
-                throw OpenError(OpenFailure::WrongPassword, "Senha incorreta");
-        }
+        if (askPassword) typed = askPassword();
+        const bool matched = typed && report->Authenticate(*typed);
+        if (typed) WipeSecret(*typed);
+        if (!matched) throw OpenError(OpenFailure::WrongPassword, "Senha incorreta");
     }
-    return {fileName, check.isPlainDocument};
+    return report;
 }
 
-void ReportSession::Open(const CheckedReport& report)
+void ReportSession::Open(OpenedReport& report)
 {
-    OpenChecked(*plug_, report);
+    StartPreviewJob();
+    LoadShown(report);
     Notify([](SessionObserver& o) { o.ReportLoaded(); });
 }
 
 void ReportSession::OpenInto(TQDXPrintPlug& plug, const std::string& fileName, const PasswordSource& askPassword)
 {
-    const OpeningScope opening;
-    OpenChecked(plug, Check(fileName, askPassword));
+    OpenOpened(plug, *OpenFile(fileName, askPassword));
 }
 
-void ReportSession::OpenChecked(TQDXPrintPlug& plug, const CheckedReport& report)
+void ReportSession::OpenOpened(TQDXPrintPlug& plug, OpenedReport& report)
 {
-    const ArchiveProofScope proofs;
     StartPreviewJob(plug);
-    LoadInto(plug, report.fileName, report.isPlainDocument);
+    report.LoadInto(plug);
+}
+
+void ReportSession::StartPreviewJob()
+{
+    // The job's preview window is titled as the job from its start.
+    title_ = plug_->Titulo();
+    StartPreviewJob(*plug_);
+    page_ = 1;
 }
 
 void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
@@ -147,25 +139,26 @@ void ReportSession::StartPreviewJob(TQDXPrintPlug& plug)
     plug.EndJob();
 }
 
-void ReportSession::Load(const std::string& fileName, bool isPlainDocument)
+void ReportSession::Load(OpenedReport& report)
 {
-    LoadInto(*plug_, fileName, isPlainDocument);
+    LoadShown(report);
     Notify([](SessionObserver& o) { o.ReportLoaded(); });
 }
 
-void ReportSession::LoadInto(TQDXPrintPlug& plug, const std::string& fileName, bool isPlainDocument)
+void ReportSession::LoadShown(OpenedReport& report)
 {
+    // The component shows the first page while it loads, and its views ask for it meanwhile; a
+    // refused report leaves the shown one as it was.
+    const int shown = page_;
+    page_ = 1;
     try {
-        if (isPlainDocument)
-            plug.OpenDocument(fileName);
-        else
-            plug.OpenArchive(fileName);
-    } catch (const EDocumentRefused& e) {
-        throw OpenError(OpenFailure::BadDocument, e.what());
+        report.LoadInto(*plug_);
+    } catch (...) {
+        page_ = shown;
+        throw;
     }
+    title_ = plug_->ReportTitle();
 }
-
-std::string ReportSession::Title() const { return plug_->Preview() ? plug_->Preview()->Caption() : std::string(); }
 
 void ReportSession::CheckPages(int first, int last) const
 {
@@ -185,6 +178,7 @@ std::pair<int, int> ReportSession::PagesOf(const std::optional<std::pair<int, in
 void ReportSession::GoToPage(int page)
 {
     CheckPage(page);
+    page_ = page;
     plug_->SetCurrentPage(page);
     Notify([page](SessionObserver& o) { o.PageChanged(page); });
 }
@@ -264,7 +258,47 @@ void ReportSession::Print(const PrintRequest& request)
         ~Restore() { plug.OnPagePrinted = std::move(handler); }
     } restore{*plug_, plug_->OnPagePrinted};
     if (request.progress) plug_->OnPagePrinted = request.progress;
-    plug_->PrintPages(request.printerEntry, from, to, request.copies, request.collate);
+    // The preview is back on page 1 after printing, or after a failed print.
+    try {
+        plug_->PrintPages(request.printerEntry, from, to, request.copies, request.collate);
+    } catch (...) {
+        page_ = 1;
+        throw;
+    }
+    page_ = 1;
+    Notify([](SessionObserver& o) { o.PageChanged(1); });
+}
+
+bool ReportSession::DrawShownPage(int page, ReportDevice& device)
+{
+    if (!CanDrawShownPage()) return false;
+    plug_->SetPainting(true);
+    struct Done {
+        TQDXPrintPlug& plug;
+        ~Done() { plug.SetPainting(false); }
+    } done{*plug_};
+    plug_->RenderPage(page, device, ShownTransform());
+    return true;
+}
+
+bool ReportSession::TakeFitWidthPending()
+{
+    const bool pending = plug_->FitWidthPending();
+    plug_->SetFitWidthPending(false);
+    return pending;
+}
+
+void ReportSession::OnPreviewClosed(std::function<void()> closed)
+{
+    if (closed)
+        plug_->OnClose = [closed = std::move(closed)](TQDXPrintPlug&) { closed(); };
+    else
+        plug_->OnClose = nullptr;
+}
+
+void ReportSession::PreviewReleased()
+{
+    if (plug_->OnRelease) plug_->OnRelease(*plug_);
 }
 
 void ReportSession::AddObserver(SessionObserver* observer) { observers_.push_back(observer); }

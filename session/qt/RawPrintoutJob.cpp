@@ -5,6 +5,7 @@
 #include "platform/TempDir.h"
 #include "platform/qt/CupsQueues.h"
 #include "platform/qt/CupsRawJob.h"
+#include "session/ReportSession.h"
 
 #include <cstdio>
 
@@ -29,6 +30,12 @@ int SendRawPrintout(TQDXPrintPlug& plug, TQDXPrintMatrix printer, const std::str
     const int job = SubmitRawCupsJob(queue, file, Cp1252ToUtf8(plug.Titulo()), copies);
     if (job <= 0) throw EInOutError("Cannot print on " + queue + ": " + CupsLastStatusText());
     return job;
+}
+
+int SendRawPrintout(ReportSession& session, TQDXPrintMatrix printer, const std::string& queue, int from, int to,
+                    int copies)
+{
+    return SendRawPrintout(session.Plug(), printer, queue, from, to, copies);
 }
 
 }  // namespace qdx

@@ -15,4 +15,9 @@ namespace qdx {
 int SendRawPrintout(TQDXPrintPlug& plug, TQDXPrintMatrix printer, const std::string& queue, int from, int to,
                     int copies = 1);
 
+class ReportSession;
+// The same for the session's report.
+int SendRawPrintout(ReportSession& session, TQDXPrintMatrix printer, const std::string& queue, int from, int to,
+                    int copies = 1);
+
 }  // namespace qdx

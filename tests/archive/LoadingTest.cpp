@@ -202,7 +202,7 @@ TEST(InflateReportDocument, KeepsOfAnOverlongLineOnlyWhatRefusesIt)
     }
 }
 
-TEST(ArchiveProofScope, AnArchiveChangedSinceItsProofIsProvenAgain)
+TEST(OpenArchiveStream, EveryReadGoesToTheFileOpenedOnceNotToItsName)
 {
     ScratchDir dir;
     TZLBArchiveWriter writer;
@@ -211,28 +211,33 @@ TEST(ArchiveProofScope, AnArchiveChangedSinceItsProofIsProvenAgain)
     const std::string whole = ReadBytes(dir / "a.klv");
     std::string damaged = whole;
     damaged[100] = static_cast<char>(damaged[100] ^ 1);
-    const auto opens = [&] {
-        TZLBArchive archive;
-        try {
-            return archive.OpenArchive(dir / "a.klv");
-        } catch (const Exception&) {
-            return false;
-        }
-    };
-    // Outside a scope every open reads the whole file, however soon the change came.
-    ASSERT_TRUE(opens());
+
+    TFileStream file(dir / "a.klv", TFileStream::Mode::OpenRead);
+    TZLBArchive archive;
+    ASSERT_TRUE(archive.OpenArchiveStream(dir / "a.klv", file));
+    EXPECT_EQ(archive.ArchiveFile(), dir / "a.klv");
+    // Another file under the name changes nothing of what was opened.
+    ::unlink((dir / "a.klv").c_str());
     testing::WriteBytes(dir / "a.klv", damaged);
-    EXPECT_FALSE(opens());
-    // Inside one, a file of another time stamp or size is read again.
-    testing::WriteBytes(dir / "a.klv", whole);
-    const ArchiveProofScope scope;
-    ASSERT_TRUE(opens());
-    testing::WriteBytes(dir / "a.klv", damaged);
-    const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 100, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "a.klv").c_str(), later, 0), 0);
-    EXPECT_FALSE(opens());
-    testing::WriteBytes(dir / "a.klv", whole + "x");
-    EXPECT_FALSE(opens());
+    for (int round = 0; round < 2; ++round) {
+        TMemoryStream out;
+        ASSERT_TRUE(archive.ExtractToStream(0, out));
+        EXPECT_EQ(out.Bytes(), testing::SampleText(3000));
+    }
+    ScratchDir dest;
+    archive.ExtractAll(dest.Path());
+    EXPECT_EQ(ReadBytes(dest / "r.qdx"), testing::SampleText(3000));
+
+    // A damaged stream is refused as a damaged file is, and the archive stays closed.
+    TFileStream bad(dir / "a.klv", TFileStream::Mode::OpenRead);
+    TZLBArchive other;
+    try {
+        other.OpenArchiveStream(dir / "a.klv", bad);
+        ADD_FAILURE() << "a damaged archive opened";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "The archive file appears to be corrupted");
+    }
+    EXPECT_TRUE(other.ArchiveFile().empty());
 }
 
 TEST(PasswordEntry, FoundByTheArchivesFileNameIgnoringCaseElseAnyPasswordEntry)

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/ItemDrawing.h"
 #include "platform/Errors.h"
 
 namespace qdx::testing {
@@ -94,7 +95,7 @@ TEST_F(EngineTest, PageSettingAndNumberItems)
         {"a@C@b", true},         {"@TOTALGRUPO@", true},   {"@CONTAGEMGRUPO@", true}, {"@FORMULARIO@A4", false},
         {"@NOVAPAGINA@", false}, {"@superior@010", false}, {"texto", false},          {"@LINE@100", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.expected, TQDXPrintPlug::IsPageSettingOrNumberItem(c.text)) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(c.expected, IsPageSettingOrNumberItem(c.text)) << c.text;
 }
 
 TEST_F(EngineTest, PageNumbersAreFilledInOnReplayOnly)

@@ -203,6 +203,26 @@ TEST_F(PreviewInputTest, CtrlPWritesTheDotMatrixFileBeepsAndSaysWhere)
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+// The files of Ctrl+R and Ctrl+P are the session's exports: a format replaced in the session is
+// what the keys write, and the file it names is the one the preview tells of.
+TEST_F(PreviewInputTest, CtrlRAndCtrlPExportThroughTheSession)
+{
+    std::vector<std::string> asked;
+    for (const std::string format : {"rtf", "matrix"}) {
+        Session().AddExportFormat(
+            format, [&asked, format, this](ReportSession&, const ExportRequest& request, int from, int to) {
+                asked.push_back(format + " " + request.output + " " + std::to_string(from) + "-" + std::to_string(to));
+                if (request.written) request.written(dir + "/" + format + ".out");
+            });
+    }
+    QTest::keyClick(PageEdit(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(PageEdit(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(asked, (std::vector<std::string>{"rtf  1-3", "matrix  1-3"}));
+    EXPECT_EQ(Shown("Notify"), (std::vector<std::string>{"Arquivo gravado: " + dir + "/rtf.out",
+                                                         "Arquivo gravado: " + dir + "/matrix.out"}));
+    EXPECT_EQ(system.beeps, 2);
+}
+
 // Ctrl+R and Ctrl+P where the disk takes no more: the system's reason in a message box, no beep,
 // no note of a file, and nothing left in the folder.
 TEST_F(PreviewInputTest, CtrlRAndCtrlPOnAFullDiskSayWhyAndLeaveNothing)

@@ -60,6 +60,22 @@ protected:
     QtPrintSpooler pdfSpooler;
 };
 
+// The file is the session's PDF export: one the session was given is what the menu writes.
+TEST_F(PreviewPdfExportTest, TheFileIsTheSessionsPdfExport)
+{
+    std::vector<std::string> asked;
+    Session().AddExportFormat("pdf", [&asked](ReportSession&, const ExportRequest& request, int from, int to) {
+        asked.push_back(request.output + " " + std::to_string(from) + "-" + std::to_string(to));
+    });
+    Window().NextPage();
+    const std::string out = dir + "/vendas.pdf";
+    dialogs.fileAnswers.push_back(out);
+    Action("miExportarPdf")->trigger();
+    EXPECT_EQ(asked, std::vector<std::string>{out + " 1-3"});
+    EXPECT_EQ(Session().CurrentPage(), 2);
+    EXPECT_EQ(Shown("Notify"), std::vector<std::string>{"Arquivo gravado: " + out});
+}
+
 TEST_F(PreviewPdfExportTest, WritesEveryPageIntoTheFileNamedAndStaysOnThePage)
 {
     Window().NextPage();

@@ -102,6 +102,29 @@ TEST_F(ReportSessionTest, OpensADocumentOrAnArchiveByContent)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The file is opened once: what was checked, its password included, is what loads, even when
+// the name holds another file by then.
+TEST_F(ReportSessionTest, WhatWasOpenedIsWhatLoadsWhateverTheNameComesToHold)
+{
+    for (const std::string& file :
+         {Write("Vendas.qdx", TwoPageDocument()), Archive("VendasSenha.KLV", TwoPageDocument(), {"segredo"})}) {
+        SCOPED_TRACE(file);
+        int asked = 0;
+        const std::unique_ptr<OpenedReport> opened = ReportSession::OpenFile(file, [&asked] {
+            ++asked;
+            return std::optional<std::string>("segredo");
+        });
+        EXPECT_EQ(opened->IsPlainDocument() ? 0 : 1, asked);
+        fs::remove(file);
+        Write(fs::path(file).filename().string(), "nada a ver\r\n");
+        recorder.events.clear();
+        session->Open(*opened);
+        EXPECT_EQ("Vendas", session->Title());
+        EXPECT_EQ(2, session->PageCount());
+        EXPECT_EQ(std::vector<std::string>{"loaded"}, recorder.events);
+    }
+}
+
 struct Refusal {
     std::string what;
     OpenFailure failure;
@@ -192,10 +215,42 @@ TEST_F(ReportSessionTest, PagesOutsideTheReportAreRefusedOnce)
 
     recorder.events.clear();
     session->GoToPage(2);
+    EXPECT_EQ(2, session->CurrentPage());
     EXPECT_EQ(2, session->Plug().CurrentPage());
     EXPECT_THROW(session->GoToPage(3), Exception);
-    EXPECT_EQ(2, session->Plug().CurrentPage());
+    EXPECT_EQ(2, session->CurrentPage());
     EXPECT_EQ(std::vector<std::string>{"page 2"}, recorder.events);
+}
+
+// The session holds the page shown and the title; its views follow them, never the other way.
+TEST_F(ReportSessionTest, ThePageAndTheTitleAreTheSessionsAndViewsAreToldOfThem)
+{
+    session->Open(Write("Atual.qdx", TwoPageDocument()), Typed(std::nullopt));
+    EXPECT_EQ("Vendas", session->Title());
+    // A caption the window shows is no title of the report.
+    session->Plug().Preview()->SetCaption("Outra coisa");
+    EXPECT_EQ("Vendas", session->Title());
+
+    // A refused report leaves the page and title shown; a loaded one starts on page 1.
+    session->GoToPage(2);
+    const auto earlier = ReportSession::OpenFile(Write("Futuro.KLV", TwoPageDocument()), Typed(std::nullopt));
+    Archive("Futuro.KLV", TwoPageDocument("9"));
+    const auto future = ReportSession::OpenFile((dir / "Futuro.KLV").string(), Typed(std::nullopt));
+    EXPECT_THROW(session->Load(*future), OpenError);
+    EXPECT_EQ(2, session->CurrentPage());
+    EXPECT_EQ("Vendas", session->Title());
+    session->Load(*earlier);
+    EXPECT_EQ(1, session->CurrentPage());
+
+    // Printing returns the preview to page 1, and the views hear of it.
+    session->GoToPage(2);
+    recorder.events.clear();
+    PrintRequest print;
+    print.pages = std::pair{2, 2};
+    session->Print(print);
+    EXPECT_EQ(1, session->CurrentPage());
+    EXPECT_EQ(1, session->Plug().CurrentPage());
+    EXPECT_EQ(std::vector<std::string>{"page 1"}, recorder.events);
 }
 
 TEST_F(ReportSessionTest, ZoomIsALevelAPercentageOrThePageWidth)
