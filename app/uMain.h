@@ -162,8 +162,8 @@ private:
     ViewerState FState;
     bool FTerminate = false;
     int FExitStatus = 0;
-    bool FShown = false;        // the opening sequence has been queued
-    bool FShowDone = false;     // it has run: activations count from now on
+    bool FShown = false;     // the opening sequence has been queued
+    bool FShowDone = false;  // it has run: activations count from now on
 };
 
 }  // namespace qdx

@@ -300,8 +300,7 @@ void TZLBArchive::CheckDeclaredSizes(std::int64_t archiveSize) const
         // Counted no further than the archive's bytes from the entry's data on could give: stored
         // data past the end comes out shorter, and packed data that cannot inflate to its
         // declared size is corrupt, which its extraction reports as before.
-        const std::int64_t held =
-            entry.DataOffset < 0 ? 0 : std::max<std::int64_t>(archiveSize - entry.DataOffset, 0);
+        const std::int64_t held = entry.DataOffset < 0 ? 0 : std::max<std::int64_t>(archiveSize - entry.DataOffset, 0);
         const std::int64_t most = entry.Stored != 0 ? held : (held + 1) * kMaxInflateRatio;
         const std::int64_t size = std::clamp<std::int64_t>(entry.DataSize, 0, most);
         if (size > FExtractLimit - total) RaiseLimit(FExtractLimit);

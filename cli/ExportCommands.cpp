@@ -114,8 +114,8 @@ int CmdPrint(const Args& args)
     // Silent while its queues were listed, the scheduler leaves no queue to print on, not even
     // the default one (the built-in printer would stand in for it unasked).
     if (const std::string silence = CupsSchedulerSilence(); !silence.empty() && !builtIn)
-        return Fail(Qdx::Tr("Cannot print on %1: %2",
-                            {printer.empty() ? Qdx::Tr("the default printer") : printer, silence}));
+        return Fail(
+            Qdx::Tr("Cannot print on %1: %2", {printer.empty() ? Qdx::Tr("the default printer") : printer, silence}));
     command.Spooler().SetPaperOrigin(origin == "paper");
     if (!format) PrepareFontConfiguration();
     command.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
@@ -140,11 +140,12 @@ int CmdPrint(const Args& args)
     }
     QtPrintSpooler& spooler = command.Spooler();
     if (const int outside = spooler.ItemsOutsidePrintableArea(); outside > 0)
-        std::fprintf(stderr, "qdx: %s\n",
-                     (outside == 1 ? Qdx::Tr("1 item falls outside the printable area of %1", {command.Plug().Impressora()})
-                                   : Qdx::Tr("%1 items fall outside the printable area of %2",
-                                             {std::to_string(outside), command.Plug().Impressora()}))
-                         .c_str());
+        std::fprintf(
+            stderr, "qdx: %s\n",
+            (outside == 1 ? Qdx::Tr("1 item falls outside the printable area of %1", {command.Plug().Impressora()})
+                          : Qdx::Tr("%1 items fall outside the printable area of %2",
+                                    {std::to_string(outside), command.Plug().Impressora()}))
+                .c_str());
     // The built-in printer writes a file: say where.
     if (spooler.IsPdfPrinter(command.Plug().Impressora()) && !spooler.LastPdfFile().empty())
         std::printf("%s\n", spooler.LastPdfFile().c_str());

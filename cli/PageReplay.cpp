@@ -2,9 +2,9 @@
 #include "cli/Language.h"
 
 #include "platform/Convert.h"
+#include "platform/Cp1252.h"
 #include "platform/Errors.h"
 #include "platform/Limits.h"
-#include "platform/Cp1252.h"
 #include "platform/PrintableText.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "render/PageShadow.h"
@@ -63,11 +63,13 @@ QImage Thumbnail(ReportSession& session, int size)
         session.RenderPage(1, canvas, budget);
     }
     session.Plug().SetCurrentPage(1);
-    const QImage page = image.copy(0, 0, std::max(1, width - kPageShadowPixels), std::max(1, height - kPageShadowPixels));
+    const QImage page =
+        image.copy(0, 0, std::max(1, width - kPageShadowPixels), std::max(1, height - kPageShadowPixels));
     QImage thumbnail = page.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // The resolution the picture has after scaling (the file's pHYs), not the drawing's.
     const long double longerMetres = std::max(sheet.width, sheet.height) / 10000.0L;
-    const int perMetre = static_cast<int>(RoundHalfEven(std::max(thumbnail.width(), thumbnail.height()) / longerMetres));
+    const int perMetre =
+        static_cast<int>(RoundHalfEven(std::max(thumbnail.width(), thumbnail.height()) / longerMetres));
     thumbnail.setDotsPerMeterX(perMetre);
     thumbnail.setDotsPerMeterY(perMetre);
     return thumbnail;

@@ -16,7 +16,8 @@ int PrintRawPrintout(CommandSession& command, const std::string& format, const s
     if (name.empty()) {
         const auto fallback = DefaultCupsQueue();
         if (!fallback)
-            return Fail(Qdx::Tr("--format %1 sends the printout to a CUPS queue, and there is no default one", {format}));
+            return Fail(
+                Qdx::Tr("--format %1 sends the printout to a CUPS queue, and there is no default one", {format}));
         name = fallback->name;
     }
     if (command.Spooler().IsPdfPrinter(name) || !FindCupsQueue(name))

@@ -58,19 +58,22 @@ int CmdText(const Args& args)
     // pipes and files get the texts as they are.
     const bool printable = StandardOutputIsTerminal();
     bool first = true;
-    AboutFile(o.positional[0], [&] {
-        ForEachPageText(session.Session(), from, to, [&](const std::vector<PlacedText>& texts) {
-            std::string page;
-            if (printable) {
-                std::vector<PlacedText> shown = texts;
-                for (PlacedText& placed : shown) placed.text = Utf8ToCp1252(PrintableCp1252(placed.text));
-                page = PageText(shown);
-            } else {
-                page = PageText(texts);
-            }
-            WriteStandardOutput(std::exchange(first, false) ? page : "\f" + page);
-        });
-    }, true);
+    AboutFile(
+        o.positional[0],
+        [&] {
+            ForEachPageText(session.Session(), from, to, [&](const std::vector<PlacedText>& texts) {
+                std::string page;
+                if (printable) {
+                    std::vector<PlacedText> shown = texts;
+                    for (PlacedText& placed : shown) placed.text = Utf8ToCp1252(PrintableCp1252(placed.text));
+                    page = PageText(shown);
+                } else {
+                    page = PageText(texts);
+                }
+                WriteStandardOutput(std::exchange(first, false) ? page : "\f" + page);
+            });
+        },
+        true);
     return 0;
 }
 

@@ -121,7 +121,8 @@ std::int64_t CountOfLine(LineCursor& in, std::int32_t highest, std::int64_t most
 // count, a mark at the run's first item and then every kItemsPerMark.
 class ItemRun {
 public:
-    ItemRun(const char* origin, bool escaped, const PassedBytes& passed) : origin_(origin), escaped_(escaped), passed_(passed)
+    ItemRun(const char* origin, bool escaped, const PassedBytes& passed)
+        : origin_(origin), escaped_(escaped), passed_(passed)
     {
     }
 
@@ -203,8 +204,7 @@ void CheckAllItems(LineCursor& in, const char* origin, DocumentLayout& doc, cons
         std::vector<std::thread> threads;
         for (std::size_t k = 1; k < shares.size(); ++k) {
             try {
-                threads.emplace_back(
-                    [&, k] { shares[k].Check(origin, in.End(), doc.escaped, passed); });
+                threads.emplace_back([&, k] { shares[k].Check(origin, in.End(), doc.escaped, passed); });
             } catch (...) {
                 // Without a thread the share is checked in order.
             }

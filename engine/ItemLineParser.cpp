@@ -201,10 +201,10 @@ struct Avx2Blocks {
     static QDX_INLINE void Half(const char* p, int shift, ByteClasses& c)
     {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
-                                             _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
-        const __m256i points = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')),
-                                               _mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')));
+        const __m256i ends =
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+        const __m256i points =
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')));
         const __m256i offset = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
         const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(9)), offset);
         c.ends |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(ends))) << shift;
@@ -222,7 +222,7 @@ struct Avx2Blocks {
         Half(p, 0, c);
         Half(p + 32, 32, c);
         out = _mm256_set_epi64x(static_cast<long long>(c.points), static_cast<long long>(c.digits),
-                                 static_cast<long long>(c.seps), static_cast<long long>(c.ends));
+                                static_cast<long long>(c.seps), static_cast<long long>(c.ends));
     }
     static QDX_INLINE ByteClasses Window(const Block& current, const Block& next, int offset)
     {

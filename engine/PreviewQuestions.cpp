@@ -10,7 +10,10 @@ TQDXPrintPlug::SheetLayout TQDXPrintPlug::ShownSheet()
     return {PageWidth(R), PageHeight(R), R.geometry.FScaleX, R.geometry.FScaleY, ZoomDivisor(R)};
 }
 
-void TQDXPrintPlug::PreparePrintDialog(PrintDialogOptions& options) { qdx::PreparePrintDialog(R, PageCount(), options); }
+void TQDXPrintPlug::PreparePrintDialog(PrintDialogOptions& options)
+{
+    qdx::PreparePrintDialog(R, PageCount(), options);
+}
 
 std::string TQDXPrintPlug::CurrentPrinterEntry() const
 {

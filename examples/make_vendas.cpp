@@ -3,12 +3,12 @@
 //   OUTDIR/Vendas.qdx   the report document
 //   OUTDIR/Vendas.KLV   the report archive holding it
 // With PASSWORD, the archive is OUTDIR/VendasSenha.KLV and carries a password entry for it.
-#include "session/Criptografia.h"
 #include "archive/ArchiveWriter.h"
 #include "engine/TQDXPrintPlug.h"
 #include "examples/VendasReport.h"
 #include "platform/Cp1252.h"
 #include "platform/qt/QtPrintSpooler.h"
+#include "session/Criptografia.h"
 #include "session/qt/HeadlessServices.h"
 
 #include <cstdio>

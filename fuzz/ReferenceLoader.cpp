@@ -165,8 +165,8 @@ DocumentHeaderCheck ReadReferenceDocumentBytes(std::string_view bytes, Reference
 {
     // A buffer of size 0 reads as an empty file; the stream only reads from it.
     char none = 0;
-    std::FILE* file = bytes.empty() ? ::fmemopen(&none, 0, "rb")
-                                    : ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    std::FILE* file =
+        bytes.empty() ? ::fmemopen(&none, 0, "rb") : ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
     if (!file) throw EInOutError(std::string("Cannot open the bytes: ") + std::strerror(errno));
     return ReadReference(file, doc);
 }

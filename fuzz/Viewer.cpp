@@ -181,10 +181,7 @@ std::vector<std::string> Viewer::FinishInput()
     return {};
 }
 
-bool Viewer::ReportLoaded()
-{
-    return plug_->Store().IsOpen() && plug_->Store().FileName() != placeholderStore_;
-}
+bool Viewer::ReportLoaded() { return plug_->Store().IsOpen() && plug_->Store().FileName() != placeholderStore_; }
 
 void Viewer::StopJob()
 {
@@ -235,7 +232,8 @@ int Viewer::PagesWithinBudget()
     int n = 0;
     while (n < pages && budget > 0) {
         const long long last = plug.PageIndex()[static_cast<std::size_t>(n)];
-        const long long first = n == 0 ? 0 : static_cast<long long>(plug.PageIndex()[static_cast<std::size_t>(n) - 1]) + 1;
+        const long long first =
+            n == 0 ? 0 : static_cast<long long>(plug.PageIndex()[static_cast<std::size_t>(n) - 1]) + 1;
         // The replay stops at the store's end; charge at least one for every page.
         budget -= std::max(1LL, std::min(last, records - 1) - first + 1);
         ++n;

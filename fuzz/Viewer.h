@@ -113,10 +113,10 @@ private:
     Canvas canvas_;
     std::unique_ptr<ReportSession> session_;
     TQDXPrintPlug* plug_ = nullptr;  // the session's
-    std::string placeholderStore_;  // the item store of the job StartJob began
-    bool archiveLoaded_ = false;    // an archive's folder may be left in the temporary directory
-    bool jobStarted_ = false;       // StartJob completed, and nothing was loaded since
-    bool jobKept_ = false;          // FinishInput kept the job begun with keptOptions_
+    std::string placeholderStore_;   // the item store of the job StartJob began
+    bool archiveLoaded_ = false;     // an archive's folder may be left in the temporary directory
+    bool jobStarted_ = false;        // StartJob completed, and nothing was loaded since
+    bool jobKept_ = false;           // FinishInput kept the job begun with keptOptions_
     ViewerOptions keptOptions_;
     ::qdx::testing::RecordingDialogs startDialogs_;  // the messages as StartJob left them
     // The component's state as made, given back for every input.

@@ -78,8 +78,8 @@ private:
     void WriteThrough(const char* data, std::size_t size);
 
     std::string target_;
-    std::string final_;    // the file replaced: the target, or what its links lead to
-    std::string partial_;  // empty when writing straight into a FIFO or device
+    std::string final_;         // the file replaced: the target, or what its links lead to
+    std::string partial_;       // empty when writing straight into a FIFO or device
     int terminationSlot_ = -1;  // where the termination signals find partial_
     int fd_ = -1;
     std::string pending_;  // written, not yet handed to the system

@@ -20,7 +20,8 @@ constexpr int kLineStep = 48;
 
 }  // namespace
 
-ContinuousView::ContinuousView(QWidget* parent, int margin, int gap) : QAbstractScrollArea(parent), margin_(margin), gap_(gap)
+ContinuousView::ContinuousView(QWidget* parent, int margin, int gap)
+    : QAbstractScrollArea(parent), margin_(margin), gap_(gap)
 {
     setFrameShape(QFrame::NoFrame);
     // The window's key preview runs the keys; the view only takes the focus for them.

@@ -40,7 +40,8 @@ void PageSidebar::SetPages(int count, double width, double height)
 {
     count_ = std::max(0, count);
     const double aspect = width > 0 && height > 0 ? height / width : 297.0 / 210.0;
-    thumb_ = QSize(kThumbnailWidth, std::clamp(static_cast<int>(kThumbnailWidth * aspect + 0.5), 16, 4 * kThumbnailWidth));
+    thumb_ =
+        QSize(kThumbnailWidth, std::clamp(static_cast<int>(kThumbnailWidth * aspect + 0.5), 16, 4 * kThumbnailWidth));
     cache_.clear();
     drawn_ = 0;
     marked_ = std::clamp(marked_, count_ ? 1 : 0, count_);
@@ -53,7 +54,8 @@ int PageSidebar::Pitch() const { return thumb_.height() + kLabelHeight + kSpacin
 void PageSidebar::UpdateRange()
 {
     const long long height = 2LL * kTop + static_cast<long long>(count_) * Pitch();
-    verticalScrollBar()->setRange(0, static_cast<int>(std::clamp<long long>(height - viewport()->height(), 0, INT_MAX)));
+    verticalScrollBar()->setRange(0,
+                                  static_cast<int>(std::clamp<long long>(height - viewport()->height(), 0, INT_MAX)));
     verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
     verticalScrollBar()->setSingleStep(Pitch() / 3 + 1);
 }

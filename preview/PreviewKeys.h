@@ -12,8 +12,8 @@ struct PreviewKeyCommand {
         Scroll,  // scroll the page area by (dx, dy) pixels
         NextPage,
         PreviousPage,
-        SpaceDown,  // Space: the next page, unless a box or button has the focus
-        SpaceUp,    // Shift+Space: the previous page, likewise
+        SpaceDown,   // Space: the next page, unless a box or button has the focus
+        SpaceUp,     // Shift+Space: the previous page, likewise
         About,       // Ctrl+Alt+Shift+V
         MatrixFile,  // Ctrl+P: the raw dot-matrix printout into its default file
         RtfFile,     // Ctrl+R: the RTF export into its default file

@@ -30,7 +30,8 @@ void QtPreviewWindow::BuildViews(QBoxLayout& row)
     sidebar_->hide();
     row.insertWidget(0, sidebar_);
     sidebar_->SetThumbnailPainter([this](QImage& image, int page) { return PaintThumbnail(image, page); });
-    connect(sidebar_, &PageSidebar::PageClicked, this, [this](int page) { GuardedCall([this, page] { GoToPage(page); }); });
+    connect(sidebar_, &PageSidebar::PageClicked, this,
+            [this](int page) { GuardedCall([this, page] { GoToPage(page); }); });
 
     continuous_ = new ContinuousView(form_, kPageMargin, kPageGap);
     continuous_->setObjectName(QStringLiteral("ContinuousView"));
@@ -51,7 +52,8 @@ void QtPreviewWindow::BuildViews(QBoxLayout& row)
         action->setShortcut(QKeySequence(key));
         action->setShortcutContext(Qt::WidgetShortcut);
         zoomMenu_->insertAction(before, action);
-        connect(action, &QAction::triggered, this, [this, command] { GuardedCall([this, command] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, command] { GuardedCall([this, command] { (this->*command)(); }); });
         return action;
     };
     sidebarAction_ = add("Miniaturas das Páginas", "miMiniaturas", Qt::Key_F9, &QtPreviewWindow::ToggleSidebar);

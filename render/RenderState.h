@@ -64,8 +64,8 @@ struct PrinterState {
     PrinterHandle FPrinterHandle = 0;
     std::optional<DevMode> FDevMode;
     std::unique_ptr<DeviceContext> FPrinterDC;
-    std::string FDriverNote;  // "", "HP ANTIGO" or "HP 800"
-    std::string FDocName;     // document name given to the spooler
+    std::string FDriverNote;     // "", "HP ANTIGO" or "HP 800"
+    std::string FDocName;        // document name given to the spooler
     std::string FReportTitle;    // a loaded report's own title (its caption); empty: none loaded
     std::string FProgramFolder;  // Titulo's default, which never names a document
     // Print dialog values used while printing from the preview.

@@ -22,9 +22,9 @@ constexpr std::int64_t kLineWidth = 9525;
 
 void RtfWriter::Line(const DeviceLine& line)
 {
-    AddShape(line.y, Twips(line.itemX), Twips(line.widthMm) + 1, Twips(line.heightMm) + 1,
-             Property("shapeType", 20) + Property("lineColor", line.color & 0xFFFFFF) +
-                 Property("lineWidth", kLineWidth));
+    AddShape(
+        line.y, Twips(line.itemX), Twips(line.widthMm) + 1, Twips(line.heightMm) + 1,
+        Property("shapeType", 20) + Property("lineColor", line.color & 0xFFFFFF) + Property("lineWidth", kLineWidth));
 }
 
 void RtfWriter::Rectangle(const DeviceRect& rect)

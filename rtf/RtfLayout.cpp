@@ -145,8 +145,7 @@ std::string RtfWriter::PieceText(const Piece& piece, std::int64_t anchor)
         const Shape& s = piece.shape;
         const std::int64_t top = s.top - anchor;
         return "{\\shp{\\*\\shpinst\\shpleft" + Num(s.left) + "\\shptop" + Num(top) + "\\shpright" +
-               Num(s.left + s.width) + "\\shpbottom" + Num(top + s.height) +
-               (s.footer ? "\\shpfhdr1" : "\\shpfhdr0") +
+               Num(s.left + s.width) + "\\shpbottom" + Num(top + s.height) + (s.footer ? "\\shpfhdr1" : "\\shpfhdr0") +
                "\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz0" +
                s.properties + "}}";
     }

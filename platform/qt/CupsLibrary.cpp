@@ -39,11 +39,11 @@ Loaded Load()
     }
     bool all = true;
     std::string missing;
-#define QDX_CUPS_RESOLVE(name)                                                            \
+#define QDX_CUPS_RESOLVE(name)                                                                       \
     loaded.functions.name = reinterpret_cast<decltype(loaded.functions.name)>(dlsym(handle, #name)); \
-    if (!loaded.functions.name) {                                                         \
-        all = false;                                                                      \
-        missing = #name;                                                                  \
+    if (!loaded.functions.name) {                                                                    \
+        all = false;                                                                                 \
+        missing = #name;                                                                             \
     }
     QDX_CUPS_FUNCTIONS(QDX_CUPS_RESOLVE)
 #undef QDX_CUPS_RESOLVE

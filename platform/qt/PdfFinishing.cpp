@@ -137,7 +137,8 @@ std::map<Ref, std::string> RetaggedFonts(ObjectReader& reader, const std::set<Re
         if (!HasSubsetTag(tagged)) continue;
         for (const auto& [ref, text] : named) {
             const auto base = DictValue(text, "BaseFont");
-            if (base && *base != tagged && base->substr(1) == tagged.substr(8)) out[ref] = WithValue(text, "BaseFont", tagged);
+            if (base && *base != tagged && base->substr(1) == tagged.substr(8))
+                out[ref] = WithValue(text, "BaseFont", tagged);
         }
     }
     return out;
@@ -148,7 +149,8 @@ std::map<Ref, std::string> RetaggedFonts(ObjectReader& reader, const std::set<Re
 std::string TextString(const std::string& utf8)
 {
     const std::u16string text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
-    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xC0 && c <= 0xFF); })) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char16_t c) { return (c >= 0x20 && c < 0x7F) || (c >= 0xC0 && c <= 0xFF); })) {
         std::string out = "(";
         for (char16_t c : text) {
             if (c >= 0x80) {

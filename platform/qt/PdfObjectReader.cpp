@@ -318,7 +318,8 @@ std::string ObjectReader::Object(const Ref& ref)
     for (const Section& s : sections_) {
         if (ref.number < s.first || ref.number >= s.first + s.count) continue;
         const std::string entry = ReadAt(s.entries + 20 * static_cast<std::uint64_t>(ref.number - s.first), 20);
-        if (entry.size() == 20 && entry[17] == 'n') offset = ParseNumber(std::string_view(entry).substr(0, 10), "entry");
+        if (entry.size() == 20 && entry[17] == 'n')
+            offset = ParseNumber(std::string_view(entry).substr(0, 10), "entry");
         break;
     }
     const std::string name = "object " + std::to_string(ref.number);

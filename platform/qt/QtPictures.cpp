@@ -52,7 +52,7 @@ public:
     {
         const QSize best = BestSize(size);
         return best.width() > size.width() || best.height() > size.height() ? best.scaled(size, Qt::KeepAspectRatio)
-                                                                             : best;
+                                                                            : best;
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
@@ -60,8 +60,7 @@ public:
         if (actual.isEmpty()) return QPixmap();
         QPixmap picture = QPixmap::fromImage(QtBitmapSource::CompiledInPicture(Path(BestSize(size))));
         if (picture.isNull()) return picture;
-        if (picture.size() != actual)
-            picture = picture.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (picture.size() != actual) picture = picture.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (mode == QIcon::Normal || mode == QIcon::Active) return picture;
         // Disabled and selected looks are the style's, as for any icon.
         return QIcon(picture).pixmap(actual, mode, state);

@@ -209,11 +209,12 @@ bool QtDialogs::PrintDialog(PrintDialogOptions& options)
     // Where the printed page's positions are measured from: a tab of the dialog's options.
     auto* placement = new QWidget;
     placement->setWindowTitle(QStringLiteral("Posicionamento"));
-    auto* fromPaper = new QCheckBox(QStringLiteral("Medir as posições a partir da borda do papel, como na visualização"),
-                                    placement);
+    auto* fromPaper =
+        new QCheckBox(QStringLiteral("Medir as posições a partir da borda do papel, como na visualização"), placement);
     fromPaper->setObjectName(QStringLiteral("paperOrigin"));
-    fromPaper->setToolTip(QStringLiteral("Desmarcado, as posições contam a partir do canto da área de impressão da "
-                                         "impressora, como esperam os formulários pré-impressos."));
+    fromPaper->setToolTip(
+        QStringLiteral("Desmarcado, as posições contam a partir do canto da área de impressão da "
+                       "impressora, como esperam os formulários pré-impressos."));
     fromPaper->setChecked(options.PaperOrigin);
     auto* placementLayout = new QVBoxLayout(placement);
     placementLayout->addWidget(fromPaper);

@@ -44,7 +44,8 @@ namespace {
 // with the nearest value it can hold rather than wrapping round.
 int Saturated(long long value)
 {
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "session/qt/HeadlessServices.h"
 
 #include <exception>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace qdxrel {
@@ -122,26 +122,23 @@ TextEncoding TQDXPrintPlug::GetTextEncoding() const { return d->encoding; }
 void TQDXPrintPlug::SetTextEncoding(TextEncoding encoding) { d->encoding = encoding; }
 
 // Properties whose value passes unchanged; the setters that record a setting tag can fail.
-#define QDXREL_PROPERTY(Type, Name)                                          \
-    Type TQDXPrintPlug::Name() const { return d->plug.Name(); }              \
-    void TQDXPrintPlug::Set##Name(Type value)                                \
-    {                                                                        \
-        d->Run([&] { d->plug.Set##Name(value); });                           \
+#define QDXREL_PROPERTY(Type, Name)                             \
+    Type TQDXPrintPlug::Name() const { return d->plug.Name(); } \
+    void TQDXPrintPlug::Set##Name(Type value)                   \
+    {                                                           \
+        d->Run([&] { d->plug.Set##Name(value); });              \
     }
 // Properties of an enumeration the component spells in its own namespace.
-#define QDXREL_ENUM_PROPERTY(Type, Name)                                     \
+#define QDXREL_ENUM_PROPERTY(Type, Name)                                           \
     Type TQDXPrintPlug::Name() const { return static_cast<Type>(d->plug.Name()); } \
-    void TQDXPrintPlug::Set##Name(Type value)                                \
-    {                                                                        \
-        d->plug.Set##Name(static_cast<qdx::Type>(value));                    \
-    }
+    void TQDXPrintPlug::Set##Name(Type value) { d->plug.Set##Name(static_cast<qdx::Type>(value)); }
 // Properties that hold a host text.
-#define QDXREL_TEXT_PROPERTY(Name)                                                       \
-    std::string TQDXPrintPlug::Name() const { return d->Out(d->plug.Name()); }           \
-    void TQDXPrintPlug::Set##Name(const std::string& value)                              \
-    {                                                                                    \
-        std::string text = d->In(value, #Name);                                          \
-        d->Run([&] { d->plug.Set##Name(text); });                                        \
+#define QDXREL_TEXT_PROPERTY(Name)                                             \
+    std::string TQDXPrintPlug::Name() const { return d->Out(d->plug.Name()); } \
+    void TQDXPrintPlug::Set##Name(const std::string& value)                    \
+    {                                                                          \
+        std::string text = d->In(value, #Name);                                \
+        d->Run([&] { d->plug.Set##Name(text); });                              \
     }
 
 QDXREL_TEXT_PROPERTY(Formulario)

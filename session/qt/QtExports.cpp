@@ -103,15 +103,17 @@ void ExportPng(ReportSession& session, const ExportRequest& request, int from, i
             if (encoding.size() >= inFlight) completeOldest();
             // A single page has every core to itself.
             const int threads = from == to ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
-            encoding.push_back({page, std::async(std::launch::async,
-                                                 [image = std::move(image),
-                                                  file = oneStream ? request.output : PageImageFileName(request.output, page), threads]() mutable {
-                                                     const std::string png = EncodePng(image, threads);
-                                                     Encoded done{std::make_unique<AtomicFile>(file), std::move(image)};
-                                                     done.file->Write(png.data(), png.size());
-                                                     done.file->Sync();  // here, not in the ordered commits
-                                                     return done;
-                                                 })});
+            encoding.push_back(
+                {page, std::async(std::launch::async,
+                                  [image = std::move(image),
+                                   file = oneStream ? request.output : PageImageFileName(request.output, page),
+                                   threads]() mutable {
+                                      const std::string png = EncodePng(image, threads);
+                                      Encoded done{std::make_unique<AtomicFile>(file), std::move(image)};
+                                      done.file->Write(png.data(), png.size());
+                                      done.file->Sync();  // here, not in the ordered commits
+                                      return done;
+                                  })});
         }
     } catch (...) {
         // The pages before the one that failed are kept, unless one of them failed first.

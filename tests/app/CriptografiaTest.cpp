@@ -1,6 +1,6 @@
 // The password cipher, its key setting and the password file.
-#include "session/Criptografia.h"
 #include "platform/Errors.h"
+#include "session/Criptografia.h"
 
 #include <gtest/gtest.h>
 

@@ -100,8 +100,8 @@ TEST(RealWindows, AReportThatCannotBeOpenedInPlaceLeavesTheShownOneAndTheProgram
     const std::string whole = PagedDocument("Cortado", 3);
     WriteBytes(cutShort, whole.substr(0, whole.find("Paginas\r\n2\r\n0") + 12));
     const std::string locked = dir.File("Senha.KLV");
-    WriteArchive(locked, {{"Senha.qdx", PagedDocument("Senha", 1)},
-                          {"Senha.KLV.passwd", MakePasswordFileContent({"certa"})}});
+    WriteArchive(locked,
+                 {{"Senha.qdx", PagedDocument("Senha", 1)}, {"Senha.KLV.passwd", MakePasswordFileContent({"certa"})}});
 
     FakePrintSpooler spooler;
     FakeSystemServices system;

@@ -345,7 +345,9 @@ std::map<std::string, std::string> Tree(const std::string& folder)
 TEST_F(SelfInstall, UninstallTakesBackExactlyWhatTheInstallWrote)
 {
     h.commands.installed = {"update-mime-database", "update-desktop-database"};
-    WriteBytes((fs::path(h.system.programFile).parent_path() / "qdx").string(), "\x7F" "ELF qdx build");
+    WriteBytes((fs::path(h.system.programFile).parent_path() / "qdx").string(),
+               "\x7F"
+               "ELF qdx build");
     const std::string home = h.dir.File("home");
     const auto own = [&](const std::string& file, const std::string& content) {
         fs::create_directories(fs::path(home + "/" + file).parent_path());
@@ -390,7 +392,8 @@ TEST(DefaultApplications, RemovesOnlyOurLines)
         std::string before, after;
     };
     const Row rows[] = {
-        {"[Default Applications]\napplication/x-qdxrel-klv=qdxrel.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop\n", ""},
+        {"[Default Applications]\napplication/x-qdxrel-klv=qdxrel.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop\n",
+         ""},
         {"[Default Applications]\napplication/x-qdxrel-klv=outro.desktop;\napplication/x-qdxrel-qdx=qdxrel.desktop;\n",
          "[Default Applications]\napplication/x-qdxrel-klv=outro.desktop;\n"},
         {"[Added Associations]\napplication/x-qdxrel-klv=a.desktop;qdxrel.desktop;b.desktop;\n\n"
@@ -403,7 +406,8 @@ TEST(DefaultApplications, RemovesOnlyOurLines)
          "[Removed Associations]\napplication/x-qdxrel-klv=qdxrel.desktop;\n[Default Applications]\n"
          "text/plain=qdxrel.desktop;\n"},
     };
-    for (const Row& row : rows) EXPECT_EQ(RemoveDefaultApplications(row.before, "qdxrel.desktop", types), row.after) << row.before;
+    for (const Row& row : rows)
+        EXPECT_EQ(RemoveDefaultApplications(row.before, "qdxrel.desktop", types), row.after) << row.before;
 }
 
 TEST(InstallPathsTest, FollowHomeAndTheXdgVariables)

@@ -1,9 +1,9 @@
 // Start-up of the viewer: the printer pre-check, finding and telling apart the report file, and
 // driving the print component, through the window's real show and activation path.
 #include "app/Application.h"
-#include "session/Criptografia.h"
 #include "app/uMain.h"
 #include "platform/Errors.h"
+#include "session/Criptografia.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ArchiveFixture.h"
 
@@ -283,7 +283,8 @@ TEST(Startup, AReportThatFailsWhileReadIsToldOnceAndEndsTheProgram)
         ASSERT_EQ(h.dialogs.shown.size(), 1u);
         const ShownMessage& box = h.dialogs.shown[0];
         EXPECT_EQ(box.kind, "MessageBox");
-        EXPECT_EQ(box.text.rfind("Erro ao tentar abrir o relatório. O arquivo está danificado ou incompleto.\n\n(", 0), 0u)
+        EXPECT_EQ(box.text.rfind("Erro ao tentar abrir o relatório. O arquivo está danificado ou incompleto.\n\n(", 0),
+                  0u)
             << box.text;
         EXPECT_NE(box.text.find(row.detail), std::string::npos) << box.text;
         EXPECT_EQ(box.caption, "Erro");

@@ -165,8 +165,8 @@ TEST(InflateReportDocument, KeepsOfAnOverlongLineOnlyWhatRefusesIt)
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> entries;
-        std::string kept;      // what memory holds; empty: what the folder holds
-        bool longer = false;   // the entry's size one byte more than its data
+        std::string kept;     // what memory holds; empty: what the folder holds
+        bool longer = false;  // the entry's size one byte more than its data
     } cases[] = {
         {"cut.klv", {{"r.qdx", head + huge + "\r\nItens\r\n"}}, cut(bound + 2)},
         {"first_line.klv", {{"r.qdx", huge}}, std::string(bound + 2, 'x')},

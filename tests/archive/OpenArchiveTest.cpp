@@ -225,8 +225,10 @@ TEST(OpenArchiveBytes, ReadAsTheFileWithTheSameEntriesAndMessages)
         ::mkdir(fromFile.c_str(), 0700);
         ::mkdir(fromBytes.c_str(), 0700);
         TZLBArchive a, b;
-        const Seen expected = read(a, [&] { return a.OpenArchive(file); }, fromFile);
-        const Seen got = read(b, [&] { return b.OpenArchiveBytes(file, ReadBytes(file)); }, fromBytes);
+        const Seen expected = read(
+            a, [&] { return a.OpenArchive(file); }, fromFile);
+        const Seen got = read(
+            b, [&] { return b.OpenArchiveBytes(file, ReadBytes(file)); }, fromBytes);
         EXPECT_EQ(got.outcome, expected.outcome);
         EXPECT_EQ(got.streams, expected.streams);
         EXPECT_EQ(got.files, expected.files);

@@ -1,9 +1,9 @@
 // The archive writer: what it writes, the reader reads back.
-#include "session/Criptografia.h"
 #include "archive/ArchiveWriter.h"
 #include "archive/PasswordEntry.h"
 #include "archive/ZLIBArchive.h"
 #include "platform/Errors.h"
+#include "session/Criptografia.h"
 #include "tests/archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>

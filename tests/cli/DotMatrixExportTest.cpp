@@ -57,7 +57,8 @@ TEST_F(DotMatrixExportTest, PagesChooseThePagesEachOnItsSheet)
     for (const std::string format : {"epson", "ibm"}) {
         SCOPED_TRACE(format);
         const std::string out = (Dir() / (format + ".prn")).string();
-        ASSERT_TRUE(Succeeds(Qdx({"export", SamplePath("Vendas.KLV"), "--format", format, "--pages", "2-3", "-o", out})));
+        ASSERT_TRUE(
+            Succeeds(Qdx({"export", SamplePath("Vendas.KLV"), "--format", format, "--pages", "2-3", "-o", out})));
         const DecodedPrintout printed = DecodeDotMatrix(ReadFile(out));
         ASSERT_EQ(printed.error, "");
         EXPECT_EQ(printed.formFeeds, 2);
@@ -81,7 +82,8 @@ TEST_F(DotMatrixExportTest, PagesChooseThePagesEachOnItsSheet)
                 const PrintedRun& run = printed.runs[next++];
                 EXPECT_EQ(run.cpi, 12) << figure.text;
                 const double error = run.endMm - (figure.x + kLeftMargin);
-                EXPECT_LE(std::abs(error), format == "epson" ? 0.6 : kColumn12 / 2) << figure.text << " at " << figure.x;
+                EXPECT_LE(std::abs(error), format == "epson" ? 0.6 : kColumn12 / 2)
+                    << figure.text << " at " << figure.x;
                 worst = std::max(worst, std::abs(error));
                 ++checked;
             }

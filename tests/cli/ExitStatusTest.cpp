@@ -36,7 +36,8 @@ TEST_F(ExitStatusTest, EveryCommandTellsSuccessFailureAndMistakesApart)
         {{"extract", archive}, 2, "qdx: usage: qdx extract ARCHIVE DESTDIR\n" + Try("extract")},
         {{"export"}, 2, usageExport + Try("export")},
         {{"export", sample, "--format", "pdf"}, 2, usageExport + Try("export")},
-        {{"print"}, 2,
+        {{"print"},
+         2,
          "qdx: usage: qdx print FILE [--printer NAME] [--pages A-B] [--copies N] [--origin paper|printable] "
          "[--format epson|ibm]\n" +
              Try("print")},

@@ -86,8 +86,7 @@ protected:
                      it.increment(ec)) {
                     std::error_code linkError;
                     const fs::path target = fs::read_symlink(it->path(), linkError);
-                    if (!linkError &&
-                        (target == opened || target.string().rfind("/memfd:qdx-document", 0) == 0))
+                    if (!linkError && (target == opened || target.string().rfind("/memfd:qdx-document", 0) == 0))
                         return true;
                 }
             }
@@ -106,12 +105,9 @@ TEST_F(FaultTest, KilledRunsLeaveNothingOnceTheNextHasRun)
         int signalNumber;
         bool exporting;
     } cases[] = {
-        {"SIGTERM mid-open", SIGTERM, false},
-        {"SIGTERM mid-export", SIGTERM, true},
-        {"SIGINT mid-export", SIGINT, true},
-        {"SIGHUP mid-export", SIGHUP, true},
-        {"kill -9 mid-open", SIGKILL, false},
-        {"kill -9 mid-export", SIGKILL, true},
+        {"SIGTERM mid-open", SIGTERM, false}, {"SIGTERM mid-export", SIGTERM, true},
+        {"SIGINT mid-export", SIGINT, true},  {"SIGHUP mid-export", SIGHUP, true},
+        {"kill -9 mid-open", SIGKILL, false}, {"kill -9 mid-export", SIGKILL, true},
     };
     const std::string out = (Dir() / "out" / "Grande.pdf").string();
     for (const auto& c : cases) {

@@ -182,7 +182,11 @@ TEST_F(HostileInputTest, ControlCharactersOfNamesAreEscaped)
 // file gets the bytes as stored.
 TEST_F(HostileInputTest, ControlCharactersOfItemsNeverDriveATerminal)
 {
-    const std::string hostile = "A\x1B]0;owned\x07" "B\x1B[2J\x08\x08" "C\x9D" "D";
+    const std::string hostile =
+        "A\x1B]0;owned\x07"
+        "B\x1B[2J\x08\x08"
+        "C\x9D"
+        "D";
     Document d;
     d.items = {Fields({"10", "20", hostile, "0", "0", "0"})};
     const std::string report = Write("controle.qdx", d.Text());

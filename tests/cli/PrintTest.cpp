@@ -117,8 +117,8 @@ TEST_F(PrintTest, CopiesRepeatTheRange)
 {
     const std::string out = Queue("qdxcopias");
     ASSERT_FALSE(out.empty());
-    ASSERT_TRUE(Printed(
-        Qdx({"print", SamplePath("Vendas.qdx"), "--printer", "qdxcopias", "--pages", "3-4", "--copies", "3"})));
+    ASSERT_TRUE(
+        Printed(Qdx({"print", SamplePath("Vendas.qdx"), "--printer", "qdxcopias", "--pages", "3-4", "--copies", "3"})));
     ASSERT_TRUE(cups_->WaitForPdf(out)) << "no job arrived at " << out;
     EXPECT_EQ("6", PdfPages(out));
 }
@@ -159,7 +159,8 @@ TEST_F(PrintTest, BuiltInPrinterKeepsTheFormsSizeWhenAQueueWithABorderIsTheDefau
     const std::string printed = out("impresso.pdf");
     Environment pdf = env;
     pdf["QDXREL_PDF_OUTPUT"] = printed;
-    ASSERT_TRUE(Succeeds(RunQdx({"print", SamplePath("Vendas.qdx"), "--printer", "QDXRel PDF", "--pages", "1-1"}, pdf)));
+    ASSERT_TRUE(
+        Succeeds(RunQdx({"print", SamplePath("Vendas.qdx"), "--printer", "QDXRel PDF", "--pages", "1-1"}, pdf)));
     for (const std::string& file : {exported, printed}) {
         std::string size = "(no page size)";
         for (const std::string& line : Lines(RunTool("pdfinfo", {file}).out))
@@ -198,7 +199,8 @@ TEST_F(PrintTest, OriginPaperPlacesItemsWhereThePdfHasThem)
     const std::string corner = Queue("qdxcanto"), paper = Queue("qdxpapel");
     ASSERT_FALSE(corner.empty() || paper.empty());
     const std::string exported = (Dir() / "vendas.pdf").string();
-    ASSERT_TRUE(Succeeds(Qdx({"export", SamplePath("Vendas.qdx"), "--format", "pdf", "--pages", "1-1", "-o", exported})));
+    ASSERT_TRUE(
+        Succeeds(Qdx({"export", SamplePath("Vendas.qdx"), "--format", "pdf", "--pages", "1-1", "-o", exported})));
     const ChildResult fromCorner = Qdx({"print", SamplePath("Vendas.qdx"), "--printer", "qdxcanto", "--pages", "1-1"});
     ASSERT_TRUE(Printed(fromCorner));
     const ChildResult fromPaper =
@@ -233,8 +235,8 @@ TEST_F(PrintTest, APrintFailingMidwayQueuesNothing)
     const std::string out = Queue("qdxfalha");
     ASSERT_FALSE(out.empty());
     const std::string report = Write("falha.qdx", FailingReport(4, 5, 3).Text());
-    EXPECT_TRUE(FailsWith(Qdx({"print", report, "--printer", "qdxfalha"}),
-                          "Style row 9 of item 10 is not in the style table"));
+    EXPECT_TRUE(
+        FailsWith(Qdx({"print", report, "--printer", "qdxfalha"}), "Style row 9 of item 10 is not in the style table"));
     ASSERT_TRUE(Succeeds(Qdx({"print", report, "--printer", "qdxfalha", "--pages", "1-1"})));
     ASSERT_TRUE(cups_->WaitForPdf(out)) << "no job arrived at " << out;
     EXPECT_EQ("1", PdfPages(out));

@@ -58,7 +58,8 @@ TEST_F(RawPrintTest, ARawQueueReceivesExactlyThePrintout)
         ASSERT_TRUE(printer.Listening());
         ASSERT_TRUE(cups_->AddRawQueue(c.queue, c.rawModel, printer.Uri())) << cups_->SkipReason();
         const std::string expected = Export(c.format, c.pages);
-        std::vector<std::string> print = {"print", SamplePath("Vendas.KLV"), "--format", c.format, "--printer", c.queue};
+        std::vector<std::string> print = {"print", SamplePath("Vendas.KLV"), "--format", c.format, "--printer",
+                                          c.queue};
         print.insert(print.end(), c.pages.begin(), c.pages.end());
         ASSERT_TRUE(Succeeds(Qdx(print)));
         const std::string received = printer.Received(expected.size());

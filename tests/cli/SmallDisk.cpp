@@ -40,8 +40,8 @@ ChildResult RunOnASmallDisk(const std::string& condition, const std::filesystem:
 std::string KeptAsItWas(const std::string& condition, const std::string& previous)
 {
     // ls sorts by name in the C.UTF-8 locale: "filler" before the capitals.
-    const std::string names = condition == "full" ? previous < "filler" ? previous + "\nfiller" : "filler\n" + previous
-                                                  : previous;
+    const std::string names =
+        condition == "full" ? previous < "filler" ? previous + "\nfiller" : "filler\n" + previous : previous;
     return "status 1\nprevious\n" + names + "\n";
 }
 

@@ -230,7 +230,8 @@ TEST_F(EngineTest, ACapturedReportSavesAndLoadsBackTheSame)
     EXPECT_EQ("Vendas de março", other.Preview()->Caption());
     std::vector<TQDXPrintItem> loaded;
     RecordedReport& report = other.Report();
-    report.ForEachItem(0, report.RecordCount() - 1, [&](std::int64_t, const TQDXPrintItem& item) { loaded.push_back(item); });
+    report.ForEachItem(0, report.RecordCount() - 1,
+                       [&](std::int64_t, const TQDXPrintItem& item) { loaded.push_back(item); });
     ASSERT_EQ(items.size(), loaded.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TQDXPrintItem& item = loaded[i];

@@ -44,14 +44,20 @@ TEST(ScratchChecks, EveryFaultLeftByAnInputEndsTheRun)
 {
     const Fault faults[] = {
         {"a file left in the private folder",
-         [](Scratch& s) { Touch(s.PrivateDir() + "/qdxLeft01"); }, "files left behind.*qdxLeft01", {}},
-        {"a file left in work/", [](Scratch& s) { Touch(s.Root() + "/work/left.klv"); }, "files left behind.*left.klv", {}},
+         [](Scratch& s) { Touch(s.PrivateDir() + "/qdxLeft01"); },
+         "files left behind.*qdxLeft01",
+         {}},
+        {"a file left in work/",
+         [](Scratch& s) { Touch(s.Root() + "/work/left.klv"); },
+         "files left behind.*left.klv",
+         {}},
         {"a folder with a file left in the root",
          [](Scratch& s) {
              ::mkdir((s.Root() + "/stray").c_str(), 0700);
              Touch(s.Root() + "/stray/inner");
          },
-         "files left behind.*stray/inner", {}},
+         "files left behind.*stray/inner",
+         {}},
         // The folder held open between inputs is gone; the new one of its name is what counts.
         {"the private folder replaced by one with a file in it",
          [](Scratch& s) {
@@ -65,8 +71,10 @@ TEST(ScratchChecks, EveryFaultLeftByAnInputEndsTheRun)
              ::rmdir(s.PrivateDir().c_str());
              ::rename(Moved(s).c_str(), s.PrivateDir().c_str());
          }},
-        {"a descriptor left open", [](Scratch&) { ASSERT_GE(::open("/dev/null", O_RDONLY), 0); },
-         "file descriptors left open.*/dev/null", {}},
+        {"a descriptor left open",
+         [](Scratch&) { ASSERT_GE(::open("/dev/null", O_RDONLY), 0); },
+         "file descriptors left open.*/dev/null",
+         {}},
         // As many descriptors open as at the start, but not the same ones.
         {"one of the start's descriptors closed and another left open",
          [](Scratch&) {
@@ -75,7 +83,8 @@ TEST(ScratchChecks, EveryFaultLeftByAnInputEndsTheRun)
              ASSERT_EQ(::dup2(fd, 200), 200);
              ::close(fd);
          },
-         "file descriptors left open:\n  200 -> /dev/null\n", {}},
+         "file descriptors left open:\n  200 -> /dev/null\n",
+         {}},
     };
     // Checked once here first, so that each child inherits what this process holds open.
     ASSERT_GE(Spare(), 0);

@@ -148,9 +148,18 @@ TEST_F(MatrixDevices, RightAlignedNumbersEndAtTheirPositionOnThePrinter)
     };
     // Each pitch after each other one, 17 cpi before every other pitch among them.
     const Case cases[] = {
-        {"Arial", 12, 60},         {"Draft 17cpi", 17, 100}, {"Arial", 12, 158},      {"Draft 10cpi", 10, 200},
-        {"Draft 17cpi", 17, 45},   {"Draft 10cpi", 10, 120}, {"Courier New", 12, 199}, {"Draft 12cpi", 12, 37},
-        {"Draft 17cpi", 17, 188},  {"Draft 12cpi", 12, 150}, {"Draft 10cpi", 10, 80},  {"Draft 17cpi", 17, 203},
+        {"Arial", 12, 60},
+        {"Draft 17cpi", 17, 100},
+        {"Arial", 12, 158},
+        {"Draft 10cpi", 10, 200},
+        {"Draft 17cpi", 17, 45},
+        {"Draft 10cpi", 10, 120},
+        {"Courier New", 12, 199},
+        {"Draft 12cpi", 12, 37},
+        {"Draft 17cpi", 17, 188},
+        {"Draft 12cpi", 12, 150},
+        {"Draft 10cpi", 10, 80},
+        {"Draft 17cpi", 17, 203},
         {"Times New Roman", 12, 100},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)

@@ -29,14 +29,8 @@ TEST(IntegerConversion, SaturatesBeyondTheBound)
         long double value;
         std::int64_t expected;
     } cases[] = {
-        {1e308L, kBound},
-        {-1e308L, -kBound},
-        {1e300L, kBound},
-        {1e16L, kBound},
-        {inf, kBound},
-        {-inf, -kBound},
-        {1e309L, kBound},
-        {std::numeric_limits<long double>::quiet_NaN(), 0},
+        {1e308L, kBound}, {-1e308L, -kBound}, {1e300L, kBound}, {1e16L, kBound},
+        {inf, kBound},    {-inf, -kBound},    {1e309L, kBound}, {std::numeric_limits<long double>::quiet_NaN(), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.value));

@@ -159,8 +159,8 @@ TEST(PdfFinishing, OnePixelPensAreZeroWidthStrokes)
     ASSERT_TRUE(dir.isValid());
     const std::string pdf = PrintedPdf(dir, 1);
     const std::string plain = QDir(dir.path()).filePath("plain.pdf").toStdString();
-    const ToolResult qdf = Tool("qpdf", {"--qdf", "--object-streams=disable", QString::fromStdString(pdf),
-                                         QString::fromStdString(plain)});
+    const ToolResult qdf =
+        Tool("qpdf", {"--qdf", "--object-streams=disable", QString::fromStdString(pdf), QString::fromStdString(plain)});
     ASSERT_EQ(0, qdf.status) << qdf.out;
     // The line width in force at every stroke (S), in drawing order.
     std::vector<std::string> widths;

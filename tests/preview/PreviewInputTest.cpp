@@ -46,8 +46,8 @@ TEST_F(PreviewInputTest, ArrowsScrollOncePerPressWhereverTheFocusIs)
     // The page edit takes the arrows as well; the toolbar, which takes no keys, passes them up;
     // the page, where the keys usually are, keeps them from the scroll area around it, which
     // would scroll once more.
-    for (QWidget* target : {static_cast<QWidget*>(PageEdit()), static_cast<QWidget*>(Window().Toolbar()),
-                            Window().PageBoxWidget()}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(PageEdit()), static_cast<QWidget*>(Window().Toolbar()), Window().PageBoxWidget()}) {
         for (const auto& c : cases) {
             H()->setValue(200);
             V()->setValue(300);

@@ -84,9 +84,7 @@ TEST(TextLayout, RoomBetweenLinesIsKeptAsBlankLines)
         {"the height stands for the size where the font gave none",
          {Item("a", 0, 0, 20), Item("b", 0, 40, 60)},
          "a\n\nb\n"},
-        {"every gap on its own",
-         {Sized("a", 0, 20, 16), Sized("b", 0, 52, 16), Sized("c", 0, 68, 16)},
-         "a\n\nb\nc\n"},
+        {"every gap on its own", {Sized("a", 0, 20, 16), Sized("b", 0, 52, 16), Sized("c", 0, 68, 16)}, "a\n\nb\nc\n"},
     });
 }
 

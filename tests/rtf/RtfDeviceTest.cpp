@@ -66,11 +66,12 @@ TEST_F(RtfDevice, ItemsOnALineAboveJoinItsParagraph)
     Text(page, 0, "T\xedtulo", 100, 20, 6);
     Text(page, 0, "Per\xedodo", 100, 30, 6);
     Text(page, 1, "Emitido", 190, 20, 2);
-    EXPECT_EQ(Body(Export(1, 1)),
-              "\\pard\\sl-276\\slmult0\\sb567\\tqc\\tx5102\\tqr\\tx10205  \\tab \\plain\\f0\\fs20\\cf0 T\\'edtulo \\tab "
-              "\\b\\f1\\fs24\\cf1 Emitido"
-              "\\par \\pard\\sl-230\\slmult0\\sb291\\tqc\\tx5102  \\tab \\plain\\f0\\fs20\\cf0 Per\\'edodo"
-              "\r\n}");
+    EXPECT_EQ(
+        Body(Export(1, 1)),
+        "\\pard\\sl-276\\slmult0\\sb567\\tqc\\tx5102\\tqr\\tx10205  \\tab \\plain\\f0\\fs20\\cf0 T\\'edtulo \\tab "
+        "\\b\\f1\\fs24\\cf1 Emitido"
+        "\\par \\pard\\sl-230\\slmult0\\sb291\\tqc\\tx5102  \\tab \\plain\\f0\\fs20\\cf0 Per\\'edodo"
+        "\r\n}");
 }
 
 TEST_F(RtfDevice, TextsKeepTheirBackslashesAndBraces)
@@ -92,8 +93,7 @@ TEST_F(RtfDevice, LinesCloserThanTheirCellAreAsTallAsTheirDistance)
               std::string::npos)
         << body;
     // The line after the tight pair catches up: 50 mm is 2835, 37.2 mm (2109) and two cells 2569.
-    EXPECT_NE(body.find("Colada\\par \\pard\\sl-230\\slmult0\\sb266\\tx567  \\tab Depois"), std::string::npos)
-        << body;
+    EXPECT_NE(body.find("Colada\\par \\pard\\sl-230\\slmult0\\sb266\\tx567  \\tab Depois"), std::string::npos) << body;
 }
 
 // The body ends at the bottom margin, 16271 twips down: lines below it (off the paper here)

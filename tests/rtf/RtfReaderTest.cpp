@@ -36,9 +36,9 @@ protected:
     // do not share one.
     std::string ConvertToPdf(const std::filesystem::path& rtf)
     {
-        const ChildResult r = Run("soffice", {"-env:UserInstallation=file://" + (dir / "profile").string(),
-                                              "--headless", "--convert-to", "pdf", "--outdir",
-                                              (dir / "pdf").string(), rtf.string()});
+        const ChildResult r =
+            Run("soffice", {"-env:UserInstallation=file://" + (dir / "profile").string(), "--headless", "--convert-to",
+                            "pdf", "--outdir", (dir / "pdf").string(), rtf.string()});
         EXPECT_EQ(0, r.status) << r.out << r.err;
         const auto pdf = dir / "pdf" / (rtf.stem().string() + ".pdf");
         EXPECT_TRUE(std::filesystem::exists(pdf)) << r.out << r.err;
@@ -60,7 +60,8 @@ protected:
 
     std::vector<Word> PageWords(const std::string& pdf, int page)
     {
-        static const std::regex word("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+        static const std::regex word(
+            "<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
         const std::string html =
             Run("pdftotext", {"-bbox", "-f", std::to_string(page), "-l", std::to_string(page), pdf, "-"}).out;
         std::vector<Word> words;

@@ -18,7 +18,8 @@ class HostLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::path(std::getenv("TMPDIR")) / ("sdk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = fs::path(std::getenv("TMPDIR")) /
+               ("sdk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

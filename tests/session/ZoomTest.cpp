@@ -69,8 +69,11 @@ TEST(Zoom, NumbersKeepTheirMeaning)
         long double number;
         Zoom::Kind kind;
         int level;
-    } cases[] = {{0, Zoom::Kind::PageWidth, 0}, {1.6L, Zoom::Kind::Level, 2}, {2, Zoom::Kind::Level, 0},
-                 {0.5L, Zoom::Kind::Percent, 0}, {75, Zoom::Kind::Percent, 0}};
+    } cases[] = {{0, Zoom::Kind::PageWidth, 0},
+                 {1.6L, Zoom::Kind::Level, 2},
+                 {2, Zoom::Kind::Level, 0},
+                 {0.5L, Zoom::Kind::Percent, 0},
+                 {75, Zoom::Kind::Percent, 0}};
     const auto& levels = s.geometry.FZoomLevels;
     for (const auto& c : cases) {
         const long double number = Zoom::Number(c.number).NumberWith(levels);

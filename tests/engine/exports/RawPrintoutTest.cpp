@@ -162,8 +162,8 @@ TEST_F(RawPrintoutTest, NearbyAndHigherItemsPrintOnTheCurrentLine)
         .Item(kX1Inch, "20", "D")  // 36 mm: 6 mm below the head at 30 mm
         .Pages({4});
     LoadEpson(report);
-    EXPECT_EQ(Hex(kPageLength + kElite + kInchFeed + Bytes({0x1B, 0x4A, 0x27}) + kHeadAt1Inch + "A" + kHeadAt1Inch + "B" +
-                  kHeadAt1Inch + "C" + Bytes({0x1B, 0x4A, 0x33}) + kHeadAt1Inch + "D" + kFormFeed),
+    EXPECT_EQ(Hex(kPageLength + kElite + kInchFeed + Bytes({0x1B, 0x4A, 0x27}) + kHeadAt1Inch + "A" + kHeadAt1Inch +
+                  "B" + kHeadAt1Inch + "C" + Bytes({0x1B, 0x4A, 0x33}) + kHeadAt1Inch + "D" + kFormFeed),
               Hex(Spool()));
 }
 

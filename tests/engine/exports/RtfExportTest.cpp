@@ -55,7 +55,8 @@ TEST_F(RtfExportTest, TheDefaultFileIsReplacedAndExportingTwiceGivesTheSameFile)
     Load(report);
     WriteFile(plug->TempDir() + "QDXRTF.RTF", "an earlier export that is much longer than the new one");
     const std::string first = Export();
-    EXPECT_EQ(kArialHeader + kFirst + "\\tx567  \\tab " + kPlain + "Um\\par \\pard\\sl-230\\slmult0\\sb337\\tx567  \\tab Dois\r\n}",
+    EXPECT_EQ(kArialHeader + kFirst + "\\tx567  \\tab " + kPlain +
+                  "Um\\par \\pard\\sl-230\\slmult0\\sb337\\tx567  \\tab Dois\r\n}",
               first);
     EXPECT_EQ(first, Export());
 }
@@ -169,7 +170,8 @@ TEST_F(RtfExportTest, FooterItemsGoIntoAFooterGroup)
     Report header;  // header items get no group of their own
     header.Style("Arial").Item("10", "2", "H", 0, 0, 1).Item("10", "20", "A").Pages({2});
     Load(header);
-    EXPECT_EQ("\\pard\\sl-230\\slmult0\\sb567\\tx567  \\tab " + kPlain + "H\\par \\pard\\sl-230\\slmult0\\sb791\\tx567  \\tab A",
+    EXPECT_EQ("\\pard\\sl-230\\slmult0\\sb567\\tx567  \\tab " + kPlain +
+                  "H\\par \\pard\\sl-230\\slmult0\\sb791\\tx567  \\tab A",
               Body(Export()));
 }
 
@@ -207,7 +209,8 @@ TEST_F(RtfExportTest, AFooterClosesOnItsOwnPageAndEachSectionHasItsOwn)
     Load(report);
     const std::string footer = "{\\footer " + kPlain + "\\pard\\sl-230\\slmult0\\tx567  \\tab F ";
     EXPECT_EQ(kFirst + "\\tx567  \\tab " + kPlain + "A" + footer +
-                  "1} \\sect\\pard\\sl-1\\slmult0 \\par \\pard\\sl-230\\slmult0\\sb1587\\tx567  \\tab B" + footer + "2}",
+                  "1} \\sect\\pard\\sl-1\\slmult0 \\par \\pard\\sl-230\\slmult0\\sb1587\\tx567  \\tab B" + footer +
+                  "2}",
               Body(Export()));
 }
 
@@ -264,7 +267,8 @@ TEST_F(RtfExportTest, AnEmptyFirstPageGivesOnlyTheClosingBrace)
 // space before; their paragraph sits where they are.
 TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeShapesOrPlainText)
 {
-    const std::string tail = "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz0";
+    const std::string tail =
+        "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz0";
     const std::string redLine =
         "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineWidth}{\\sv 9525}}}}";
     const std::string at20 = "\\pard\\sl-230\\slmult0\\sb1588 {\\shp{\\*\\shpinst\\shpleft";
@@ -278,12 +282,12 @@ TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeShapesOrPlainText)
          at20 + "567\\shptop1588\\shpright6237\\shpbottom1589" + tail + redLine},
         {"line on the advancing line",  // 5 mm down: 284 twips, and one
          {{"10", "-2", "@LINE@100005"}},
-         "\\pard\\sl-230\\slmult0\\sb454 {\\shp{\\*\\shpinst\\shpleft567\\shptop454\\shpright6237\\shpbottom738" + tail +
-             redLine},
+         "\\pard\\sl-230\\slmult0\\sb454 {\\shp{\\*\\shpinst\\shpleft567\\shptop454\\shpright6237\\shpbottom738" +
+             tail + redLine},
         {"line on the current line",
          {{"10", "-1", "@LINE@100000"}},
-         "\\pard\\sl-230\\slmult0\\sb454 {\\shp{\\*\\shpinst\\shpleft567\\shptop454\\shpright6237\\shpbottom455" + tail +
-             redLine},
+         "\\pard\\sl-230\\slmult0\\sb454 {\\shp{\\*\\shpinst\\shpleft567\\shptop454\\shpright6237\\shpbottom455" +
+             tail + redLine},
         {"line below the advanced current line",  // the style's line height is 5 mm
          {{"10", "-2", "T"}, {"10", "20", "@LINE@100000"}},
          "\\pard\\sl-230\\slmult0\\sb454\\tx567  \\tab \\plain\\f0\\fs20\\cf0 T\\par \\pard\\sl-230\\slmult0\\sb904 "
@@ -299,12 +303,11 @@ TEST_F(RtfExportTest, LinesRectanglesAndBandsBecomeShapesOrPlainText)
              "{\\sp{\\sn lineColor}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 9525}}}}"},
         {"text and a line on one line",
          {{"10", "20", "T"}, {"10", "20", "@LINE@100000"}},
-         kFirst + "\\tx567  \\tab \\plain\\f0\\fs20\\cf0 T{\\shp{\\*\\shpinst\\shpleft567\\shptop1588\\shpright6237"
-                  "\\shpbottom1589" +
+         kFirst +
+             "\\tx567  \\tab \\plain\\f0\\fs20\\cf0 T{\\shp{\\*\\shpinst\\shpleft567\\shptop1588\\shpright6237"
+             "\\shpbottom1589" +
              tail + redLine},
-        {"zebra band text",
-         {{"10", "20", "@ZEBR@01050Texto"}},
-         kFirst + "\\tx567  \\tab \\plain\\f0\\fs20\\cf0 Texto"},
+        {"zebra band text", {{"10", "20", "@ZEBR@01050Texto"}}, kFirst + "\\tx567  \\tab \\plain\\f0\\fs20\\cf0 Texto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
