@@ -15,6 +15,20 @@
 
 namespace qdx::testing {
 
+// A document of pages pages, one item each.
+std::string PagedDocument(const std::string& title, int pages)
+{
+    const std::string S = "\xA0";
+    std::string out =
+        "QDXPrint" + S + "QDXRel" + S + "1" + S + S + title + "\r\nPaginas\r\n" + std::to_string(pages - 1) + "\r\n";
+    for (int p = 0; p < pages; ++p) out += std::to_string(p) + "\r\n";
+    out += "Estilos\r\n0\r\n3" + S + "Arial" + S + "0" + S + "0" + S + "0" + S + "400" + S + "0" + S + "16777215\r\n";
+    out += "Itens\r\n";
+    for (int p = 1; p <= pages; ++p)
+        out += "10" + S + "20" + S + "P" + std::to_string(p) + S + "0" + S + "0" + S + "0\r\n";
+    return out;
+}
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -16,6 +16,9 @@
 
 namespace qdx::testing {
 
+// A report document of pages pages, one item "P<page>" each, titled title.
+std::string PagedDocument(const std::string& title, int pages);
+
 // The one application object of the test program (created on first use).
 void EnsureApplication();
 
