@@ -48,7 +48,7 @@ std::string IconPath(const std::string& dataDir, int size, std::string_view cont
 
 // One argument of a desktop entry's Exec key, escaped so that any path (blanks, quotes, '$',
 // '%', backslashes, line breaks) comes back unchanged as one argument; quoted only when it holds a
-// character the desktop-entry specification reserves.
+// character the freedesktop Desktop Entry format reserves.
 std::string DesktopExecArgument(std::string_view path);
 
 // The templates compiled into the program: the desktop entry with "@QDXREL_EXEC@" in place of
