@@ -50,6 +50,7 @@ void FinishReportPdf(const std::string& file, const std::string& target)
 void CopyInto(const std::string& file, AtomicFile& output)
 {
     std::ifstream in(file, std::ios::binary);
+    if (!in) throw EInOutError("Cannot read file " + file, file, "cannot read");
     char block[1 << 16];
     while (in.read(block, sizeof block) || in.gcount() > 0) output.Write(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw EInOutError("Cannot read file " + file, file, "cannot read");
