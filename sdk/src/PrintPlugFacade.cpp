@@ -101,10 +101,11 @@ struct TQDXPrintPlug::Impl {
     }
 
     TQDXPrintPlug& facade;
-    qdx::TQDXPrintPlug plug;
     TextEncoding encoding = TextEncoding::Cp1252;
     bool jobOpen = false;
     std::exception_ptr hostException;
+    // Last, so that it goes first: the events it raises as it goes still find the state above.
+    qdx::TQDXPrintPlug plug;
 };
 
 TQDXPrintPlug::TQDXPrintPlug()
