@@ -290,14 +290,19 @@ TEST_F(AtomicFileTest, WritesOfEverySizeArriveWholeAndInOrder)
     EXPECT_EQ(expected, ReadFile(target));
 
     WriteFile(target, "previous");
-    EXPECT_TRUE(InChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        AtomicFile out(target.string());
-        for (int i = 0; i < 500; ++i) out.Write("twenty bytes a piece");
-        return FailureOf([&] { out.Commit(); }) == "Cannot write file " + target.string() + ": File too large";
-    }));
+    // In a child whose files may not pass 4 KiB: 10 KB written, then finish (Commit or Sync) must
+    // fail with the system's reason.
+    const auto failsPastTheLimit = [&](void (AtomicFile::*finish)()) {
+        return InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            AtomicFile out(target.string());
+            for (int i = 0; i < 500; ++i) out.Write("twenty bytes a piece");
+            return FailureOf([&] { (out.*finish)(); }) == "Cannot write file " + target.string() + ": File too large";
+        });
+    };
+    EXPECT_TRUE(failsPastTheLimit(&AtomicFile::Commit));
     EXPECT_EQ("previous", ReadFile(target));
     EXPECT_EQ(std::vector<std::string>{"many.rtf"}, Names());
 
@@ -315,14 +320,7 @@ TEST_F(AtomicFileTest, WritesOfEverySizeArriveWholeAndInOrder)
         out.Commit();
     }
     EXPECT_EQ("synced", ReadFile(target));
-    EXPECT_TRUE(InChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        AtomicFile out(target.string());
-        for (int i = 0; i < 500; ++i) out.Write("twenty bytes a piece");
-        return FailureOf([&] { out.Sync(); }) == "Cannot write file " + target.string() + ": File too large";
-    }));
+    EXPECT_TRUE(failsPastTheLimit(&AtomicFile::Sync));
     EXPECT_EQ("synced", ReadFile(target));
 }
 
