@@ -15,20 +15,21 @@ namespace qdx {
 
 void QtPreviewWindow::AddQueueMenus(QMenu* menu)
 {
-    struct Language {
+    // A submenu per printer language, tagged as the dot-matrix entries are.
+    struct Printout {
         const char* caption;
         const char* name;
         int tag;
     };
-    const std::array<Language, 2> languages{{
+    const std::array<Printout, 2> printouts{{
         {"Enviar Matricial Epson para", "miEnviarEpson", 1},
         {"Enviar Matricial IBM para", "miEnviarIBM", 2},
     }};
-    for (const Language& language : languages) {
-        QMenu* queues = menu->addMenu(QString::fromUtf8(language.caption));
-        queues->setObjectName(QString::fromLatin1(language.name));
-        queues->menuAction()->setObjectName(QString::fromLatin1(language.name));
-        const int tag = language.tag;
+    for (const Printout& printout : printouts) {
+        QMenu* queues = menu->addMenu(QString::fromUtf8(printout.caption));
+        queues->setObjectName(QString::fromLatin1(printout.name));
+        queues->menuAction()->setObjectName(QString::fromLatin1(printout.name));
+        const int tag = printout.tag;
         connect(queues, &QMenu::aboutToShow, this, [this, queues, tag] {
             queues->clear();
             const std::vector<std::string> names = CupsQueueNames();
