@@ -1,14 +1,9 @@
 #include "cli/CommandSession.h"
 
-#include "cli/Commands.h"
-#include "cli/Language.h"
 #include "cli/Options.h"
+#include "platform/NoDrawingPrinter.h"
 #include "platform/PrintableText.h"
 #include "platform/System.h"
-#include "platform/qt/QtBitmapSource.h"
-#include "platform/qt/QtPrintSpooler.h"
-#include "session/qt/HeadlessApplication.h"
-#include "session/qt/QtExports.h"
 
 #include <cstdio>
 
@@ -33,34 +28,22 @@ public:
 }  // namespace
 
 struct CommandSession::Services {
-    QtPrintSpooler spooler;
-    QtBitmapSource bitmaps;
+    NoDrawingPrinterSpooler noDrawing;
     CommandLineDialogs dialogs;
     PlainSystemServices system;
 };
 
-CommandSession::CommandSession(Printers printers)
+CommandSession::CommandSession(PrintSpooler* spooler, BitmapSource* bitmaps) : services_(std::make_unique<Services>())
 {
-    StartHeadlessApplication();
-    KeepMessageLanguage();
-    services_ = std::make_unique<Services>();
-    // Without the built-in printer the queues are the only ones to lay pages out on.
-    services_->spooler.SetQueuesAsked(printers == Printers::Queues || !services_->spooler.PdfPrinterEnabled());
     PrintPlugServices services;
-    services.spooler = &services_->spooler;
-    services.bitmaps = &services_->bitmaps;
+    services.spooler = spooler ? spooler : &services_->noDrawing;
+    services.bitmaps = bitmaps;
     services.dialogs = &services_->dialogs;
     services.system = &services_->system;
     session_ = std::make_unique<ReportSession>(services);
-    AddQtExportFormats(*session_, services_->spooler);
-    session_->AddExportFormat("txt", [](ReportSession& session, const ExportRequest& request, int from, int to) {
-        ExportText(session, request.output, from, to);
-    });
 }
 
 CommandSession::~CommandSession() { session_.reset(); }
-
-QtPrintSpooler& CommandSession::Spooler() { return services_->spooler; }
 
 void CommandSession::Open(const std::string& fileName, const PasswordSource& askPassword)
 {

@@ -1,6 +1,7 @@
-// The report session of a qdx command: the real spooler (CUPS and the built-in PDF printer) on
-// Qt's offscreen platform, dialogs that keep quiet (questions are declined, notes go to
-// standard error), and the exports that need Qt.
+// The report session of a qdx command: dialogs that keep quiet (questions are declined, notes go
+// to standard error) and the printer it is given. Without one it lays pages out on the
+// built-in printer that draws nothing, which is all the commands that only read a report need;
+// the commands that draw or print use cli/drawing/DrawingSession.h.
 #pragma once
 
 #include "session/ReportSession.h"
@@ -9,10 +10,6 @@
 #include <memory>
 #include <string>
 
-namespace qdx {
-class QtPrintSpooler;
-}
-
 namespace qdx::cli {
 
 class CommandSession {
@@ -20,11 +17,9 @@ public:
     // Called only for an archive with a password entry.
     using PasswordSource = std::function<std::string()>;
 
-    // The printers a command lays its pages out on and prints with. Only a command that prints,
-    // or names a queue, asks the scheduler: a silent one delays no other.
-    enum class Printers { BuiltIn, Queues };
-
-    explicit CommandSession(Printers printers = Printers::BuiltIn);
+    // spooler and bitmaps outlive the session; without a spooler, the printer that draws nothing,
+    // without bitmaps, pictures are skipped.
+    explicit CommandSession(PrintSpooler* spooler = nullptr, BitmapSource* bitmaps = nullptr);
     ~CommandSession();
 
     // Raises Exception with the system's message when the file is refused.
@@ -32,7 +27,6 @@ public:
 
     ReportSession& Session() { return *session_; }
     TQDXPrintPlug& Plug() { return session_->Plug(); }
-    QtPrintSpooler& Spooler();
 
 private:
     struct Services;

@@ -1,13 +1,11 @@
 // The qdx commands. Each takes the arguments after its name and returns the exit status;
-// failures print the system's message on standard error.
+// failures print the system's message on standard error. The ones that draw or print (export,
+// print, text, thumbnail) are in the program's drawing part (cli/drawing), which the program
+// loads for them only: the others start without the windowing and font libraries.
 #pragma once
 
 #include <string>
 #include <vector>
-
-namespace qdx {
-class ReportSession;
-}
 
 namespace qdx::cli {
 
@@ -22,9 +20,6 @@ int CmdExport(const Args& args);     // qdx export FILE --format rtf|epson|ibm|p
 int CmdPrint(const Args& args);      // qdx print FILE [--printer NAME] [--pages A-B] [--copies N]
 int CmdText(const Args& args);       // qdx text FILE [--page N]
 int CmdThumbnail(const Args& args);  // qdx thumbnail FILE OUT.png SIZE
-
-// Writes the pages' text, as qdx text prints it, to the file out.
-void ExportText(ReportSession& session, const std::string& out, int from, int to);
 
 // Writes bytes on standard output; raises EInOutError (about AtomicFile::kStandardOutput) with
 // the system's message when they do not get there.

@@ -2,8 +2,9 @@
 # relative path), a core folder includes Qt or names a Qt type, or a folder without windows
 # includes Qt Widgets:
 #   cmake -DSOURCE_DIR=<tree> -P cmake/CheckLayers.cmake
-# Top to bottom: app (viewer), cli (qdx) -> preview -> find, session -> engine -> the devices (rtf,
-# matrix, device) -> render -> archive, platform. The Qt parts beside them: platform/qtwidgets
+# Top to bottom: app (viewer) -> preview -> find, session; cli/drawing (the qdx commands that draw)
+# -> cli (qdx itself, without Qt GUI) -> session; session -> engine -> the devices (rtf, matrix,
+# device) -> render -> archive, platform. The Qt parts beside them: platform/qtwidgets
 # (dialogs) for app and preview only; platform/qt (Qt GUI) below the session's Qt half
 # (session/qt), resources below platform/qt. examples, bench and fuzz are host programs of the
 # core; bench/app measures Qt Widgets alone and includes nothing of ours; tests may include anything.
@@ -26,16 +27,17 @@ set(allowed_session session engine rtf matrix device render archive platform)
 set(allowed_session/qt session/qt ${allowed_session} platform/qt resources)
 set(allowed_preview preview find platform/qtwidgets ${allowed_session/qt})
 set(allowed_app app preview platform/qtwidgets ${allowed_session/qt})
-set(allowed_cli cli ${allowed_session/qt})
+set(allowed_cli cli ${allowed_session})
+set(allowed_cli/drawing cli/drawing cli ${allowed_session/qt})
 set(allowed_examples examples ${allowed_session/qt})
 set(allowed_bench bench find ${allowed_session/qt} platform/testing)
 set(allowed_bench/app bench/app)
 set(allowed_fuzz fuzz ${allowed_session} platform/testing)
 set(folders platform/testing platform/qt platform/qtwidgets session/qt platform resources archive render device rtf matrix engine find session
-            preview app cli examples bench bench/app fuzz)
+            preview app cli cli/drawing examples bench bench/app fuzz)
 set(known ${folders} tests)
 # Programs and libraries without windows: no Qt Widgets or Qt PrintSupport header.
-set(headless ${core} platform/qt session/qt resources cli examples bench fuzz)
+set(headless ${core} platform/qt session/qt resources cli cli/drawing examples bench fuzz)
 set(widget_headers QApplication QWidget QDialog QMainWindow QMessageBox QPrinter QPrinterInfo QPrintDialog
                    QPageSetupDialog)
 

@@ -37,6 +37,9 @@ struct DevMode {
     bool operator==(const DevMode&) const = default;
 };
 
+// Merges the fields of in that its Fields mask names into base.
+void MergeDevMode(DevMode& base, const DevMode& in);
+
 // One paper form of a printer (sizes in thousandths of a millimetre).
 struct FormInfo {
     std::string Name;
@@ -56,6 +59,10 @@ enum DocumentPropertiesMode : int {
 enum : int { IDOK = 1, IDCANCEL = 2 };
 
 using PrinterHandle = std::uintptr_t;  // 0 = none
+
+// The built-in printer, which writes PDF files: A4 paper at 600 dpi unless told otherwise.
+inline constexpr char kPdfPrinterName[] = "QDXRel PDF";
+inline constexpr int kPdfPrinterDpi = 600;
 
 class PrintSpooler {
 public:

@@ -406,5 +406,9 @@ como linhas em branco, um salto de página entre duas páginas.
         <source>Out of memory</source>
         <translation>Memória esgotada</translation>
     </message>
+    <message>
+        <source>cannot load the part of qdx that draws and prints: %1</source>
+        <translation>não foi possível carregar a parte do qdx que desenha e imprime: %1</translation>
+    </message>
 </context>
 </TS>

@@ -40,20 +40,6 @@ std::string NoCommas(std::string s)
 
 }  // namespace
 
-void MergeDevMode(DevMode& base, const DevMode& in)
-{
-    const std::uint32_t f = in.Fields;
-    if (f & DevMode::DM_ORIENTATION) base.Orientation = in.Orientation;
-    if (f & DevMode::DM_PAPERSIZE) base.PaperSize = in.PaperSize;
-    if (f & DevMode::DM_PAPERLENGTH) base.PaperLength = in.PaperLength;
-    if (f & DevMode::DM_PAPERWIDTH) base.PaperWidth = in.PaperWidth;
-    if (f & DevMode::DM_COPIES) base.Copies = in.Copies;
-    if (f & DevMode::DM_DEFAULTSOURCE) base.DefaultSource = in.DefaultSource;
-    if (f & DevMode::DM_PRINTQUALITY) base.PrintQuality = in.PrintQuality;
-    if (f & DevMode::DM_COLLATE) base.Collate = in.Collate;
-    base.Fields |= f;
-}
-
 struct QtPrintSpooler::PrinterState {
     bool pdf = false;
     std::optional<CupsDriver> driver;

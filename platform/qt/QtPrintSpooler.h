@@ -37,8 +37,6 @@ namespace qdx {
 
 class QtDeviceContext;
 
-inline constexpr char kPdfPrinterName[] = "QDXRel PDF";
-inline constexpr int kPdfPrinterDpi = 600;
 // The resolution of the PDF a queue's job is painted as.
 inline constexpr int kQueueDpi = 1200;
 
@@ -152,8 +150,5 @@ private:
     int lastError_ = 0;
     std::string lastErrorText_;
 };
-
-// Merges the fields of in that its Fields mask names into base.
-void MergeDevMode(DevMode& base, const DevMode& in);
 
 }  // namespace qdx

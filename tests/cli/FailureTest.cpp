@@ -163,18 +163,21 @@ TEST_F(FailureTest, AnExportFailingMidwayKeepsThePreviousFile)
     EXPECT_EQ("", TreeBelow(PrivateFolder()));
 }
 
-// The viewer needs a printer even to lay pages out: without CUPS and with the PDF printer
-// switched off there is none.
+// Drawing needs a printer even to lay pages out: without CUPS and with the PDF printer switched
+// off there is none. Reading a report's facts and items needs none.
 TEST_F(FailureTest, NoPrinterAtAll)
 {
-    const Environment none = {{"QDXREL_NO_PDF_PRINTER", "1"}};
-    Check({
-        {"info", {"info", SamplePath("Vendas.KLV")}, "Impossível inicializar impressora", none},
-        {"export",
-         {"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", (Dir() / "x.rtf").string()},
-         "Impossível inicializar impressora",
-         none},
-    });
+    Environment none = env;
+    none["QDXREL_NO_PDF_PRINTER"] = "1";
+    const ChildResult exported =
+        RunQdx({"export", SamplePath("Vendas.KLV"), "--format", "rtf", "-o", (Dir() / "x.rtf").string()}, none);
+    EXPECT_TRUE(FailsWith(exported, "Impossível inicializar impressora"));
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "x.rtf"));
+    for (const char* command : {"info", "dump"}) {
+        const ChildResult read = RunQdx({command, SamplePath("Vendas.KLV")}, none);
+        EXPECT_TRUE(Succeeds(read)) << command;
+        EXPECT_FALSE(read.out.empty()) << command;
+    }
 }
 
 TEST_F(FailureTest, CommandLineMistakes)

@@ -173,7 +173,7 @@ TEST_F(HelpTest, ThePortugueseCatalogueIsCompleteAndCurrent)
     const fs::path ts = Dir() / "qdx_pt_BR.ts";
     fs::copy_file(fs::path(QDX_SOURCE_DIR) / "cli/translations/qdx_pt_BR.ts", ts);
     std::vector<std::string> args = {"-silent", "-locations", "none", "-no-obsolete", "-tr-function-alias", "tr+=Tr"};
-    for (const auto& entry : fs::directory_iterator(fs::path(QDX_SOURCE_DIR) / "cli")) {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(QDX_SOURCE_DIR) / "cli")) {
         const std::string ext = entry.path().extension().string();
         if (ext == ".cpp" || ext == ".h") args.push_back(entry.path().string());
     }

@@ -90,7 +90,8 @@ class InstalledTree(unittest.TestCase):
 
     def test_libcups_is_loaded_only_once_a_scheduler_is_asked(self):
         env = dict(os.environ, LD_LIBRARY_PATH=str(PREFIX / "lib"))
-        for binary in (PREFIX / "bin/qdx", PREFIX / "bin/qdxrel", PREFIX / "lib/libqdxrel.so"):
+        for binary in (PREFIX / "bin/qdx", PREFIX / "bin/qdxrel", PREFIX / "lib/libqdxrel.so",
+                       PREFIX / "lib/qdxrel/qdx-drawing.so"):
             loaded = run(["ldd", str(binary)], env=env).stdout
             self.assertNotIn("libcups", loaded, binary)
         # Named, a scheduler is asked by a print (none answers here) and the installed qdx finds

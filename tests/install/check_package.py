@@ -28,7 +28,7 @@ class DebianPackage(unittest.TestCase):
         # Lines of tar's listing: mode, owner, size, date, time, name (and "-> target" for a link).
         lines = run(["dpkg-deb", "--contents", str(DEB)]).stdout.splitlines()
         names = {line.split()[5].lstrip(".") for line in lines if line.strip()}
-        for path in ("/usr/bin/qdx", "/usr/bin/qdxrel", "/usr/lib/libqdxrel.so.2", "/usr/include/qdxrel/TQDXPrintPlug.h",
+        for path in ("/usr/bin/qdx", "/usr/bin/qdxrel", "/usr/lib/qdxrel/qdx-drawing.so", "/usr/lib/libqdxrel.so.2", "/usr/include/qdxrel/TQDXPrintPlug.h",
                      "/usr/share/doc/qdxrel/reference/index.html",
                      "/usr/share/man/man1/qdx.1.gz", "/usr/share/man/man1/qdxrel.1.gz",
                      "/usr/share/bash-completion/completions/qdx", "/usr/share/applications/qdxrel.desktop",
@@ -57,6 +57,10 @@ class DebianPackage(unittest.TestCase):
                    HOME=str(Path(ARGS.work) / "home"))
         info = run([str(ROOT / "usr/bin/qdx"), "info", str(Path(ARGS.source) / "examples/Vendas.KLV")], env=env).stdout
         self.assertIn("pages: ", info)
+        # The commands that draw run in the drawing part, which the unpacked qdx finds beside it.
+        text = run([str(ROOT / "usr/bin/qdx"), "text", str(Path(ARGS.source) / "examples/Vendas.KLV"), "--page", "1"],
+                   env=env).stdout
+        self.assertIn("Vendas", text)
         version = run([str(ROOT / "usr/bin/qdxrel"), "--version"], env=env).stdout
         self.assertRegex(version, r"^qdxrel \(QDXRel\) \d+\.\d+\.\d+\n$")
         entry = (ROOT / "usr/share/applications/qdxrel.desktop").read_text()

@@ -1,4 +1,4 @@
-#include "cli/PageReplay.h"
+#include "cli/drawing/PageReplay.h"
 #include "cli/Language.h"
 
 #include "platform/Convert.h"

@@ -1,10 +1,10 @@
 // qdx export and qdx print: the outputs of the viewer, without a display.
-#include "cli/CommandSession.h"
 #include "cli/Language.h"
 #include "cli/Options.h"
 #include "cli/PasswordPrompt.h"
 #include "cli/Progress.h"
-#include "cli/RawPrint.h"
+#include "cli/drawing/DrawingSession.h"
+#include "cli/drawing/RawPrint.h"
 #include "platform/AtomicFile.h"
 #include "platform/Limits.h"
 #include "platform/qt/CupsQueues.h"
@@ -66,8 +66,8 @@ int CmdExport(const Args& args)
         throw UsageError(Qdx::Tr("-o - takes one file: choose one PNG page with --pages N"));
 
     const auto printer = o.Value("--printer");
-    CommandSession command(printer && *printer != kPdfPrinterName ? CommandSession::Printers::Queues
-                                                                  : CommandSession::Printers::BuiltIn);
+    DrawingSession command(printer && *printer != kPdfPrinterName ? DrawingSession::Printers::Queues
+                                                                  : DrawingSession::Printers::BuiltIn);
     // Pictures and PDF draw text; the report opens meanwhile.
     if (format == "png" || format == "pdf") PrepareFontConfiguration();
     if (printer) {
@@ -110,7 +110,7 @@ int CmdPrint(const Args& args)
     const bool builtIn = printer == kPdfPrinterName;
     // A printout is laid out as its export is, on the built-in printer, and goes to its queue
     // through the scheduler unchanged.
-    CommandSession command(builtIn || format ? CommandSession::Printers::BuiltIn : CommandSession::Printers::Queues);
+    DrawingSession command(builtIn || format ? DrawingSession::Printers::BuiltIn : DrawingSession::Printers::Queues);
     // Silent while its queues were listed, the scheduler leaves no queue to print on, not even
     // the default one (the built-in printer would stand in for it unasked).
     if (const std::string silence = CupsSchedulerSilence(); !silence.empty() && !builtIn)

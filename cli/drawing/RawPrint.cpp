@@ -1,4 +1,4 @@
-#include "cli/RawPrint.h"
+#include "cli/drawing/RawPrint.h"
 
 #include "cli/Commands.h"
 #include "cli/Language.h"
@@ -8,7 +8,7 @@
 
 namespace qdx::cli {
 
-int PrintRawPrintout(CommandSession& command, const std::string& format, const std::string& queue,
+int PrintRawPrintout(DrawingSession& command, const std::string& format, const std::string& queue,
                      const std::optional<std::pair<int, int>>& pages, int copies)
 {
     TQDXPrintPlug& plug = command.Plug();
@@ -27,7 +27,7 @@ int PrintRawPrintout(CommandSession& command, const std::string& format, const s
     return 0;
 }
 
-std::optional<std::string> RawQueueRefusal(CommandSession& command, const std::string& queue)
+std::optional<std::string> RawQueueRefusal(DrawingSession& command, const std::string& queue)
 {
     if (command.Spooler().IsPdfPrinter(queue)) return std::nullopt;
     const auto found = FindCupsQueue(queue);

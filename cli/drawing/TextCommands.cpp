@@ -1,11 +1,12 @@
 // qdx text, the text export, and qdx thumbnail: the report read as text, and its first page as a
 // picture for file managers.
-#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/Language.h"
 #include "cli/Options.h"
-#include "cli/PageReplay.h"
 #include "cli/PasswordPrompt.h"
+#include "cli/drawing/DrawingCommands.h"
+#include "cli/drawing/DrawingSession.h"
+#include "cli/drawing/PageReplay.h"
 #include "platform/Convert.h"
 #include "platform/Cp1252.h"
 #include "platform/Errors.h"
@@ -47,7 +48,7 @@ int CmdText(const Args& args)
     Options o = ParseOptions(args, {"--page"}, {"--password-stdin"});
     if (o.positional.size() != 1) throw UsageError();
     const std::optional<int> page = o.IntValue("--page");
-    CommandSession session;
+    DrawingSession session;
     session.Open(o.positional[0], PasswordSourceFor(o.Has("--password-stdin")));
     int from = 1, to = session.Session().PageCount();
     if (page) {
@@ -88,7 +89,7 @@ int CmdThumbnail(const Args& args)
         throw UsageError(Qdx::Tr("SIZE must be a number of pixels from 1 to %1", {std::to_string(kMaxThumbnailSize)}));
 
     // A file manager runs this unattended: a protected report is never asked a password for.
-    CommandSession session;
+    DrawingSession session;
     PrepareFontConfiguration();
     session.Open(o.positional[0], []() -> std::string {
         throw Exception(Qdx::Tr("The report is protected by a password: no thumbnail"));
