@@ -2,8 +2,6 @@
 
 #include "cli/Language.h"
 
-#include <QtCore/QtGlobal>
-
 #ifndef QDX_VERSION
 #error "QDX_VERSION is set by the build from the project's version"
 #endif

@@ -1,22 +1,29 @@
 #include "cli/Language.h"
 
-#include <QtCore/QTranslator>
-
 #include <libintl.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <iterator>
+#include <string_view>
 
 namespace qdx::cli {
 
 namespace {
 
-constexpr const char* kContext = "Qdx";
+struct Translation {
+    std::string_view english;
+    std::string_view portuguese;
+};
+
+// The catalogue, sorted by the English texts (built from translations/qdx_pt_BR.ts).
+constexpr Translation kCatalogue[] = {
+#include "qdx_pt_BR.inc"
+};
 
 bool portuguese = false;
-std::unique_ptr<QTranslator> catalogue;
 
 // What the environment asks for messages, as the C library reads it.
 std::string MessageLocaleName()
@@ -41,9 +48,12 @@ void SetMessageLocale()
 
 std::string Translated(const char* source)
 {
-    if (!catalogue) return source;
-    const QString text = catalogue->translate(kContext, source);
-    return text.isEmpty() ? std::string(source) : text.toStdString();
+    if (!portuguese) return source;
+    const std::string_view wanted(source);
+    const auto found = std::lower_bound(std::begin(kCatalogue), std::end(kCatalogue), wanted,
+                                        [](const Translation& t, std::string_view text) { return t.english < text; });
+    return found != std::end(kCatalogue) && found->english == wanted ? std::string(found->portuguese)
+                                                                     : std::string(source);
 }
 
 // The texts the output writer gives as its reasons (platform/AtomicFile.cpp), for the catalogue.
@@ -62,10 +72,6 @@ std::string Translated(const char* source)
 void ChooseLanguage()
 {
     portuguese = IsPortuguese(MessageLocaleName());
-    if (portuguese) {
-        catalogue = std::make_unique<QTranslator>();
-        if (!catalogue->load(QStringLiteral(":/i18n/qdx_pt_BR.qm"))) catalogue.reset();
-    }
     SetMessageLocale();
 }
 

@@ -1,10 +1,17 @@
 // The tool's own texts in the user's language: Portuguese under a Portuguese locale, English
-// otherwise, from Qt's translation catalogue built into the program. The system's own messages
+// otherwise, from the catalogue built into the program (translations/qdx_pt_BR.ts, a Qt
+// Linguist catalogue, made into a table at build time, so that the program needs no Qt). The system's own messages
 // (the report readers' and the printers') stay as they are in both.
 #pragma once
 
 #include <initializer_list>
 #include <string>
+
+// Marks a text for the catalogue where it is kept untranslated, to be translated when shown;
+// lupdate collects it by this name. The same as Qt's own.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
 
 namespace qdx::cli {
 

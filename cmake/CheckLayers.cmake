@@ -1,9 +1,9 @@
 # Fails when a folder includes one above it in the layering (by "folder/…", <folder/…> or a
-# relative path), a core folder includes Qt or names a Qt type, or a folder without windows
+# relative path), a core folder or cli includes Qt or names a Qt type, or a folder without windows
 # includes Qt Widgets:
 #   cmake -DSOURCE_DIR=<tree> -P cmake/CheckLayers.cmake
 # Top to bottom: app (viewer) -> preview -> find, session; cli/drawing (the qdx commands that draw)
-# -> cli (qdx itself, without Qt GUI) -> session; session -> engine -> the devices (rtf, matrix,
+# -> cli (qdx itself, without Qt) -> session; session -> engine -> the devices (rtf, matrix,
 # device) -> render -> archive, platform. The Qt parts beside them: platform/qtwidgets
 # (dialogs) for app and preview only; platform/qt (Qt GUI) below the session's Qt half
 # (session/qt), resources below platform/qt. examples, bench and fuzz are host programs of the
@@ -11,6 +11,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(core platform archive render device rtf matrix engine find session)
+# Without Qt: the core, and qdx itself (its drawing part has Qt).
+set(without_qt ${core} cli)
 set(allowed_platform platform)
 set(allowed_platform/testing platform platform/testing)
 set(allowed_resources resources)
@@ -67,7 +69,7 @@ foreach(file IN LISTS files)
   if(owner STREQUAL "")
     continue()
   endif()
-  if(owner IN_LIST core)
+  if(owner IN_LIST without_qt)
     # A Qt class name outside a comment (forward declarations too).
     file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "(^|[^A-Za-z0-9_])Q[A-Z][a-z]")
     foreach(line IN LISTS lines)
@@ -80,7 +82,7 @@ foreach(file IN LISTS files)
   file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" target "${line}")
-    if(target MATCHES "^Q" AND owner IN_LIST core)
+    if(target MATCHES "^Q" AND owner IN_LIST without_qt)
       string(APPEND failures "${file}: Qt in the core: ${target}\n")
       continue()
     endif()

@@ -1,5 +1,5 @@
-// qdx loads its drawing part (Qt GUI, fonts, printers) for the commands that draw or print
-// only; the others start without it, and still work when it is missing.
+// qdx loads its drawing part (Qt, fonts, printers) for the commands that draw or print only; the
+// others start without it and without Qt, and still work when it is missing.
 #include "tests/cli/CliFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(DrawingPartTest, OnlyTheCommandsThatDrawLoadQtGui)
+TEST_F(DrawingPartTest, OnlyTheCommandsThatDrawLoadQt)
 {
     const std::string report = SamplePath("Vendas.KLV");
     const std::string archive = SamplePath("Vendas.KLV");
@@ -31,7 +31,7 @@ TEST_F(DrawingPartTest, OnlyTheCommandsThatDrawLoadQtGui)
     for (const auto& args : reading) {
         const ChildResult r = Traced(args);
         EXPECT_EQ(0, r.status) << args[0] << ": " << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
-        EXPECT_EQ(std::string::npos, r.err.find("libQt6Gui")) << args[0];
+        EXPECT_EQ(std::string::npos, r.err.find("libQt6")) << args[0];
         EXPECT_EQ(std::string::npos, r.err.find("qdx-drawing.so")) << args[0];
     }
     const ChildResult drawn = Traced({"text", report, "--page", "1"});
