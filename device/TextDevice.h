@@ -4,6 +4,7 @@
 
 #include "render/ReportDevice.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ class TextDevice final : public ReportDevice {
 public:
     // measure sizes each text in its item's font; it is never drawn on.
     explicit TextDevice(DeviceContext& measure);
+    ~TextDevice() override;
+    TextDevice(const TextDevice&) = delete;
+    TextDevice& operator=(const TextDevice&) = delete;
 
     void BeginPage(int page) override;
     void EndPage(int page) override;
@@ -36,8 +40,12 @@ public:
     std::vector<std::vector<PlacedText>> TakePages() { return std::exchange(pages_, {}); }
 
 private:
+    void RestoreMeasureFont();
+
     DeviceContext& measure_;
+    std::optional<LogFont> measureFont_;  // the measuring context's font before the page's items
     std::vector<std::vector<PlacedText>> pages_;
+    std::size_t lastPageItems_ = 0;
     bool inPage_ = false;
 };
 

@@ -142,8 +142,10 @@ TextSearch& PreviewFind::Search()
 {
     if (!search_) {
         search_ = std::make_unique<TextSearch>(window_.session_.PageCount(), [this](int page) {
+            std::vector<PlacedText> items = ReplayItems(page);
             std::vector<std::string> texts;
-            for (PlacedText& item : ReplayItems(page)) texts.push_back(std::move(item.text));
+            texts.reserve(items.size());
+            for (PlacedText& item : items) texts.push_back(std::move(item.text));
             return texts;
         });
     }

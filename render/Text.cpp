@@ -65,6 +65,12 @@ LogFont BaseFont(RenderState& s)
     return font;
 }
 
+// The style names a pitch font: its name ends in "cpi", in any case.
+bool NamesPitchFont(std::string_view name)
+{
+    return name.size() >= 3 && UpperCp1252Equals(name.substr(name.size() - 3), "CPI");
+}
+
 // Restores the item font's predecessors even when drawing raises.
 struct ItemFontGuard {
     RenderState& s;
@@ -82,15 +88,15 @@ int PointsToPixels(RenderState& s, int points)
 
 bool UsesTrueFont(RenderState& s)
 {
-    return IsGraphicPrinter(s) && UpperCp1252(LastChars(s.FCurrentStyle.Name, 3)) != "CPI";
+    return IsGraphicPrinter(s) && !NamesPitchFont(s.FCurrentStyle.Name);
 }
 
-bool IsCpiFont(const RenderState& s) { return LowerCp1252(LastChars(s.FCurrentStyle.Name, 3)) == "cpi"; }
+bool IsCpiFont(const RenderState& s) { return NamesPitchFont(s.FCurrentStyle.Name); }
 
 int CpiOfFont(const RenderState& s)
 {
     const std::string& name = s.FCurrentStyle.Name;
-    if (UpperCp1252(LastChars(name, 3)) != "CPI") return 12;
+    if (!NamesPitchFont(name)) return 12;
     // The three characters before "cpi" (fewer in a short name).
     const long long len = static_cast<long long>(name.size());
     const long long first = len - 5 < 1 ? 1 : len - 5;

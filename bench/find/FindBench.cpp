@@ -46,13 +46,15 @@ struct Report {
     }
     ~Report() { std::filesystem::remove_all(dir); }
 
-    // The page drawn onto a text device.
+    // The page drawn onto a text device, its texts taken as the find bar takes them.
     std::vector<std::string> Texts(int page)
     {
         TextDevice device(*measure);
         session.RenderPage(page, device, session.ShownTransform());
+        std::vector<PlacedText> items = std::move(device.TakePages().front());
         std::vector<std::string> texts;
-        for (const PlacedText& item : device.Pages().front()) texts.push_back(item.text);
+        texts.reserve(items.size());
+        for (PlacedText& item : items) texts.push_back(std::move(item.text));
         return texts;
     }
 
