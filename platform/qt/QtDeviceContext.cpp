@@ -186,7 +186,11 @@ const QtRealisedFont& QtDeviceContext::Font()
     return *realised_;
 }
 
-LogFont QtDeviceContext::Key(const LogFont& font) const { return RealisedFontKey(font, DefaultCharHeight(caps_.dpiY)); }
+LogFont QtDeviceContext::Key(const LogFont& font) const
+{
+    // The default height counts only for a font without a height of its own.
+    return RealisedFontKey(font, font.Height == 0 ? DefaultCharHeight(caps_.dpiY) : 0);
+}
 
 LogFont QtDeviceContext::SelectFont(const LogFont& font)
 {
