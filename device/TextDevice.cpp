@@ -92,6 +92,12 @@ void TextDevice::EndPage(int)
     RestoreMeasureFont();
 }
 
+std::vector<std::vector<PlacedText>> TextDevice::TakePages()
+{
+    if (inPage_) EndPage(static_cast<int>(pages_.size()));
+    return std::exchange(pages_, {});
+}
+
 void TextDevice::Text(const DeviceText& t)
 {
     if (!inPage_) BeginPage(static_cast<int>(pages_.size()) + 1);

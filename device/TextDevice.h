@@ -33,11 +33,13 @@ public:
     void ZebraBand(const DeviceText& text, int bandWidth) override { Text(text); }
     // A text spread over its printed width takes the width the preview shows it with.
     bool SpreadsCharacters() const override { return true; }
+    bool TakesTextsOnly() const override { return true; }
 
     // The texts of each page replayed so far, in the order they came.
     const std::vector<std::vector<PlacedText>>& Pages() const { return pages_; }
-    // The same, handed over and forgotten here, so that a long replay need not hold them all.
-    std::vector<std::vector<PlacedText>> TakePages() { return std::exchange(pages_, {}); }
+    // The same, handed over and forgotten here, so that a long replay need not hold them all;
+    // a page left unfinished (its replay failed) ends with them.
+    std::vector<std::vector<PlacedText>> TakePages();
 
 private:
     void RestoreMeasureFont();

@@ -91,6 +91,15 @@ long double ZoomOf(RenderState& s, const PageTransform& t)
     return d;
 }
 
+PageTransform ZoomFixed(RenderState& s, const PageTransform& t)
+{
+    if (t.fitWidth <= 0) return t;
+    PageTransform fixed = t;
+    fixed.zoom = ZoomOf(s, t);
+    fixed.fitWidth = 0;
+    return fixed;
+}
+
 long double ZoomDivisor(RenderState& s) { return ZoomOf(s, ShownView(s)); }
 
 long double ShapeDivisor(RenderState& s, const PageTransform& t) { return t.printer ? 1 : ZoomOf(s, t); }

@@ -86,10 +86,7 @@ int PointsToPixels(RenderState& s, int points)
     return -MulDiv(points, dpi, 72);
 }
 
-bool UsesTrueFont(RenderState& s)
-{
-    return IsGraphicPrinter(s) && !NamesPitchFont(s.FCurrentStyle.Name);
-}
+bool UsesTrueFont(RenderState& s) { return IsGraphicPrinter(s) && !NamesPitchFont(s.FCurrentStyle.Name); }
 
 bool IsCpiFont(const RenderState& s) { return NamesPitchFont(s.FCurrentStyle.Name); }
 
@@ -161,16 +158,19 @@ void ReleaseItemFont(RenderState& s)
     t.FItemFont.reset();
 }
 
-void DrawTextItem(RenderState& s, const PageTransform& t, ReportDevice& device, const std::string& text, int alignment,
-                  long double x, long double y, long double bandTop, long double offset)
+void DrawTextItem(RenderState& s, const PageTransform& given, ReportDevice& device, const std::string& text,
+                  int alignment, long double x, long double y, long double bandTop, long double offset)
 {
     if (s.geometry.FMarginsChanged) CorrectMargins(s);
+    // Nothing below changes the page's size or the printer.
+    const PageTransform t = ZoomFixed(s, given);
     CreateItemFont(s, t);
 
     ItemFontGuard guard{s};
     auto& ts = s.text;
-    // While previewing, the printer measures with the item's font.
-    if (s.props.PreVisualizar) {
+    // While previewing, the printer measures with the item's font; nothing measures on it for
+    // a device that draws nothing.
+    if (s.props.PreVisualizar && !device.TakesTextsOnly()) {
         if (DeviceContext* printer = s.printer.FPrinterDC.get()) {
             ts.FPrevPrinterFont = printer->SelectFont(*ts.FItemFont);
             ts.FPrinterFontSelected = true;

@@ -47,6 +47,7 @@ struct QtDeviceCaps {
     static QtDeviceCaps Screen(const QScreen* screen);
 
     int Get(DeviceCap index) const;
+    bool operator==(const QtDeviceCaps&) const = default;
 };
 
 class QtDeviceContext : public DeviceContext {
