@@ -24,13 +24,6 @@ int Saturated(long long value)
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// Restores the measuring context's font after an item.
-struct FontGuard {
-    DeviceContext& dc;
-    LogFont previous;
-    ~FontGuard() { dc.SelectFont(previous); }
-};
-
 // Two items share a row when their vertical extents overlap by half the smaller one at least:
 // a title beside a smaller date shares no baseline with it, yet is read as one line with it.
 bool ShareRow(const PlacedText& a, const PlacedText& b)
@@ -78,18 +71,40 @@ void TrimTrailingBlanks(std::string& line)
 
 TextDevice::TextDevice(DeviceContext& measure) : measure_(measure) {}
 
+TextDevice::~TextDevice() { RestoreMeasureFont(); }
+
+void TextDevice::RestoreMeasureFont()
+{
+    if (measureFont_) measure_.SelectFont(*std::exchange(measureFont_, std::nullopt));
+}
+
 void TextDevice::BeginPage(int)
 {
-    pages_.emplace_back();
+    // Pages of one report hold about as many items as the one before.
+    pages_.emplace_back().reserve(lastPageItems_);
     inPage_ = true;
 }
 
-void TextDevice::EndPage(int) { inPage_ = false; }
+void TextDevice::EndPage(int)
+{
+    if (inPage_) lastPageItems_ = pages_.back().size();
+    inPage_ = false;
+    RestoreMeasureFont();
+}
+
+std::vector<std::vector<PlacedText>> TextDevice::TakePages()
+{
+    if (inPage_) EndPage(static_cast<int>(pages_.size()));
+    return std::exchange(pages_, {});
+}
 
 void TextDevice::Text(const DeviceText& t)
 {
     if (!inPage_) BeginPage(static_cast<int>(pages_.size()) + 1);
-    FontGuard guard{measure_, measure_.SelectFont(t.font)};
+    // The item's font stays selected for the items after it, most of which share it, and the
+    // measuring context gets its own back once the page is done.
+    const LogFont previous = measure_.SelectFont(t.font);
+    if (!measureFont_) measureFont_ = previous;
     const TextMetrics metrics = measure_.GetTextMetrics();
     long long width = 0;
     if (t.advances)

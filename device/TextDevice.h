@@ -4,6 +4,7 @@
 
 #include "render/ReportDevice.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ class TextDevice final : public ReportDevice {
 public:
     // measure sizes each text in its item's font; it is never drawn on.
     explicit TextDevice(DeviceContext& measure);
+    ~TextDevice() override;
+    TextDevice(const TextDevice&) = delete;
+    TextDevice& operator=(const TextDevice&) = delete;
 
     void BeginPage(int page) override;
     void EndPage(int page) override;
@@ -29,15 +33,21 @@ public:
     void ZebraBand(const DeviceText& text, int bandWidth) override { Text(text); }
     // A text spread over its printed width takes the width the preview shows it with.
     bool SpreadsCharacters() const override { return true; }
+    bool TakesTextsOnly() const override { return true; }
 
     // The texts of each page replayed so far, in the order they came.
     const std::vector<std::vector<PlacedText>>& Pages() const { return pages_; }
-    // The same, handed over and forgotten here, so that a long replay need not hold them all.
-    std::vector<std::vector<PlacedText>> TakePages() { return std::exchange(pages_, {}); }
+    // The same, handed over and forgotten here, so that a long replay need not hold them all;
+    // a page left unfinished (its replay failed) ends with them.
+    std::vector<std::vector<PlacedText>> TakePages();
 
 private:
+    void RestoreMeasureFont();
+
     DeviceContext& measure_;
+    std::optional<LogFont> measureFont_;  // the measuring context's font before the page's items
     std::vector<std::vector<PlacedText>> pages_;
+    std::size_t lastPageItems_ = 0;
     bool inPage_ = false;
 };
 

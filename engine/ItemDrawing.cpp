@@ -33,7 +33,10 @@ void DispatchTag(RenderState& R, ItemDevices& devices, const std::string& text, 
     auto top = [&R] { return BandTop(R); };
     auto device = [&devices]() -> ReportDevice& { return devices.OutputDevice(); };
     const auto transform = [&devices] { return devices.Transform(); };
-    if (StartsWith(text, "@DESLOCAY@")) {
+    // Every tag starts with "@": a plain text, nearly every item, is drawn without trying them.
+    if (text.empty() || text.front() != '@') {
+        DrawTextItem(R, transform(), device(), text, alignment, x, y, top(), 0);
+    } else if (StartsWith(text, "@DESLOCAY@")) {
         R.geometry.FCurrentY += y;
     } else if (StartsWith(text, "@LINE@")) {
         DrawLineItem(R, transform(), device(), text, x, y, top(), 0);
@@ -70,6 +73,8 @@ int NumberOfSetting(const std::string& text, const NumberSetting& setting)
 
 bool IsPageSettingOrNumberItem(const std::string& text)
 {
+    // Tags and placeholders all hold an "@".
+    if (text.find('@') == std::string::npos) return false;
     if (NumberSettingOf(text)) return true;
     for (const char* placeholder : {"@TOTALPAGINAS@", "@C@", "@PAGINA@", "@TOTALGRUPO@", "@CONTAGEMGRUPO@"})
         if (text.find(placeholder) != std::string::npos) return true;

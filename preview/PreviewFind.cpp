@@ -142,8 +142,10 @@ TextSearch& PreviewFind::Search()
 {
     if (!search_) {
         search_ = std::make_unique<TextSearch>(window_.session_.PageCount(), [this](int page) {
+            std::vector<PlacedText> items = ReplayItems(page);
             std::vector<std::string> texts;
-            for (PlacedText& item : ReplayItems(page)) texts.push_back(std::move(item.text));
+            texts.reserve(items.size());
+            for (PlacedText& item : items) texts.push_back(std::move(item.text));
             return texts;
         });
     }
@@ -236,16 +238,28 @@ const std::vector<PlacedText>& PreviewFind::PageItems(int page)
     return placed_.back().items;
 }
 
+// A text device measuring on the page box's screen.
+struct PreviewFind::PageReader {
+    explicit PageReader(const QtDeviceCaps& screen) : caps(screen) {}
+    QtDeviceCaps caps;
+    QImage scratch{1, 1, QImage::Format_RGB32};
+    QPainter painter{&scratch};
+    QtDeviceContext measure{painter, caps};
+    TextDevice device{measure};
+};
+
+PreviewFind::~PreviewFind() = default;
+
 std::vector<PlacedText> PreviewFind::ReplayItems(int page)
 {
     if (!window_.CanDrawPage()) return {};
     // The page replayed as the page box paints it, its texts handed to a text device.
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    QtDeviceContext measure(painter, QtDeviceCaps::Screen(window_.pageBox_->screen()));
-    TextDevice device(measure);
-    window_.DrawPage(device, page);
-    return device.Pages().empty() ? std::vector<PlacedText>{} : device.Pages().front();
+    const QtDeviceCaps screen = QtDeviceCaps::Screen(window_.pageBox_->screen());
+    if (!reader_ || !(reader_->caps == screen)) reader_ = std::make_unique<PageReader>(screen);
+    reader_->device.TakePages();  // whatever a failed replay left
+    window_.DrawPage(reader_->device, page);
+    std::vector<std::vector<PlacedText>> pages = reader_->device.TakePages();
+    return pages.empty() ? std::vector<PlacedText>{} : std::move(pages.front());
 }
 
 void PreviewFind::CopyPageText()

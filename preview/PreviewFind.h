@@ -24,6 +24,7 @@ class QtPreviewWindow;
 class PreviewFind : public QObject {
 public:
     PreviewFind(QtPreviewWindow& window, FindBar& bar);
+    ~PreviewFind() override;
 
     // Runs the find and copy keys (Ctrl+F, F3, Shift+F3, Enter and Esc in the bar, Ctrl+C) and
     // keeps the keys the bar's text needs from the window; true when the window does nothing
@@ -72,6 +73,9 @@ private:
         std::vector<PlacedText> items;
     };
     std::deque<PlacedPage> placed_;
+    // What the pages are replayed onto for their texts, kept from page to page.
+    struct PageReader;
+    std::unique_ptr<PageReader> reader_;
     QTimer readAhead_;
     int readAheadFrom_ = 1;  // the next page the read-ahead looks at
 };

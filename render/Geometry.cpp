@@ -17,7 +17,7 @@ void FormSize(RenderState& s, int& width, int& length)
 {
     width = s.props.LarguraPagina;
     length = s.props.ComprimentoPagina;
-    if (UpperCp1252(s.props.Formulario) != "PERSONALIZADO") GetFormSize(s, s.props.Formulario, width, length);
+    if (!IsCustomForm(s.props.Formulario)) GetFormSize(s, s.props.Formulario, width, length);
 }
 
 // Pixels per millimetre from a printable size in pixels and in whole millimetres; a device
@@ -89,6 +89,15 @@ long double ZoomOf(RenderState& s, const PageTransform& t)
     long double d = static_cast<long double>(PageWidth(s)) * s.geometry.FScaleX / 10 / t.fitWidth;
     if (!std::isfinite(d) || d == 0) return 1;
     return d;
+}
+
+PageTransform ZoomFixed(RenderState& s, const PageTransform& t)
+{
+    if (t.fitWidth <= 0) return t;
+    PageTransform fixed = t;
+    fixed.zoom = ZoomOf(s, t);
+    fixed.fitWidth = 0;
+    return fixed;
 }
 
 long double ZoomDivisor(RenderState& s) { return ZoomOf(s, ShownView(s)); }
@@ -206,7 +215,10 @@ int DeviceCoord(long double value)
     constexpr long double kLimit = 1 << 30;
     if (value > kLimit) value = kLimit;
     if (value < -kLimit) value = -kLimit;
-    return static_cast<int>(RoundHalfEven(value));
+    // Halves to even, as RoundHalfEven: llrint rounds in the current mode, which stays the
+    // default, and spares every item's positions the floating-point environment nearbyint
+    // saves and restores around each call.
+    return static_cast<int>(std::llrint(value));
 }
 
 }  // namespace qdx

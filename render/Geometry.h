@@ -27,6 +27,9 @@ void ComputeDeviceScale(RenderState& s);
 PageTransform ShownView(RenderState& s);
 // Printer pixels per output pixel under t, for the page as it is now.
 long double ZoomOf(RenderState& s, const PageTransform& t);
+// t with a page-width zoom worked out for the page as it is now: an item measures the page once
+// rather than at every use of the zoom. Holds while the page's size and the printer stay.
+PageTransform ZoomFixed(RenderState& s, const PageTransform& t);
 // The zoom of the window's view.
 long double ZoomDivisor(RenderState& s);
 

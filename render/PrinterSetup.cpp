@@ -39,8 +39,6 @@ std::int16_t QualityValue(TQDXPrintQuality q)
     }
 }
 
-bool IsCustomForm(const std::string& form) { return UpperCp1252(form) == "PERSONALIZADO"; }
-
 // The name under which the printer is opened, asked about and given a device context.
 std::string SelectedPrinterName(const RenderState& s) { return PrinterNameFromList(s.props.Impressora); }
 
@@ -241,6 +239,8 @@ void PreparePrintDialog(RenderState& s, int pageCount, PrintDialogOptions& optio
     options.EnableSelection = true;
     options.Collate = true;
 }
+
+bool IsCustomForm(const std::string& form) { return UpperCp1252Equals(form, "PERSONALIZADO"); }
 
 void GetFormSize(RenderState& s, const std::string& formName, int& width, int& length)
 {

@@ -28,6 +28,8 @@ void StartPrintJob(RenderState& s);
 // Copies the report's paper settings into the platform printer and fills the print dialog's
 // page range for a report of pageCount pages.
 void PreparePrintDialog(RenderState& s, int pageCount, PrintDialogOptions& options);
+// The form is "PERSONALIZADO" (in any case): the page takes LarguraPagina x ComprimentoPagina.
+bool IsCustomForm(const std::string& form);
 // Size of a named form in tenths of a millimetre; LarguraPagina x ComprimentoPagina when the
 // printer does not know it.
 void GetFormSize(RenderState& s, const std::string& formName, int& width, int& length);

@@ -77,6 +77,9 @@ public:
     // line then closes a paragraph of its own and moves the line by its rounded extent alone,
     // not by at least the 1 mm a page needs to get past a horizontal line.
     virtual bool FlowsText() const { return false; }
+    // Draws nothing: only the texts, their styles and places reach it, so that work done for
+    // the picture alone may be left out.
+    virtual bool TakesTextsOnly() const { return false; }
 };
 
 // Takes the calls and draws nothing: the output of a job that only records.

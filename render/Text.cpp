@@ -65,6 +65,12 @@ LogFont BaseFont(RenderState& s)
     return font;
 }
 
+// The style names a pitch font: its name ends in "cpi", in any case.
+bool NamesPitchFont(std::string_view name)
+{
+    return name.size() >= 3 && UpperCp1252Equals(name.substr(name.size() - 3), "CPI");
+}
+
 // Restores the item font's predecessors even when drawing raises.
 struct ItemFontGuard {
     RenderState& s;
@@ -80,17 +86,14 @@ int PointsToPixels(RenderState& s, int points)
     return -MulDiv(points, dpi, 72);
 }
 
-bool UsesTrueFont(RenderState& s)
-{
-    return IsGraphicPrinter(s) && UpperCp1252(LastChars(s.FCurrentStyle.Name, 3)) != "CPI";
-}
+bool UsesTrueFont(RenderState& s) { return IsGraphicPrinter(s) && !NamesPitchFont(s.FCurrentStyle.Name); }
 
-bool IsCpiFont(const RenderState& s) { return LowerCp1252(LastChars(s.FCurrentStyle.Name, 3)) == "cpi"; }
+bool IsCpiFont(const RenderState& s) { return NamesPitchFont(s.FCurrentStyle.Name); }
 
 int CpiOfFont(const RenderState& s)
 {
     const std::string& name = s.FCurrentStyle.Name;
-    if (UpperCp1252(LastChars(name, 3)) != "CPI") return 12;
+    if (!NamesPitchFont(name)) return 12;
     // The three characters before "cpi" (fewer in a short name).
     const long long len = static_cast<long long>(name.size());
     const long long first = len - 5 < 1 ? 1 : len - 5;
@@ -155,16 +158,19 @@ void ReleaseItemFont(RenderState& s)
     t.FItemFont.reset();
 }
 
-void DrawTextItem(RenderState& s, const PageTransform& t, ReportDevice& device, const std::string& text, int alignment,
-                  long double x, long double y, long double bandTop, long double offset)
+void DrawTextItem(RenderState& s, const PageTransform& given, ReportDevice& device, const std::string& text,
+                  int alignment, long double x, long double y, long double bandTop, long double offset)
 {
     if (s.geometry.FMarginsChanged) CorrectMargins(s);
+    // Nothing below changes the page's size or the printer.
+    const PageTransform t = ZoomFixed(s, given);
     CreateItemFont(s, t);
 
     ItemFontGuard guard{s};
     auto& ts = s.text;
-    // While previewing, the printer measures with the item's font.
-    if (s.props.PreVisualizar) {
+    // While previewing, the printer measures with the item's font; nothing measures on it for
+    // a device that draws nothing.
+    if (s.props.PreVisualizar && !device.TakesTextsOnly()) {
         if (DeviceContext* printer = s.printer.FPrinterDC.get()) {
             ts.FPrevPrinterFont = printer->SelectFont(*ts.FItemFont);
             ts.FPrinterFontSelected = true;

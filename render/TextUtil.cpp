@@ -70,6 +70,14 @@ std::string LowerCp1252(std::string_view text)
     return out;
 }
 
+bool UpperCp1252Equals(std::string_view text, std::string_view upper)
+{
+    if (text.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (UpperOf(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(upper[i])) return false;
+    return true;
+}
+
 std::string TrimBlanks(std::string_view text)
 {
     std::size_t first = 0, last = text.size();

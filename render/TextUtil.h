@@ -19,6 +19,8 @@ std::string LastChars(std::string_view text, std::size_t n);
 // Letter case in code page 1252 (accented letters included).
 std::string UpperCp1252(std::string_view text);
 std::string LowerCp1252(std::string_view text);
+// UpperCp1252(text) == upper, without the copy: for the checks every drawn item makes.
+bool UpperCp1252Equals(std::string_view text, std::string_view upper);
 // Control characters and blanks removed at both ends.
 std::string TrimBlanks(std::string_view text);
 

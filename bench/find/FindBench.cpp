@@ -35,6 +35,7 @@ struct Report {
     ReportSession session{HeadlessServices()};
     QImage scratch{1, 1, QImage::Format_RGB32};
     std::unique_ptr<QtDeviceContext> measure;
+    std::unique_ptr<TextDevice> reader;  // page after page, as the find bar reads them
 
     Report()
     {
@@ -43,16 +44,18 @@ struct Report {
         session.Open(bench::WriteLongReport(dir + "big.qdx", kPages), nullptr);
         session.SetZoom(Zoom::PageWidth());  // as the viewer opens
         measure = std::make_unique<QtDeviceContext>(scratch, 96, 96);
+        reader = std::make_unique<TextDevice>(*measure);
     }
     ~Report() { std::filesystem::remove_all(dir); }
 
-    // The page drawn onto a text device.
+    // The page drawn onto a text device, its texts taken as the find bar takes them.
     std::vector<std::string> Texts(int page)
     {
-        TextDevice device(*measure);
-        session.RenderPage(page, device, session.ShownTransform());
+        session.RenderPage(page, *reader, session.ShownTransform());
+        std::vector<PlacedText> items = std::move(reader->TakePages().front());
         std::vector<std::string> texts;
-        for (const PlacedText& item : device.Pages().front()) texts.push_back(item.text);
+        texts.reserve(items.size());
+        for (PlacedText& item : items) texts.push_back(std::move(item.text));
         return texts;
     }
 

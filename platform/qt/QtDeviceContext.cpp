@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace qdx {
 
@@ -185,19 +186,28 @@ const QtRealisedFont& QtDeviceContext::Font()
     return *realised_;
 }
 
-LogFont QtDeviceContext::Key(const LogFont& font) const { return RealisedFontKey(font, DefaultCharHeight(caps_.dpiY)); }
+LogFont QtDeviceContext::Key(const LogFont& font) const
+{
+    // The default height counts only for a font without a height of its own.
+    return RealisedFontKey(font, font.Height == 0 ? DefaultCharHeight(caps_.dpiY) : 0);
+}
 
 LogFont QtDeviceContext::SelectFont(const LogFont& font)
 {
     LogFont previous = font_;
     if (font == font_) return previous;
-    // Items select a font and then the previous one again: keep both realised.
-    if (lastRealised_ && lastRealised_->request == Key(font)) {
-        std::swap(realised_, lastRealised_);
-    } else {
-        if (realised_) lastRealised_ = std::move(realised_);
-        realised_.reset();
-    }
+    const LogFont key = Key(font);
+    // The font is taken from the recent ones when it is there (else the oldest is forgotten),
+    // and the one selected until now goes to their front.
+    auto slot = std::find_if(recent_.begin(), recent_.end(), [&key](const auto& f) { return f && f->request == key; });
+    std::shared_ptr<const QtRealisedFont> found;
+    if (slot != recent_.end())
+        found = std::move(*slot);
+    else
+        slot = std::prev(recent_.end());
+    std::move_backward(recent_.begin(), slot, std::next(slot));
+    recent_.front() = std::move(realised_);
+    realised_ = std::move(found);  // realised when first used, unless it was kept
     font_ = font;
     return previous;
 }

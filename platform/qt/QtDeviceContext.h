@@ -18,6 +18,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ struct QtDeviceCaps {
     static QtDeviceCaps Screen(const QScreen* screen);
 
     int Get(DeviceCap index) const;
+    bool operator==(const QtDeviceCaps&) const = default;
 };
 
 class QtDeviceContext : public DeviceContext {
@@ -133,7 +135,9 @@ private:
 
     LogFont font_;
     std::shared_ptr<const QtRealisedFont> realised_;
-    std::shared_ptr<const QtRealisedFont> lastRealised_;  // of the font selected before
+    // The fonts selected before, the latest first: items select a font and then the one before it
+    // again, and a page's rows take turns among a few styles.
+    std::array<std::shared_ptr<const QtRealisedFont>, 4> recent_;
     unsigned align_ = TA_LEFT | TA_TOP;
     int bkMode_ = OPAQUE;
     Color bkColor_ = 0xFFFFFF;

@@ -153,6 +153,47 @@ TEST(QtDeviceContextFonts, WidthStretchesTheFace)
     EXPECT_NEAR(dc.GetTextExtent("ABCDEFGHIJ").cx, 300, 2);  // Courier's own 0.6 em
 }
 
+// A page's rows take turns among more fonts than the context keeps at hand: whatever the order,
+// each selection measures as its font does in a context of its own.
+TEST(QtDeviceContextFonts, FontsSelectedInTurnMeasureAsEachDoesAlone)
+{
+    const LogFont fonts[] = {
+        Face("Arial", -40), Face("Arial", -40, 0, 700),   Face("Courier New", -30), Face("Times New Roman", -50),
+        Face("Arial", -20), Face("Courier New", -30, 20), Face("Arial", 0)};
+    const std::string text = "Cliente 000123 R$ 45,67";
+    struct Measure {
+        TextMetrics metrics;
+        Size extent;
+    };
+    std::vector<Measure> alone;
+    for (const LogFont& font : fonts) {
+        QImage page = WhitePage(10, 10);
+        QtDeviceContext dc(page, 96, 96);
+        dc.SelectFont(font);
+        alone.push_back({dc.GetTextMetrics(), dc.GetTextExtent(text)});
+    }
+    const int n = static_cast<int>(std::size(fonts));
+    std::vector<int> order;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < n; ++i) order.push_back(i);                             // every font in turn
+    for (int i = 0; i < 12; ++i) order.push_back(i % 2 ? 0 : 1 + i / 2 % (n - 1));  // back to the first
+    for (int i = n - 1; i >= 0; --i) order.push_back(i);
+
+    QImage page = WhitePage(10, 10);
+    QtDeviceContext dc(page, 96, 96);
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        const int i = order[step];
+        dc.SelectFont(fonts[i]);
+        const TextMetrics m = dc.GetTextMetrics();
+        SCOPED_TRACE("step " + std::to_string(step) + ", font " + std::to_string(i));
+        EXPECT_EQ(m.Height, alone[i].metrics.Height);
+        EXPECT_EQ(m.Ascent, alone[i].metrics.Ascent);
+        EXPECT_EQ(m.InternalLeading, alone[i].metrics.InternalLeading);
+        EXPECT_EQ(m.AveCharWidth, alone[i].metrics.AveCharWidth);
+        EXPECT_EQ(dc.GetTextExtent(text), alone[i].extent);
+    }
+}
+
 TEST(QtDeviceContextFonts, CodePage1252TextIsDrawnAndMeasured)
 {
     auto f = RealiseFont(Face("Arial", -40), 40);

@@ -277,6 +277,80 @@ TEST_F(Text, FontsAreGivenBackWhenMeasuringFails)
     EXPECT_FALSE(s.text.FItemFont);
 }
 
+// Everything a device is handed for a text, and whether it takes texts only.
+struct TextProbe final : ReportDevice {
+    bool textsOnly = false;
+    std::vector<std::string> got;
+    void Text(const DeviceText& t) override
+    {
+        std::string line = t.text + " " + std::to_string(t.alignment) + " " + Num(t.x) + " " + Num(t.y) +
+                           " font=" + t.font.FaceName + "/" + std::to_string(t.font.Height) + "/" +
+                           std::to_string(t.font.Width) + " style=" + t.style.Name;
+        if (t.advances)
+            for (int advance : *t.advances) line += " " + std::to_string(advance);
+        got.push_back(line);
+    }
+    bool SpreadsCharacters() const override { return true; }
+    bool TakesTextsOnly() const override { return textsOnly; }
+};
+
+// A device that draws nothing may be spared the work done for the picture, never what it is
+// handed: the same texts, places, fonts and advances as a drawing device, at page width too.
+TEST_F(Text, ADeviceTakingTextsOnlyIsHandedWhatADrawingOneIs)
+{
+    struct Case {
+        const char* what;
+        long double zoom;  // 0: page width
+        bool adjust;
+        const char* face;
+    } cases[] = {
+        {"page width, spread", 0, true, "Arial"},
+        {"zoomed, spread", 2.6L, true, "Arial"},
+        {"actual size", 1, false, "Arial"},
+        {"pitch font at page width", 0, true, "Draft 10cpi"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> handed[2];
+        for (const bool textsOnly : {false, true}) {
+            ScreenAt(c.zoom);
+            s.props.PreVisualizar = true;
+            s.props.AjusteHorizontal = c.adjust;
+            s.FCurrentStyle.Name = c.face;
+            s.geometry.FCurrentY = 0;
+            printerDC().font.FaceName = "Printer";
+            TextProbe probe;
+            probe.textsOnly = textsOnly;
+            DrawTextItem(s, T(), probe, "abcd", 2, 10, 20, BandTop(s), 0);
+            DrawTextItem(s, T(), probe, "efgh", 0, 0, -2, BandTop(s), 0);
+            DrawTextItem(s, T(), probe, "ij", 6, 5, -2, BandTop(s), 0);
+            EXPECT_EQ(printerDC().font.FaceName, "Printer") << c.what;
+            handed[textsOnly] = probe.got;
+        }
+        EXPECT_EQ(handed[0].size(), 3u) << c.what;
+        EXPECT_EQ(handed[1], handed[0]) << c.what;
+    }
+}
+
+// At page width the zoom is the page's as the item finds it, the same for its place and its
+// font; a page turned between two items makes the second smaller.
+TEST_F(Text, AtPageWidthAnItemTakesThePagesZoomAsItIsWhenDrawn)
+{
+    ScreenAt(0);
+    s.props.PreVisualizar = true;
+    TextProbe fitted, fixed;
+    const PageTransform t = T();
+    ASSERT_GT(t.fitWidth, 0);
+    DrawTextItem(s, t, fitted, "abcd", 0, 10, 20, BandTop(s), 0);
+    DrawTextItem(s, PageTransform::View(ZoomOf(s, t)), fixed, "abcd", 0, 10, 20, BandTop(s), 0);
+    EXPECT_EQ(fitted.got, fixed.got);
+
+    s.props.Orientacao = 2;
+    DrawTextItem(s, t, fitted, "abcd", 0, 10, 20, BandTop(s), 0);
+    DrawTextItem(s, PageTransform::View(ZoomOf(s, t)), fixed, "abcd", 0, 10, 20, BandTop(s), 0);
+    EXPECT_EQ(fitted.got, fixed.got);
+    EXPECT_NE(fitted.got[1], fitted.got[0]);
+}
+
 TEST_F(Text, AChangedMarginIsCorrectedBeforeTheNextText)
 {
     s.props.CorrecaoMargens = true;
