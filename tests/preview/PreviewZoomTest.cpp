@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -176,7 +177,8 @@ TEST_F(PreviewZoomTest, FirstActivationAfterAJobFitsTheWidthOnce)
 }
 
 // A job's window is painted at page width from its first paint, so its first activation, which
-// comes after that paint, has nothing left to fit and paints the page no more.
+// comes after that paint, has nothing left to fit and paints the page no more, nor does the
+// focus the page takes back with it.
 TEST_F(PreviewZoomTest, AJobsWindowIsShownAtPageWidthAndItsFirstActivationRepaintsNothing)
 {
     Plug().SetFitWidthPending(true);
@@ -199,6 +201,9 @@ TEST_F(PreviewZoomTest, AJobsWindowIsShownAtPageWidthAndItsFirstActivationRepain
     Window().PageBoxWidget()->installEventFilter(&counter);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(Window().Form(), &activate);
+    // The page, which shows no focus, takes it back with the activation.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(Window().PageBoxWidget(), &focusIn);
     Settle();
     EXPECT_FALSE(Plug().FitWidthPending());
     EXPECT_EQ(Zoom(), 0);
