@@ -113,7 +113,16 @@ void QtPreviewWindow::ZoomBoxClick()
 
 void QtPreviewWindow::ZoomMenuClick(int tag) { SetZoom(Zoom::Number(tag)); }
 
-void QtPreviewWindow::FitPageWidth() { SetZoom(Zoom::PageWidth()); }
+void QtPreviewWindow::FitPageWidth()
+{
+    SetZoom(Zoom::PageWidth());
+    fittedClientWidth_ = PreviewClientWidth();
+}
+
+bool QtPreviewWindow::FittedToWidth() const
+{
+    return session_.CurrentZoom().kind() == Zoom::Kind::PageWidth && fittedClientWidth_ == PreviewClientWidth();
+}
 
 void QtPreviewWindow::ZoomIn()
 {
@@ -128,7 +137,9 @@ void QtPreviewWindow::ZoomOut()
 void QtPreviewWindow::PreviewActivate()
 {
     SetTotalEditText(std::to_string(session_.PageCount()));
-    if (session_.TakeFitWidthPending()) FitPageWidth();
+    // Shown at page width already (Show fits it before the first paint): fitting it again
+    // would only paint the same page once more.
+    if (session_.TakeFitWidthPending() && !FittedToWidth()) FitPageWidth();
 }
 
 void QtPreviewWindow::FitWholePage()

@@ -102,6 +102,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The page shows no focus: gaining or losing it (each activation of the window) repaints
+    // nothing, where QWidget would replay the whole page.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -420,6 +420,9 @@ void QtPreviewWindow::Show()
         form_->move(0, 0);
     }
     form_->setWindowState(Qt::WindowMaximized);
+    // The page is first seen at page width: fitted before the first paint rather than at the
+    // first activation, which comes only after the window has been painted once.
+    if (session_.FitWidthPending()) FitPageWidth();
     form_->show();
     pageBox_->setFocus(Qt::OtherFocusReason);
     SyncZoomBox();

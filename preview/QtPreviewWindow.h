@@ -134,6 +134,8 @@ public:
     void ZoomBoxClick();
     void ZoomMenuClick(int tag);
     void FitPageWidth();
+    // The zoom is page width, fitted to the page area as wide as it is now.
+    bool FittedToWidth() const;
     void ZoomIn();
     void ZoomOut();
     void SyncZoomBox();
@@ -265,6 +267,8 @@ private:
     int panStartY_ = 0;
     // A replay that failed in a paint is reported once, not again at every repaint.
     bool paintFailed_ = false;
+    // The page area's width when the page width was last fitted to it.
+    int fittedClientWidth_ = -1;
 };
 
 }  // namespace qdx

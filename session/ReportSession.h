@@ -187,6 +187,7 @@ public:
     void CanvasGone(const DeviceContext* canvas) { plug_->CanvasGone(canvas); }
     // Whether the job asked the preview to fit the page width once shown; asking clears it.
     bool TakeFitWidthPending();
+    bool FitWidthPending() const { return plug_->FitWidthPending(); }
     // The component's ClosePreview, which releases the window.
     void ClosePreview() { plug_->ClosePreview(); }
     // The host's OnRelease, raised as the preview window goes.

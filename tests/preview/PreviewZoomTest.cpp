@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -173,6 +174,41 @@ TEST_F(PreviewZoomTest, FirstActivationAfterAJobFitsTheWidthOnce)
     SetZoom(50);
     QCoreApplication::sendEvent(Window().Form(), &activate);
     EXPECT_EQ(Zoom(), 50);
+}
+
+// A job's window is painted at page width from its first paint, so its first activation, which
+// comes after that paint, has nothing left to fit and paints the page no more, nor does the
+// focus the page takes back with it.
+TEST_F(PreviewZoomTest, AJobsWindowIsShownAtPageWidthAndItsFirstActivationRepaintsNothing)
+{
+    Plug().SetFitWidthPending(true);
+    SetZoom(50);
+    Window().Show();
+    EXPECT_EQ(Zoom(), 0);
+    EXPECT_EQ(PageBox().width(), Window().Form()->width() - 55);
+    // Still the first activation's to take.
+    EXPECT_TRUE(Plug().FitWidthPending());
+    Settle();
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    Window().PageBoxWidget()->installEventFilter(&counter);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(Window().Form(), &activate);
+    // The page, which shows no focus, takes it back with the activation.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(Window().PageBoxWidget(), &focusIn);
+    Settle();
+    EXPECT_FALSE(Plug().FitWidthPending());
+    EXPECT_EQ(Zoom(), 0);
+    EXPECT_EQ(counter.paints, 0);
+    Window().PageBoxWidget()->removeEventFilter(&counter);
 }
 
 }  // namespace
