@@ -29,9 +29,9 @@ struct Reading {
     long dark;
 };
 
-constexpr double kSettledMs = 500;     // no change beyond kSettledShare for this long: settled
+constexpr double kSettledMs = 500;      // no change beyond kSettledShare for this long: settled
 constexpr double kSettledShare = 0.01;  // a blinking caret is not a change
-constexpr int kDarkLevel = 0x80;  // every channel below this: a text pixel
+constexpr int kDarkLevel = 0x80;        // every channel below this: a text pixel
 
 // Dark pixels on the screen; -1 when the screen cannot be read.
 long DarkPixels(xcb_connection_t* x, const xcb_screen_t* screen)
