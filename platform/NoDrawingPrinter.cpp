@@ -11,19 +11,6 @@ namespace {
 constexpr PrinterHandle kHandle = 1;
 constexpr int kStatusNotFound = 0x0406;  // as the scheduler answers for an unknown queue
 
-DevMode Defaults()
-{
-    DevMode d;
-    d.DeviceName = kPdfPrinterName;
-    d.Fields = DevMode::DM_ORIENTATION | DevMode::DM_PAPERSIZE | DevMode::DM_PAPERLENGTH | DevMode::DM_PAPERWIDTH |
-               DevMode::DM_COPIES | DevMode::DM_DEFAULTSOURCE | DevMode::DM_PRINTQUALITY | DevMode::DM_COLLATE;
-    d.PaperSize = 9;  // A4
-    d.PaperWidth = 2100;
-    d.PaperLength = 2970;
-    d.PrintQuality = kPdfPrinterDpi;
-    return d;
-}
-
 int TenthsToPixels(int tenths) { return static_cast<int>(std::lround(tenths / 254.0 * kPdfPrinterDpi)); }
 
 class NoDrawingContext final : public DeviceContext {
@@ -122,7 +109,7 @@ int NoDrawingPrinterSpooler::DocumentProperties(void*, PrinterHandle handle, con
 {
     if (handle != kHandle) return -1;
     if (mode == DM_SIZE) return static_cast<int>(sizeof(DevMode));
-    DevMode d = Defaults();
+    DevMode d = PdfPrinterDefaults();
     if ((mode & DM_IN_BUFFER) && in) MergeDevMode(d, *in);
     if ((mode & DM_OUT_BUFFER) && out) *out = d;
     return IDOK;

@@ -2,6 +2,18 @@
 
 namespace qdx {
 
+DevMode PdfPrinterDefaults()
+{
+    DevMode d;
+    d.DeviceName = kPdfPrinterName;
+    d.Fields = DevMode::kAllFields;
+    d.PaperSize = 9;  // A4
+    d.PaperWidth = 2100;
+    d.PaperLength = 2970;
+    d.PrintQuality = kPdfPrinterDpi;
+    return d;
+}
+
 void MergeDevMode(DevMode& base, const DevMode& in)
 {
     const std::uint32_t f = in.Fields;

@@ -22,6 +22,8 @@ struct DevMode {
     static constexpr std::uint32_t DM_DEFAULTSOURCE = 0x0200;
     static constexpr std::uint32_t DM_PRINTQUALITY = 0x0400;
     static constexpr std::uint32_t DM_COLLATE = 0x8000;
+    static constexpr std::uint32_t kAllFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
+                                                DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLLATE;
 
     std::string DeviceName;
     std::uint32_t Fields = 0;
@@ -36,6 +38,9 @@ struct DevMode {
 
     bool operator==(const DevMode&) const = default;
 };
+
+// The built-in PDF printer's settings before a report changes them: A4 at its resolution.
+DevMode PdfPrinterDefaults();
 
 // Merges the fields of in that its Fields mask names into base.
 void MergeDevMode(DevMode& base, const DevMode& in);

@@ -15,10 +15,6 @@ namespace qdx {
 
 namespace {
 
-constexpr std::uint32_t kAllFields = DevMode::DM_ORIENTATION | DevMode::DM_PAPERSIZE | DevMode::DM_PAPERLENGTH |
-                                     DevMode::DM_PAPERWIDTH | DevMode::DM_COPIES | DevMode::DM_DEFAULTSOURCE |
-                                     DevMode::DM_PRINTQUALITY | DevMode::DM_COLLATE;
-
 constexpr int kStatusNotFound = 0x0406;   // IPP: client-error-not-found
 constexpr int kStatusBadHandle = 0x0400;  // IPP: client-error-bad-request
 // The border of a queue whose driver tells none, as printer dialogs assume.
@@ -82,11 +78,7 @@ QtPrintSpooler::PrinterState* QtPrintSpooler::StateOf(const std::string& name, b
     if (IsPdfPrinter(name)) {
         state->pdf = true;
         state->forms = PdfPrinterForms();
-        DevMode& d = state->defaults;
-        d.PaperSize = 9;  // A4
-        d.PaperWidth = 2100;
-        d.PaperLength = 2970;
-        d.PrintQuality = kPdfPrinterDpi;
+        state->defaults = PdfPrinterDefaults();
     } else {
         if (name.empty() || name == kPdfPrinterName || !queuesAsked_) return nullptr;
         const auto queue = FindCupsQueue(name);
@@ -107,7 +99,7 @@ QtPrintSpooler::PrinterState* QtPrintSpooler::StateOf(const std::string& name, b
         state->raw = queue->raw;
     }
     state->defaults.DeviceName = name;
-    state->defaults.Fields = kAllFields;
+    state->defaults.Fields = DevMode::kAllFields;
     PrinterState* raw = state.get();
     printers_[name] = std::move(state);
     return raw;
@@ -290,7 +282,7 @@ DevMode QtPrintSpooler::DevModeFor(const std::string& name, const QPageLayout& l
     d.Copies = static_cast<std::int16_t>(std::max(1, copies));
     d.Collate = collate ? 1 : 0;
     d.PrintQuality = static_cast<std::int16_t>(resolution);
-    d.Fields = kAllFields;
+    d.Fields = DevMode::kAllFields;
     return d;
 }
 
